@@ -1,0 +1,37 @@
+#include "platform/core/component.h"
+
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+
+namespace ck {
+
+Scene& Component::scene() const { return object_->scene(); }
+
+void Component::setEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (!object_ || !object_->activeInHierarchy()) return;
+    if (on && !active_) {
+        object_->scene().componentActivated(*this);
+        onActivate();
+    } else if (!on && active_) {
+        object_->scene().componentDeactivated(*this);
+        onDeactivate();
+    }
+}
+
+RoutineId Component::startRoutine(Routine routine) {
+    if (!object_ || !object_->activeInHierarchy()) return 0;
+    Scene& s = object_->scene();
+    return s.routines().start(*this, std::move(routine), s.clock());
+}
+
+void Component::stopRoutine(RoutineId id) {
+    if (object_) object_->scene().routines().stop(id);
+}
+
+void Component::stopAllRoutines() {
+    if (object_) object_->scene().routines().stopAll(*this);
+}
+
+}  // namespace ck

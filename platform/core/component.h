@@ -1,0 +1,132 @@
+// Component: the unit of game behaviour, attached to a scene object.
+//
+// Hooks, and when the scene calls them:
+//   onCreate       once, the first time the object is active in the hierarchy (at once when the
+//                  component is added to an active object; for an inactive one, when it is first
+//                  activated). During an activation cascade every pending onCreate of the subtree
+//                  runs before any onActivate of it, in pre-order (parent before children,
+//                  components in the order they were added).
+//   onActivate     each time the component becomes active: its object becomes active in the
+//                  hierarchy while the component is enabled, or it is enabled while the object is.
+//   onDeactivate   each time it stops being active (same order as activation, parent first).
+//                  Deactivating an object also stops the timed routines of its components.
+//   onFirstFrame   exactly once, before the first onPhysicsStep or onFrame the component receives
+//                  (the loop runs pending ones at the start of each physics step and of the
+//                  per-frame phase).
+//   onPhysicsStep  each fixed step (0.02 s of scaled time) while active.
+//   onFrame        each frame while active.
+//   onTouch        in each physics step, once per collider touching one of this object's
+//                  colliders (sent by the physics facility to every component of the object).
+//   onDestroy      when the object is destroyed at the end of a frame, for components that had
+//                  onCreate.
+// Components that do not override onFrame / onPhysicsStep cost nothing in those phases.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/core/ref.h"
+
+namespace ck {
+
+class Object;
+class Scene;
+class Collider;
+class Routine;
+class Component;
+
+using RoutineId = std::uint64_t;
+
+// Redirects references that point into a template to the matching part of its clone.
+class RefRemap {
+public:
+    template <class T>
+    void operator()(Ref<T>& r) const {
+        T* t = r.get();
+        if (!t) return;
+        if constexpr (std::is_base_of_v<Object, T>) {
+            auto it = objects_.find(t);
+            if (it != objects_.end()) r = Ref<T>(std::static_pointer_cast<T>(it->second));
+        } else {
+            auto it = components_.find(static_cast<const Component*>(t));
+            if (it != components_.end()) r = Ref<T>(std::static_pointer_cast<T>(it->second));
+        }
+    }
+
+private:
+    friend class Scene;
+    std::unordered_map<const Object*, std::shared_ptr<Object>> objects_;
+    std::unordered_map<const Component*, std::shared_ptr<Component>> components_;
+};
+
+class Component : public std::enable_shared_from_this<Component> {
+public:
+    Component() = default;
+    // Copies the game's fields only: a copy belongs to no object until the scene attaches it.
+    Component(const Component& other) : std::enable_shared_from_this<Component>(), enabled_(other.enabled_) {}
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    Object& object() const { return *object_; }
+    Scene& scene() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    // Enabled, and its object active in the hierarchy.
+    bool isActive() const { return active_; }
+
+    // Starts a timed routine on this component; it runs at once up to its first wait. Returns 0
+    // (and does not run it) when the object is not active in the hierarchy.
+    RoutineId startRoutine(Routine routine);
+    void stopRoutine(RoutineId id);
+    void stopAllRoutines();
+
+    // Copy of this component for a clone of its object (see Cloneable).
+    virtual std::shared_ptr<Component> cloneComponent() const = 0;
+    // Points references into the template at the clone instead; override when the component
+    // holds Refs to objects or components that may be inside the same template.
+    virtual void remapRefs(const RefRemap&) {}
+
+    virtual void onCreate() {}
+    virtual void onActivate() {}
+    virtual void onDeactivate() {}
+    virtual void onFirstFrame() {}
+    virtual void onPhysicsStep() { unusedHooks_ |= kStepHook; }
+    virtual void onFrame() { unusedHooks_ |= kFrameHook; }
+    virtual void onTouch(Collider& /*other*/) {}
+    virtual void onDestroy() {}
+
+private:
+    friend class Object;
+    friend class Scene;
+    static constexpr std::uint8_t kFrameHook = 1, kStepHook = 2;
+
+    Object* object_ = nullptr;  // the owner; it outlives its components
+    bool enabled_ = true;
+    bool created_ = false;
+    bool active_ = false;
+    bool firstFrameDone_ = false;
+    std::uint8_t unusedHooks_ = 0;
+    int frameSlot_ = -1, stepSlot_ = -1, pendingSlot_ = -1;
+};
+
+// Base for concrete components: supplies the copy used by cloning.
+//   class Tower : public ck::Cloneable<Tower> { ... };
+//   class Boss : public ck::Cloneable<Boss, Enemy> { ... };
+template <class Derived, class Base = Component>
+class Cloneable : public Base {
+public:
+    using Base::Base;
+    std::shared_ptr<Component> cloneComponent() const override {
+        return std::make_shared<Derived>(static_cast<const Derived&>(*this));
+    }
+};
+
+// A Ref to a component that is attached to an object.
+template <class T>
+Ref<T> ref(T& component) {
+    return Ref<T>(std::static_pointer_cast<T>(component.shared_from_this()));
+}
+
+}  // namespace ck

@@ -1,0 +1,129 @@
+// Object: a node of the scene hierarchy.
+//
+// An object has a name, a tag, an active flag, ordered children, ordered components and a local
+// transform (position, rotation, scale relative to its parent). It is active in the hierarchy when
+// it and all its ancestors are active. Objects are made and destroyed through the Scene; game code
+// keeps Ref<Object>.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+
+namespace ck {
+
+class Scene;
+
+class Object : public std::enable_shared_from_this<Object> {
+public:
+    Object(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    Scene& scene() const { return *scene_; }
+    Ref<Object> ref() { return Ref<Object>(weak_from_this()); }
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+
+    // --- activation ---
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    // Sets the object's own active flag; hooks of the subtree whose state changes run now.
+    void setActivation(bool on);
+    void activate() { setActivation(true); }
+    void deactivate() { setActivation(false); }
+    // True once destruction has been requested (the object still exists until the frame ends).
+    bool destroyRequested() const { return destroyRequested_; }
+
+    // --- hierarchy ---
+    Object* parent() const { return parent_; }
+    std::size_t childCount() const { return children_.size(); }
+    Object& child(std::size_t index) const;
+    // Index of this object among its parent's children (or among the scene roots).
+    std::size_t siblingIndex() const;
+    // Moves the object under `newParent` (nullptr: to the scene root), keeping its world pose,
+    // and appends it as the last child. Activation hooks run if its hierarchy state changes.
+    void attachTo(Object* newParent);
+    void detach() { attachTo(nullptr); }
+    // First descendant (depth first, self excluded) with this name, or nullptr.
+    Object* findChild(std::string_view name) const;
+
+    // --- transform ---
+    Vec3 localPosition{};
+    Quat localRotation{};
+    Vec3 localScale{1, 1, 1};
+    Vec3 position() const;
+    Quat rotation() const;
+    void setPosition(Vec3 world);
+    void setRotation(Quat world);
+    Vec3 forward() const { return ck::rotate(rotation(), {0, 0, 1}); }
+    // Local point -> world point.
+    Vec3 toWorld(Vec3 local) const;
+
+    // --- components ---
+    // Adds a component. On an active object its onCreate and onActivate run during the call.
+    template <class T, class... Args>
+    T& add(Args&&... args) {
+        auto c = std::make_shared<T>(std::forward<Args>(args)...);
+        T& r = *c;
+        attachComponent(std::move(c));
+        return r;
+    }
+    // The first component that is a T, or nullptr.
+    template <class T>
+    T* get() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    Ref<T> getRef() const {
+        T* t = get<T>();
+        return t ? ck::ref(*t) : Ref<T>();
+    }
+    // Every T on this object and its descendants, depth first (self first, then each child's
+    // subtree in order). Objects inactive in the hierarchy, and disabled components, are skipped
+    // unless includeInactive.
+    template <class T>
+    std::vector<T*> inChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        collect<T>(out, includeInactive);
+        return out;
+    }
+    template <class T>
+    T* firstInChildren(bool includeInactive = false) const {
+        auto all = inChildren<T>(includeInactive);
+        return all.empty() ? nullptr : all.front();
+    }
+    const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class Scene;
+    void attachComponent(std::shared_ptr<Component> c);
+    template <class T>
+    void collect(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && (includeInactive || c->enabled())) out.push_back(t);
+        for (auto& ch : children_) ch->collect<T>(out, includeInactive);
+    }
+
+    Scene* scene_;
+    std::string name_;
+    std::string tag_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;  // maintained by the scene's cascades
+    bool destroyRequested_ = false;
+    Object* parent_ = nullptr;
+    std::vector<std::shared_ptr<Object>> children_;
+    std::vector<std::shared_ptr<Component>> components_;
+};
+
+}  // namespace ck

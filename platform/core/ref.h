@@ -1,0 +1,52 @@
+// Ref<T>: a weak reference to a scene object or component.
+//
+// Scene objects are owned by the scene (roots) and by their parents (children); components by
+// their object. Game code never owns them, it keeps Refs. A Ref to something that has been
+// destroyed reads as absent (null) once the destruction has happened at the end of the frame, so a
+// reference can never dangle. Raw pointers from get() are valid for the rest of the current frame
+// phase: nothing is freed except by the scene at the end of a frame.
+#pragma once
+
+#include <cassert>
+#include <cstddef>
+#include <memory>
+#include <type_traits>
+
+namespace ck {
+
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    explicit Ref(std::weak_ptr<T> p) : p_(std::move(p)) {}
+    template <class U>
+        requires std::is_convertible_v<U*, T*>
+    Ref(const Ref<U>& other) : p_(other.weak()) {}
+
+    // The referenced thing, or nullptr when absent.
+    T* get() const { return p_.lock().get(); }
+    explicit operator bool() const { return !p_.expired(); }
+    T* operator->() const {
+        T* t = get();
+        assert(t && "dereferencing an absent Ref");
+        return t;
+    }
+    T& operator*() const { return *operator->(); }
+    void reset() { p_.reset(); }
+    const std::weak_ptr<T>& weak() const { return p_; }
+
+    friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
+    friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
+
+private:
+    std::weak_ptr<T> p_;
+};
+
+// Casts a Ref to a derived component type; absent when the referenced thing is not a U.
+template <class U, class T>
+Ref<U> refCast(const Ref<T>& r) {
+    return Ref<U>(std::dynamic_pointer_cast<U>(r.weak().lock()));
+}
+
+}  // namespace ck

@@ -1,0 +1,409 @@
+#include "platform/core/scene.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace ck {
+
+Scene::Scene() = default;
+
+Scene::~Scene() {
+    // Routines may hold Refs into the scene; they go first, then the objects, then the systems
+    // that objects' components may still use while they are freed.
+    routines_.clear();
+    frameHooks_.clear();
+    stepHooks_.clear();
+    pendingFirst_.clear();
+    roots_.clear();
+    loopSystems_.clear();
+    while (!systems_.empty()) systems_.pop_back();
+}
+
+// ---------------------------------------------------------------- objects
+
+Object& Scene::createObject(std::string name, Object* parent, bool active) {
+    auto o = std::make_shared<Object>(*this, std::move(name));
+    o->activeSelf_ = active;
+    Object& r = *o;
+    if (parent) {
+        o->parent_ = parent;
+        parent->children_.push_back(std::move(o));
+        r.activeInHierarchy_ = active && parent->activeInHierarchy_;
+    } else {
+        roots_.push_back(std::move(o));
+        r.activeInHierarchy_ = active;
+    }
+    return r;
+}
+
+Object& Scene::build(const Blueprint& bp, Object* parent) {
+    Object& root = createObject(bp.name, parent, false);
+    root.localPosition = bp.position;
+    root.localRotation = bp.rotation;
+    if (bp.build) bp.build(root);
+    root.setActivation(bp.active);
+    return root;
+}
+
+Object& Scene::clone(const Blueprint& bp) {
+    Object& root = createObject(bp.name + "(Clone)", nullptr, false);
+    root.localPosition = bp.position;
+    root.localRotation = bp.rotation;
+    if (bp.build) bp.build(root);
+    root.setActivation(bp.active);
+    return root;
+}
+
+Object& Scene::clone(const Object& tmpl) { return clone(tmpl, tmpl.position(), tmpl.rotation()); }
+
+std::shared_ptr<Object> Scene::copyTree(const Object& src, Object* parent,
+                                        std::vector<std::pair<const Object*, Object*>>& pairs,
+                                        RefRemap& remap) {
+    auto o = std::make_shared<Object>(*this, src.name_);
+    o->tag_ = src.tag_;
+    o->activeSelf_ = src.activeSelf_;
+    o->activeInHierarchy_ = false;
+    o->localPosition = src.localPosition;
+    o->localRotation = src.localRotation;
+    o->localScale = src.localScale;
+    o->parent_ = parent;
+    pairs.emplace_back(&src, o.get());
+    remap.objects_[&src] = o;
+    for (auto& ch : src.children_) o->children_.push_back(copyTree(*ch, o.get(), pairs, remap));
+    return o;
+}
+
+Object& Scene::clone(const Object& tmpl, Vec3 position, Quat rotation) {
+    RefRemap remap;
+    std::vector<std::pair<const Object*, Object*>> pairs;
+    auto root = copyTree(tmpl, nullptr, pairs, remap);
+    root->name_ = tmpl.name_ + "(Clone)";
+    root->localPosition = position;
+    root->localRotation = rotation;
+    root->activeSelf_ = false;  // hooks wait until the copy is complete
+    Object& r = *root;
+    roots_.push_back(std::move(root));
+
+    std::vector<Component*> copies;
+    for (auto [from, to] : pairs) {
+        for (auto& c : from->components_) {
+            std::shared_ptr<Component> copy = c->cloneComponent();
+            copy->object_ = to;
+            remap.components_[c.get()] = copy;
+            copies.push_back(copy.get());
+            to->components_.push_back(std::move(copy));
+        }
+    }
+    for (Component* c : copies) c->remapRefs(remap);
+    r.setActivation(tmpl.activeSelf_);
+    return r;
+}
+
+void Scene::destroy(Object& object, float delaySeconds) {
+    if (object.destroyRequested_) return;
+    if (delaySeconds > 0) {
+        delayedDestroy_.push_back({object.ref(), clock_.time + delaySeconds});
+        return;
+    }
+    object.destroyRequested_ = true;
+    pendingDestroy_.push_back(object.ref());
+}
+
+void Scene::destroy(const Ref<Object>& object, float delaySeconds) {
+    if (Object* o = object.get()) destroy(*o, delaySeconds);
+}
+
+void Scene::runDestructions() {
+    if (!delayedDestroy_.empty()) {
+        std::vector<DelayedDestroy> keep;
+        for (auto& d : delayedDestroy_) {
+            if (!d.object) continue;
+            if (clock_.time >= d.dueTime)
+                destroy(*d.object);
+            else
+                keep.push_back(std::move(d));
+        }
+        delayedDestroy_ = std::move(keep);
+    }
+    // Hooks run during a destruction may request more; those go in the same pass.
+    for (std::size_t i = 0; i < pendingDestroy_.size(); ++i) {
+        Ref<Object> r = pendingDestroy_[i];
+        if (Object* o = r.get()) destroyNow(*o);
+    }
+    pendingDestroy_.clear();
+}
+
+void Scene::destroyNow(Object& o) {
+    if (o.activeInHierarchy_) cascadeDeactivate(o);
+    // onDestroy for the subtree, parent first.
+    std::vector<Object*> order{&o};
+    for (std::size_t i = 0; i < order.size(); ++i)
+        for (auto& ch : order[i]->children_) order.push_back(ch.get());
+    for (Object* x : order) {
+        x->destroyRequested_ = true;
+        auto comps = x->components_;
+        for (auto& c : comps) {
+            routines_.stopAll(*c);
+            if (c->created_) c->onDestroy();
+        }
+    }
+    // Dropping the owning pointer frees the subtree; Refs to it now read as absent.
+    auto& list = o.parent_ ? o.parent_->children_ : roots_;
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &o; });
+    if (it != list.end()) {
+        std::shared_ptr<Object> keep = std::move(*it);
+        list.erase(it);
+        keep->parent_ = nullptr;
+    }
+}
+
+Object* Scene::findByName(std::string_view name, bool includeInactive) const {
+    std::vector<Object*> stack;
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        if (!includeInactive && !o->activeInHierarchy_) continue;
+        if (o->name_ == name) return o;
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+    }
+    return nullptr;
+}
+
+Object* Scene::findByTag(std::string_view tag, bool includeInactive) const {
+    std::vector<Object*> stack;
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        if (!includeInactive && !o->activeInHierarchy_) continue;
+        if (o->tag_ == tag) return o;
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+    }
+    return nullptr;
+}
+
+std::size_t Scene::objectCount() const {
+    std::size_t n = 0;
+    std::vector<const Object*> stack;
+    for (auto& r : roots_) stack.push_back(r.get());
+    while (!stack.empty()) {
+        const Object* o = stack.back();
+        stack.pop_back();
+        ++n;
+        for (auto& c : o->children_) stack.push_back(c.get());
+    }
+    return n;
+}
+
+void Scene::reparent(Object& o, Object* newParent) {
+    if (o.parent_ == newParent) return;
+    for (Object* p = newParent; p; p = p->parent_) assert(p != &o && "cannot attach an object below itself");
+    Vec3 worldPos = o.position();
+    Quat worldRot = o.rotation();
+    bool wasActive = o.activeInHierarchy_;
+
+    auto& from = o.parent_ ? o.parent_->children_ : roots_;
+    auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == &o; });
+    assert(it != from.end());
+    std::shared_ptr<Object> keep = std::move(*it);
+    from.erase(it);
+    o.parent_ = newParent;
+    (newParent ? newParent->children_ : roots_).push_back(std::move(keep));
+    o.setPosition(worldPos);
+    o.setRotation(worldRot);
+
+    bool nowActive = o.activeSelf_ && (!newParent || newParent->activeInHierarchy_);
+    if (nowActive && !wasActive)
+        cascadeActivate(o);
+    else if (!nowActive && wasActive)
+        cascadeDeactivate(o);
+}
+
+// ---------------------------------------------------------------- activation
+
+void Scene::setActivation(Object& o, bool on) {
+    if (o.activeSelf_ == on) return;
+    o.activeSelf_ = on;
+    bool parentActive = !o.parent_ || o.parent_->activeInHierarchy_;
+    bool now = on && parentActive;
+    if (now == o.activeInHierarchy_) return;
+    if (now)
+        cascadeActivate(o);
+    else
+        cascadeDeactivate(o);
+}
+
+void Scene::cascadeActivate(Object& root) {
+    // Objects that become active, pre-order.
+    std::vector<Object*> objs;
+    std::vector<Object*> stack{&root};
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        objs.push_back(o);
+        o->activeInHierarchy_ = true;
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
+            if ((*it)->activeSelf_) stack.push_back(it->get());
+    }
+    // Every creation hook of the subtree before any activation hook, so that components can find
+    // each other in onActivate. A hook may deactivate part of the subtree; those are skipped.
+    std::vector<std::shared_ptr<Component>> comps;
+    for (Object* o : objs) {
+        if (!o->activeInHierarchy_) continue;
+        comps = o->components_;
+        for (auto& c : comps) {
+            if (c->created_ || c->object_ != o || !o->activeInHierarchy_) continue;
+            c->created_ = true;
+            c->onCreate();
+        }
+    }
+    for (Object* o : objs) {
+        if (!o->activeInHierarchy_) continue;
+        comps = o->components_;
+        for (auto& c : comps) {
+            if (c->active_ || !c->enabled_ || c->object_ != o || !o->activeInHierarchy_) continue;
+            if (!c->created_) {  // added by a hook of this cascade
+                c->created_ = true;
+                c->onCreate();
+                if (!o->activeInHierarchy_ || !c->enabled_) continue;
+            }
+            componentActivated(*c);
+            c->onActivate();
+        }
+    }
+}
+
+void Scene::cascadeDeactivate(Object& root) {
+    std::vector<Object*> objs;
+    std::vector<Object*> stack{&root};
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        if (!o->activeInHierarchy_) continue;
+        objs.push_back(o);
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+    }
+    // The whole subtree reads as inactive before the first hook runs.
+    for (Object* o : objs) o->activeInHierarchy_ = false;
+    std::vector<std::shared_ptr<Component>> comps;
+    for (Object* o : objs) {
+        comps = o->components_;
+        for (auto& c : comps) routines_.stopAll(*c);
+        for (auto& c : comps) {
+            if (!c->active_) continue;
+            componentDeactivated(*c);
+            c->onDeactivate();
+        }
+    }
+}
+
+void Scene::attachComponent(Object& o, std::shared_ptr<Component> c) {
+    Component& r = *c;
+    r.object_ = &o;
+    o.components_.push_back(std::move(c));
+    if (!o.activeInHierarchy_) return;
+    r.created_ = true;
+    r.onCreate();
+    if (o.activeInHierarchy_ && r.enabled_ && !r.active_) {
+        componentActivated(r);
+        r.onActivate();
+    }
+}
+
+void Scene::componentActivated(Component& c) {
+    c.active_ = true;
+    if (!c.firstFrameDone_) {
+        addToList(pendingFirst_, c.pendingSlot_, &c, pendingDirty_);
+        return;
+    }
+    if (!(c.unusedHooks_ & Component::kFrameHook)) addToList(frameHooks_, c.frameSlot_, &c, frameDirty_);
+    if (!(c.unusedHooks_ & Component::kStepHook)) addToList(stepHooks_, c.stepSlot_, &c, stepDirty_);
+}
+
+void Scene::componentDeactivated(Component& c) {
+    c.active_ = false;
+    removeFromList(pendingFirst_, c.pendingSlot_, pendingDirty_);
+    removeFromList(frameHooks_, c.frameSlot_, frameDirty_);
+    removeFromList(stepHooks_, c.stepSlot_, stepDirty_);
+}
+
+// ---------------------------------------------------------------- hook lists
+
+void Scene::addToList(HookList& list, int& slot, Component* c, bool&) {
+    if (slot >= 0) return;
+    slot = static_cast<int>(list.size());
+    list.push_back(c);
+}
+
+void Scene::removeFromList(HookList& list, int& slot, bool& dirty) {
+    if (slot < 0) return;
+    list[static_cast<std::size_t>(slot)] = nullptr;
+    slot = -1;
+    dirty = true;
+}
+
+void Scene::compactList(HookList& list, int Component::*slot, bool& dirty) {
+    if (!dirty) return;
+    std::size_t w = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c) continue;
+        c->*slot = static_cast<int>(w);
+        list[w++] = c;
+    }
+    list.resize(w);
+    dirty = false;
+}
+
+void Scene::runPendingFirstFrames() {
+    // Components activated by a first-frame hook get theirs in the same pass.
+    for (std::size_t i = 0; i < pendingFirst_.size(); ++i) {
+        Component* c = pendingFirst_[i];
+        if (!c) continue;
+        pendingFirst_[i] = nullptr;
+        c->pendingSlot_ = -1;
+        c->firstFrameDone_ = true;
+        c->onFirstFrame();
+        if (c->active_) {
+            if (!(c->unusedHooks_ & Component::kFrameHook)) addToList(frameHooks_, c->frameSlot_, c, frameDirty_);
+            if (!(c->unusedHooks_ & Component::kStepHook)) addToList(stepHooks_, c->stepSlot_, c, stepDirty_);
+        }
+    }
+    pendingFirst_.clear();
+    pendingDirty_ = false;
+}
+
+void Scene::runPhysicsStepHooks() {
+    // Components that join during the phase wait for the next step.
+    std::size_t n = stepHooks_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = stepHooks_[i];
+        if (!c) continue;
+        c->onPhysicsStep();
+        if (c->unusedHooks_ & Component::kStepHook) removeFromList(stepHooks_, c->stepSlot_, stepDirty_);
+    }
+    compactList(stepHooks_, &Component::stepSlot_, stepDirty_);
+}
+
+void Scene::runFrameHooks() {
+    std::size_t n = frameHooks_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = frameHooks_[i];
+        if (!c) continue;
+        c->onFrame();
+        if (c->unusedHooks_ & Component::kFrameHook) removeFromList(frameHooks_, c->frameSlot_, frameDirty_);
+    }
+    compactList(frameHooks_, &Component::frameSlot_, frameDirty_);
+}
+
+// ---------------------------------------------------------------- systems
+
+void Scene::registerSystem(std::type_index type, std::shared_ptr<void> ptr, LoopSystem* loop) {
+    assert(std::none_of(systems_.begin(), systems_.end(), [&](auto& s) { return s.type == type; }) &&
+           "one system per type");
+    systems_.push_back({type, std::move(ptr)});
+    if (loop) loopSystems_.push_back(loop);
+}
+
+}  // namespace ck

@@ -1,0 +1,158 @@
+// Scene: owns every object, the clock, the timed routines and the engine systems of one game.
+//
+// The scene is loaded once. Objects are created with createObject or cloned from a template;
+// destruction waits until the end of the frame. Engine facilities (physics, input, audio, storage,
+// ...) are systems: one instance per type, found with system<T>(). A system that takes part in the
+// frame loop derives from LoopSystem (see platform/time/frame_loop.h for the order of phases).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/time/clock.h"
+#include "platform/time/routine_scheduler.h"
+
+namespace ck {
+
+// A facility that takes part in the frame loop. Every hook is optional.
+class LoopSystem {
+public:
+    virtual ~LoopSystem() = default;
+    // Once per physics step, after the components' onPhysicsStep hooks.
+    virtual void simulate(float /*step*/) {}
+    // Once per physics step, after every system has simulated: contact reports.
+    virtual void afterStep() {}
+    // Once per frame after the physics phase, before the per-frame hooks (input edges).
+    virtual void beginFrame(const Clock&) {}
+    // Once per frame, last.
+    virtual void endFrame(const Clock&) {}
+};
+
+// A template given as a recipe: `build` fills an inactive root, then the clone contract applies.
+struct Blueprint {
+    std::string name;
+    std::function<void(Object& root)> build;
+    bool active = true;
+    Vec3 position{};
+    Quat rotation{};
+};
+
+class Scene {
+public:
+    Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    // Frees every object (no hooks run), then the systems in reverse order of addition.
+    ~Scene();
+
+    // --- objects ---
+    Object& createObject(std::string name, Object* parent = nullptr, bool active = true);
+    // Builds a blueprint as a live object named exactly as the blueprint (for templates kept in
+    // the scene, usually inactive).
+    Object& build(const Blueprint& blueprint, Object* parent = nullptr);
+    // The clone contract: a new root named after the template followed by "(Clone)", at the
+    // template's world position and rotation (or the given ones), without parent, with the
+    // template's active state; an active clone's hooks run during the call. References inside the
+    // template point into the clone (see Component::remapRefs).
+    Object& clone(const Object& tmpl);
+    Object& clone(const Object& tmpl, Vec3 position, Quat rotation);
+    Object& clone(const Blueprint& blueprint);
+    // Destroys the object and its subtree at the end of the frame (or at the end of the first
+    // frame whose scaled time has passed `delaySeconds`). Deactivation and onDestroy hooks run
+    // then; afterwards every Ref to them reads as absent.
+    void destroy(Object& object, float delaySeconds = 0);
+    void destroy(const Ref<Object>& object, float delaySeconds = 0);
+
+    const std::vector<std::shared_ptr<Object>>& roots() const { return roots_; }
+    // First T on an object active in the hierarchy (roots in order, each depth first).
+    template <class T>
+    T* findOne() const {
+        for (auto& r : roots_)
+            if (T* t = r->firstInChildren<T>(false)) return t;
+        return nullptr;
+    }
+    // First object with this name (depth first over the roots).
+    Object* findByName(std::string_view name, bool includeInactive = true) const;
+    Object* findByTag(std::string_view tag, bool includeInactive = false) const;
+
+    // --- time ---
+    Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
+    RoutineScheduler& routines() { return routines_; }
+
+    // --- systems ---
+    template <class S, class... Args>
+    S& addSystem(Args&&... args) {
+        return adoptSystem(std::make_shared<S>(std::forward<Args>(args)...));
+    }
+    template <class S>
+    S& adoptSystem(std::shared_ptr<S> system) {
+        S& r = *system;
+        LoopSystem* loop = nullptr;
+        if constexpr (std::is_base_of_v<LoopSystem, S>) loop = system.get();
+        registerSystem(typeid(S), std::move(system), loop);
+        return r;
+    }
+    template <class S>
+    S* system() const {
+        for (auto& s : systems_)
+            if (s.type == typeid(S)) return static_cast<S*>(s.ptr.get());
+        return nullptr;
+    }
+    const std::vector<LoopSystem*>& loopSystems() const { return loopSystems_; }
+
+    // --- frame phases, driven by FrameLoop ---
+    void runPendingFirstFrames();
+    void runPhysicsStepHooks();
+    void runFrameHooks();
+    void runDestructions();
+    // Number of live objects (all depths), for tests and diagnostics.
+    std::size_t objectCount() const;
+
+private:
+    friend class Object;
+    friend class Component;
+    struct SystemSlot {
+        std::type_index type;
+        std::shared_ptr<void> ptr;
+    };
+    struct DelayedDestroy {
+        Ref<Object> object;
+        double dueTime;
+    };
+    using HookList = std::vector<Component*>;
+
+    void registerSystem(std::type_index type, std::shared_ptr<void> ptr, LoopSystem* loop);
+    void setActivation(Object& o, bool on);
+    void cascadeActivate(Object& o);
+    void cascadeDeactivate(Object& o);
+    void componentActivated(Component& c);
+    void componentDeactivated(Component& c);
+    void attachComponent(Object& o, std::shared_ptr<Component> c);
+    void reparent(Object& o, Object* newParent);
+    void destroyNow(Object& o);
+    std::shared_ptr<Object> copyTree(const Object& src, Object* parent,
+                                     std::vector<std::pair<const Object*, Object*>>& pairs,
+                                     RefRemap& remap);
+    static void addToList(HookList& list, int& slot, Component* c, bool& dirty);
+    static void removeFromList(HookList& list, int& slot, bool& dirty);
+    static void compactList(HookList& list, int Component::*slot, bool& dirty);
+
+    std::vector<std::shared_ptr<Object>> roots_;
+    Clock clock_;
+    RoutineScheduler routines_;
+    HookList frameHooks_, stepHooks_, pendingFirst_;
+    bool frameDirty_ = false, stepDirty_ = false, pendingDirty_ = false;
+    std::vector<Ref<Object>> pendingDestroy_;
+    std::vector<DelayedDestroy> delayedDestroy_;
+    std::vector<SystemSlot> systems_;
+    std::vector<LoopSystem*> loopSystems_;
+};
+
+}  // namespace ck
