@@ -1,0 +1,63 @@
+// KeyValueStore: the persistent string settings of the game (SQLite underneath).
+//
+// Every value is committed before set() returns, so a crash or a kill of the process never loses a
+// value the game was told was stored. A store file that cannot be read is never thrown away: it
+// is moved aside and a fresh store is started, and if even that fails the store lives in memory
+// for this run, so the game always starts. Problems are reported through the Log, not thrown.
+//
+// The Log passed at opening must outlive the store (or be replaced with setLog before it goes).
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace ck {
+
+class Log;
+
+class KeyValueStore {
+public:
+    // Layout version of the store file, kept in its header (user_version).
+    static constexpr int kSchemaVersion = 1;
+
+    // <dataDir>/prefs.sqlite
+    static std::filesystem::path defaultFile(const std::filesystem::path& dataDir);
+
+    // Opens or creates the store in `file`, creating missing parent directories. Never null.
+    static std::unique_ptr<KeyValueStore> openFile(const std::filesystem::path& file, Log& log);
+    // A store that keeps nothing after it is destroyed. Never null.
+    static std::unique_ptr<KeyValueStore> openInMemory(Log& log);
+
+    ~KeyValueStore();
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    // The stored value, or `fallback` when the key is absent (or the store cannot be read).
+    std::string get(std::string_view key, std::string_view fallback) const;
+    std::optional<std::string> find(std::string_view key) const;
+    bool has(std::string_view key) const;
+    // Stores and commits; false (with an error in the log) when the value could not be written.
+    bool set(std::string_view key, std::string_view value);
+    void remove(std::string_view key);
+    // Every entry, sorted by key (byte order, which is code point order for UTF-8).
+    std::vector<std::pair<std::string, std::string>> list() const;
+
+    // False when opened in memory, including the in-memory fallback of a failed openFile.
+    bool persistent() const;
+    // The store file; empty for an in-memory store.
+    const std::filesystem::path& file() const;
+
+    void setLog(Log& log);
+
+private:
+    struct Impl;
+    explicit KeyValueStore(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ck
