@@ -31,8 +31,12 @@ void scheduleAndComplete(benchmark::State& state, int batchSize) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-void BM_EmptyStepBatch1(benchmark::State& state) { scheduleAndComplete(state, 1); }
-void BM_EmptyStepBatch64(benchmark::State& state) { scheduleAndComplete(state, 64); }
+void BM_EmptyStepBatch1(benchmark::State& state) {
+    scheduleAndComplete(state, 1);
+}
+void BM_EmptyStepBatch64(benchmark::State& state) {
+    scheduleAndComplete(state, 64);
+}
 
 BENCHMARK(BM_EmptyStepBatch1)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_EmptyStepBatch64)->Arg(100)->Arg(1000)->Arg(10000);

@@ -26,7 +26,7 @@ void* allocateZeroed(Allocation kind, std::size_t bytes, std::size_t alignment) 
     if (kind == Allocation::Scratch && alignment <= kCacheLine) {
         block = tbb::cache_aligned_allocator<std::byte>().allocate(bytes);
     } else {
-        block = ::operator new(bytes, std::align_val_t{std::max(alignment, kCacheLine)});
+        block = ::operator new (bytes, std::align_val_t{std::max(alignment, kCacheLine)});
     }
     std::memset(block, 0, bytes);
     return block;
@@ -37,7 +37,7 @@ void releaseBlock(Allocation kind, void* block, std::size_t bytes, std::size_t a
     if (kind == Allocation::Scratch && alignment <= kCacheLine) {
         tbb::cache_aligned_allocator<std::byte>().deallocate(static_cast<std::byte*>(block), bytes);
     } else {
-        ::operator delete(block, bytes, std::align_val_t{std::max(alignment, kCacheLine)});
+        ::operator delete (block, bytes, std::align_val_t{std::max(alignment, kCacheLine)});
     }
 }
 

@@ -34,7 +34,9 @@ struct JobState {
     tbb::task_group group;
 };
 
-void JobStateDeleter::operator()(JobState* state) const noexcept { delete state; }
+void JobStateDeleter::operator()(JobState* state) const noexcept {
+    delete state;
+}
 
 JobHandle scheduleRange(JobScheduler& scheduler, RangeStep step, void* context, int length,
                         int batchSize) {
@@ -70,7 +72,9 @@ JobScheduler::JobScheduler(int threadCount) {
 
 JobScheduler::~JobScheduler() = default;
 
-int JobScheduler::threadCount() const { return pool_->arena.max_concurrency(); }
+int JobScheduler::threadCount() const {
+    return pool_->arena.max_concurrency();
+}
 
 void JobHandle::complete() noexcept {
     if (!state_) return;

@@ -2,8 +2,8 @@
 //
 // Jobs run on worker threads and must not touch scene objects, so the main thread copies the state
 // a job needs into one contiguous native array, schedules the job over it, waits, and reads the
-// results back. The array owns its block (move-only) and frees it in dispose() or, at the latest, in
-// its destructor. Every element access is bounds-checked in every build: an out-of-range index
+// results back. The array owns its block (move-only) and frees it in dispose() or, at the latest,
+// in its destructor. Every element access is bounds-checked in every build: an out-of-range index
 // asserts in debug builds and ends the program in release builds instead of touching memory that is
 // not the array's.
 #pragma once
@@ -21,7 +21,7 @@ namespace ck {
 // valid while the array it came from is neither disposed nor moved from.
 template <class T>
 class ArrayView {
-public:
+  public:
     ArrayView() = default;
     ArrayView(T* data, int length) : data_(data), length_(length) {}
 
@@ -34,7 +34,7 @@ public:
     T* begin() const { return data_; }
     T* end() const { return data_ + length_; }
 
-private:
+  private:
     T* data_ = nullptr;
     int length_ = 0;
 };
@@ -44,7 +44,7 @@ class NativeArray {
     // Elements are created by zero-filling raw memory and freed without destructors.
     static_assert(std::is_trivially_copyable_v<T>, "native arrays hold plain records only");
 
-public:
+  public:
     // Not created: no storage, length 0.
     NativeArray() = default;
 
@@ -102,7 +102,7 @@ public:
     // A view on the same memory, for a job struct to hold while the job runs.
     ArrayView<T> view() { return ArrayView<T>(data_, length_); }
 
-private:
+  private:
     static std::size_t bytes(int length) { return static_cast<std::size_t>(length) * sizeof(T); }
 
     void take(NativeArray& other) noexcept {

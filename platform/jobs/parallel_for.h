@@ -31,7 +31,9 @@ void runSteps(void* context, int begin, int end) noexcept {
 }  // namespace detail
 
 template <class Job>
-concept ParallelForJob = requires(Job& job, int index) { job.Execute(index); };
+concept ParallelForJob = requires(Job& job, int index) {
+    job.Execute(index);
+};
 
 // Starts the job over `length` indices and returns at once, without any dependency on other jobs.
 // A length of 0 (or less) gives a handle that is already complete. `batchSize` below 1 is a
