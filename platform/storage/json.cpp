@@ -89,6 +89,10 @@ JsonWriter& JsonWriter::member(std::string_view name, float value) {
         body_ += '0';
         return *this;
     }
+    if (value == 0.0f && std::signbit(value)) {
+        body_ += "-0.0";  // "-0" would read back as the integer 0 and lose the sign
+        return *this;
+    }
     // The float overload of to_chars gives the shortest text that reads back as this float.
     char buf[32];
     const auto result = std::to_chars(buf, buf + sizeof buf, value);

@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <fstream>
 #include <system_error>
 
 #include "platform/device/log.h"
@@ -148,6 +150,23 @@ Attempt openConnection(const std::string& name, bool inMemory, Log& log) {
     return a;
 }
 
+// SQLite itself decides that a file is not a database only after it has opened it, and closing
+// that connection deletes the write-ahead log next to it, which may hold the newest values of a
+// store whose header alone is damaged. Looking at the header first keeps that log for recovery.
+// Returns false only for a non-empty file that does not start with the SQLite header; an empty
+// file is a new store and an unreadable one is left for SQLite to report.
+bool looksLikeDatabase(const std::filesystem::path& file) {
+    static constexpr char kHeader[] = "SQLite format 3";  // 16 bytes with the terminating zero
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec || size == 0) return true;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return true;
+    char head[sizeof kHeader] = {};
+    in.read(head, sizeof head);
+    return in.gcount() == sizeof head && std::memcmp(head, kHeader, sizeof head) == 0;
+}
+
 std::string utcStamp() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm tm{};
@@ -278,7 +297,13 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::filesystem::pa
         if (ec) return inMemoryInstead("cannot create its directory: " + ec.message());
     }
 
-    Attempt a = openConnection(name, false, log);
+    Attempt a;
+    if (looksLikeDatabase(file)) {
+        a = openConnection(name, false, log);
+    } else {
+        a.outcome = Outcome::Corrupt;
+        a.reason = "not an SQLite database";
+    }
     if (a.outcome == Outcome::Corrupt) {
         const std::string reason = a.reason;
         a = Attempt{};  // closes the damaged file before it is renamed

@@ -1,0 +1,311 @@
+// The settings store: round trips, ordering, bound parameters, durability under SIGKILL, and what
+// happens to files it cannot read.
+
+#include "platform/storage/key_value_store.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/device/log.h"
+
+namespace ck {
+namespace {
+
+namespace fs = std::filesystem;
+
+class QuietLog : public Log {
+public:
+    QuietLog() { setEcho(false); }
+};
+
+class StoreFileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "ck-store-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        file_ = dir_ / "prefs.sqlite";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    static void writeBytes(const fs::path& p, const std::string& bytes) {
+        std::ofstream f(p, std::ios::binary | std::ios::trunc);
+        f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    static void overwriteBytes(const fs::path& p, const std::string& bytes, std::streamoff at) {
+        std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(at);
+        f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    static std::string readBytes(const fs::path& p) {
+        std::ifstream f(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    }
+    std::vector<fs::path> asideFiles() const {
+        std::vector<fs::path> out;
+        for (const auto& e : fs::directory_iterator(dir_)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("prefs.sqlite.corrupt-", 0) == 0 && !name.ends_with("-wal")) {
+                out.push_back(e.path());
+            }
+        }
+        return out;
+    }
+
+    fs::path dir_;
+    fs::path file_;
+};
+
+TEST(StoreTest, DefaultFileIsPrefsSqliteInTheDataDirectory) {
+    EXPECT_EQ(KeyValueStore::defaultFile("/data/ck"), fs::path("/data/ck/prefs.sqlite"));
+}
+
+TEST(StoreTest, SetGetFindHasRemove) {
+    QuietLog log;
+    auto store = KeyValueStore::openInMemory(log);
+    EXPECT_FALSE(store->persistent());
+    EXPECT_EQ(store->get("GameData", "fallback"), "fallback");
+    EXPECT_FALSE(store->find("GameData"));
+    EXPECT_FALSE(store->has("GameData"));
+
+    EXPECT_TRUE(store->set("GameData", "one"));
+    EXPECT_TRUE(store->set("GameData", "two"));  // replaces
+    EXPECT_EQ(store->get("GameData", "fallback"), "two");
+    EXPECT_EQ(store->find("GameData"), "two");
+    EXPECT_TRUE(store->has("GameData"));
+
+    EXPECT_TRUE(store->set("empty", ""));
+    EXPECT_TRUE(store->has("empty"));  // an empty value is still a value
+    EXPECT_EQ(store->get("empty", "fallback"), "");
+
+    store->remove("GameData");
+    store->remove("never there");
+    EXPECT_FALSE(store->has("GameData"));
+    EXPECT_EQ(store->list().size(), 1u);
+    EXPECT_TRUE(log.takeLines().empty());
+}
+
+TEST(StoreTest, ListIsSortedByKeyBytes) {
+    QuietLog log;
+    auto store = KeyValueStore::openInMemory(log);
+    for (const char* key : {"b", "\xC3\xA4", "a2", "B", "a"}) store->set(key, std::string("v") + key);
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"B", "vB"}, {"a", "va"}, {"a2", "va2"}, {"b", "vb"}, {"\xC3\xA4", "v\xC3\xA4"}};
+    EXPECT_EQ(store->list(), expected);
+}
+
+TEST(StoreTest, KeysAndValuesAreBoundNotSpliced) {
+    QuietLog log;
+    auto store = KeyValueStore::openInMemory(log);
+    const std::vector<std::pair<std::string, std::string>> entries{
+        {"it's", "\"quoted\" {\"Coin\":10}"},
+        {"x'); DROP TABLE prefs; --", "'; DELETE FROM prefs; --"},
+        {"\xD0\xBA\xD0\xBB\xD1\x8E\xD1\x87", "castle \xF0\x9F\x8F\xB0"},
+        {"?1", "?2"},
+        {"nul", std::string("a\0b", 3)},
+        {"", "empty key"},
+    };
+    for (const auto& [k, v] : entries) ASSERT_TRUE(store->set(k, v)) << k;
+    for (const auto& [k, v] : entries) EXPECT_EQ(store->find(k), v) << k;
+    EXPECT_EQ(store->find(std::string_view{}), "empty key");  // a null view is the empty key
+    EXPECT_EQ(store->list().size(), entries.size());
+}
+
+TEST_F(StoreFileTest, ValuesPersistAcrossReopening) {
+    QuietLog log;
+    {
+        auto store = KeyValueStore::openFile(file_, log);
+        ASSERT_TRUE(store->persistent());
+        EXPECT_EQ(store->file(), file_);
+        store->set("UpdateInfo0", "{\"currentLevel\":3}");
+        store->set("gone", "x");
+        store->remove("gone");
+    }
+    auto store = KeyValueStore::openFile(file_, log);
+    EXPECT_EQ(store->get("UpdateInfo0", ""), "{\"currentLevel\":3}");
+    EXPECT_FALSE(store->has("gone"));
+    EXPECT_TRUE(log.takeLines().empty());
+}
+
+TEST_F(StoreFileTest, CreatesMissingParentDirectories) {
+    QuietLog log;
+    const fs::path nested = dir_ / "a" / "b" / "prefs.sqlite";
+    auto store = KeyValueStore::openFile(nested, log);
+    EXPECT_TRUE(store->persistent());
+    EXPECT_TRUE(store->set("k", "v"));
+    EXPECT_TRUE(fs::exists(nested));
+}
+
+TEST_F(StoreFileTest, AnEmptyFileIsAFreshStore) {
+    writeBytes(file_, "");
+    QuietLog log;
+    auto store = KeyValueStore::openFile(file_, log);
+    EXPECT_TRUE(store->persistent());
+    EXPECT_TRUE(asideFiles().empty());
+    EXPECT_TRUE(log.takeLines().empty());
+}
+
+TEST_F(StoreFileTest, GarbageFileIsMovedAsideWithItsJournalAndAFreshStoreStarts) {
+    std::string garbage;
+    for (int i = 0; i < 400; ++i) garbage += "this is not a settings store ";
+    writeBytes(file_, garbage);
+    const fs::path wal = fs::path(file_.string() + "-wal");
+    writeBytes(wal, "stale journal");
+
+    QuietLog log;
+    auto store = KeyValueStore::openFile(file_, log);
+    ASSERT_TRUE(store->persistent());
+    const auto aside = asideFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(readBytes(aside[0]) == garbage);
+    EXPECT_EQ(readBytes(aside[0].string() + "-wal"), "stale journal");
+    EXPECT_TRUE(log.contains(LogLevel::Warning, "\"" + file_.string() + "\""));
+    EXPECT_TRUE(log.contains(LogLevel::Warning, "\"" + aside[0].string() + "\""));
+
+    EXPECT_TRUE(store->set("Coin", "10"));
+    store.reset();
+    log.takeLines();
+    store = KeyValueStore::openFile(file_, log);
+    EXPECT_EQ(store->get("Coin", ""), "10");
+    EXPECT_TRUE(log.takeLines().empty());
+    EXPECT_EQ(asideFiles().size(), 1u);
+}
+
+TEST_F(StoreFileTest, ASecondBadFileDoesNotOverwriteTheFirstOneMovedAside) {
+    QuietLog log;
+    writeBytes(file_, std::string(4096, 'x'));
+    KeyValueStore::openFile(file_, log).reset();
+    writeBytes(file_, std::string(4096, 'y'));  // most likely within the same second
+    KeyValueStore::openFile(file_, log).reset();
+
+    const auto aside = asideFiles();
+    ASSERT_EQ(aside.size(), 2u);
+    std::vector<std::string> contents{readBytes(aside[0]), readBytes(aside[1])};
+    std::sort(contents.begin(), contents.end());
+    // Compared as a flag: printing two 4 KiB blobs on failure helps nobody.
+    EXPECT_TRUE(contents == (std::vector<std::string>{std::string(4096, 'x'), std::string(4096, 'y')}));
+}
+
+TEST_F(StoreFileTest, DamagedPagesAreDetectedToo) {
+    QuietLog log;
+    {
+        auto store = KeyValueStore::openFile(file_, log);
+        for (int i = 0; i < 400; ++i) {
+            store->set("key" + std::to_string(i), std::string(100, static_cast<char>('a' + i % 26)));
+        }
+    }
+    ASSERT_GT(fs::file_size(file_), 3 * 4096u);
+    // Keep the header page intact so the file still looks like a database.
+    overwriteBytes(file_, std::string(4096, '\x5A'), 4096);
+
+    auto store = KeyValueStore::openFile(file_, log);
+    EXPECT_EQ(asideFiles().size(), 1u);
+    EXPECT_TRUE(log.contains(LogLevel::Warning, "moved it aside"));
+    EXPECT_TRUE(store->persistent());
+    EXPECT_TRUE(store->list().empty());
+}
+
+TEST_F(StoreFileTest, AnUnopenablePathFallsBackToMemoryAndLeavesItAlone) {
+    fs::create_directory(file_);  // a directory where the file should be
+    QuietLog log;
+    auto store = KeyValueStore::openFile(file_, log);
+    EXPECT_FALSE(store->persistent());
+    EXPECT_TRUE(log.contains(LogLevel::Error, file_.string()));
+    EXPECT_TRUE(fs::is_directory(file_));
+    EXPECT_TRUE(asideFiles().empty());
+    EXPECT_TRUE(store->set("Coin", "5"));  // the game still runs
+    EXPECT_EQ(store->get("Coin", ""), "5");
+}
+
+TEST_F(StoreFileTest, AFileFromANewerVersionIsUsedNotMovedAside) {
+    QuietLog log;
+    KeyValueStore::openFile(file_, log)->set("Coin", "12");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version=99", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    auto store = KeyValueStore::openFile(file_, log);
+    EXPECT_TRUE(store->persistent());
+    EXPECT_EQ(store->get("Coin", ""), "12");
+    EXPECT_TRUE(log.contains(LogLevel::Warning, "newer version"));
+    EXPECT_TRUE(asideFiles().empty());
+}
+
+// A value that shows whether it was written whole: its number, then a run whose length and letter
+// both depend on the number.
+std::string streamValue(std::uint32_t n) {
+    return std::to_string(n) + ":" + std::string(200 + n % 97, static_cast<char>('a' + n % 26));
+}
+
+TEST_F(StoreFileTest, ACommittedValueSurvivesSigkill) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // The writer: reports each value through the pipe only after set() has returned.
+        close(fds[0]);
+        QuietLog log;
+        auto store = KeyValueStore::openFile(file_, log);
+        if (!store->persistent()) _exit(3);
+        for (std::uint32_t n = 1; n < 100'000'000; ++n) {
+            if (!store->set("counter", streamValue(n))) _exit(4);
+            if (write(fds[1], &n, sizeof n) != sizeof n) _exit(5);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+
+    // Kill the writer somewhere in its stream, then collect everything it had reported.
+    std::uint32_t reported = 0;
+    auto readReport = [&](int timeoutMs) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, timeoutMs) <= 0) return false;  // a hang guard, not a timing check
+        std::uint32_t n;
+        if (read(fds[0], &n, sizeof n) != sizeof n) return false;
+        reported = n;
+        return true;
+    };
+    while (reported < 500 && readReport(60'000)) {
+    }
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    while (readReport(0)) {
+    }
+    close(fds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the writer ended by itself, status " << status << ", after " << reported;
+    ASSERT_GE(reported, 500u);
+
+    QuietLog log;
+    auto store = KeyValueStore::openFile(file_, log);
+    ASSERT_TRUE(store->persistent());
+    const auto value = store->find("counter");
+    ASSERT_TRUE(value.has_value());
+    const auto stored = static_cast<std::uint32_t>(std::stoul(*value));
+    EXPECT_GE(stored, reported);
+    EXPECT_LE(stored, reported + 1);  // at most the one set that had not been reported yet
+    EXPECT_EQ(*value, streamValue(stored));
+    EXPECT_TRUE(asideFiles().empty());
+    EXPECT_TRUE(log.takeLines().empty());
+}
+
+}  // namespace
+}  // namespace ck
