@@ -13,7 +13,7 @@
 namespace ck {
 
 class AdNetwork {
-  public:
+public:
     virtual ~AdNetwork() = default;
 
     // Receives the end of initialisation, successful or not. Set it before initialize().

@@ -44,7 +44,7 @@ struct SimulatedAdOptions {
 using AdLogSink = std::function<void(std::string_view)>;
 
 class SimulatedAdNetwork final : public AdNetwork {
-  public:
+public:
     explicit SimulatedAdNetwork(SimulatedAdOptions options = {}, AdLogSink log = {});
 
     void setInitCallback(AdInitCallback callback) override;
@@ -62,7 +62,7 @@ class SimulatedAdNetwork final : public AdNetwork {
     // Frames advanced so far.
     long long frame() const { return frame_; }
 
-  private:
+private:
     enum class InitState { NotStarted, Pending, Ready, Failed };
     enum class Slot { Empty, Loading, Loaded, ShowRequested, Showing };
 

@@ -17,7 +17,7 @@ struct JobStateDeleter {
 }  // namespace detail
 
 class JobHandle {
-  public:
+public:
     // A handle to nothing: already complete.
     JobHandle() = default;
     explicit JobHandle(std::unique_ptr<detail::JobState, detail::JobStateDeleter> state)
@@ -36,7 +36,7 @@ class JobHandle {
     // Waits until the job has finished. Does nothing when it already has.
     void complete() noexcept;
 
-  private:
+private:
     std::unique_ptr<detail::JobState, detail::JobStateDeleter> state_;
 };
 

@@ -14,7 +14,7 @@ struct SchedulerPool;
 }
 
 class JobScheduler {
-  public:
+public:
     // `threadCount` threads run job steps, the thread that waits for a job included; 0 takes one
     // per hardware thread. With 1, steps run only on the waiting thread, inside complete().
     explicit JobScheduler(int threadCount = 0);
@@ -27,7 +27,7 @@ class JobScheduler {
     // For the scheduling functions; opaque outside the jobs facility.
     const std::shared_ptr<detail::SchedulerPool>& pool() const { return pool_; }
 
-  private:
+private:
     std::shared_ptr<detail::SchedulerPool> pool_;
 };
 

@@ -21,7 +21,7 @@ namespace ck {
 // valid while the array it came from is neither disposed nor moved from.
 template <class T>
 class ArrayView {
-  public:
+public:
     ArrayView() = default;
     ArrayView(T* data, int length) : data_(data), length_(length) {}
 
@@ -34,7 +34,7 @@ class ArrayView {
     T* begin() const { return data_; }
     T* end() const { return data_ + length_; }
 
-  private:
+private:
     T* data_ = nullptr;
     int length_ = 0;
 };
@@ -44,7 +44,7 @@ class NativeArray {
     // Elements are created by zero-filling raw memory and freed without destructors.
     static_assert(std::is_trivially_copyable_v<T>, "native arrays hold plain records only");
 
-  public:
+public:
     // Not created: no storage, length 0.
     NativeArray() = default;
 
@@ -102,7 +102,7 @@ class NativeArray {
     // A view on the same memory, for a job struct to hold while the job runs.
     ArrayView<T> view() { return ArrayView<T>(data_, length_); }
 
-  private:
+private:
     static std::size_t bytes(int length) { return static_cast<std::size_t>(length) * sizeof(T); }
 
     void take(NativeArray& other) noexcept {
