@@ -1,19 +1,40 @@
-// chromakeep: the game's executable. Subcommands: play, autoplay, script, prefs.
+// chromakeep: the game's executable. Commands: play (default), autoplay, script, prefs.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
 
+#include "app/options.h"
+#include "app/prefs_command.h"
+
 int main(int argc, char** argv) {
-    CLI::App app{"Chroma Keep: defend the castle against enemies of two colours."};
-    app.require_subcommand(0, 1);
-    auto* play = app.add_subcommand("play", "the game in a window (default)");
-    (void)play;
+    CLI::App root{"Chroma Keep: defend the castle against enemies of two colours.\n"
+                  "Hold the pointer to fire; every release flips the ammunition colour.",
+                  "chromakeep"};
+    root.require_subcommand(0, 1);
+    app::CommonOptions common;
+    app::PrefsOptions prefs;
+
+    auto* play = root.add_subcommand("play", "the game in a window (the default command)");
+    app::addCommonOptions(*play, common);
+    app::addPrefsCommand(root, prefs, common);
+
     try {
-        app.parse(argc, argv);
+        root.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return root.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return root.exit(e);
     } catch (const CLI::ParseError& e) {
-        int code = app.exit(e);
-        return code == 0 ? 0 : 2;
+        std::fprintf(stderr, "chromakeep: %s (see --help)\n", e.what());
+        return 2;
     }
-    std::puts("chromakeep: the game is not assembled yet; the engine and its tests are in place.");
-    return 0;
+
+    try {
+        if (root.got_subcommand("prefs")) return app::runPrefs(prefs, common);
+        std::puts("chromakeep: the game is not assembled yet; the engine and its tests are in place.");
+        return 0;
+    } catch (const app::UsageError& e) {
+        std::fprintf(stderr, "chromakeep: %s\n", e.message.c_str());
+        return 2;
+    }
 }

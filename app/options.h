@@ -1,0 +1,50 @@
+// Options shared by every chromakeep command, and where the saved settings live.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace CLI {
+class App;
+}
+namespace ck {
+class KeyValueStore;
+class Log;
+}  // namespace ck
+
+namespace app {
+
+struct CommonOptions {
+    std::string dataDir;     // empty: the default data directory
+    bool inMemory = false;   // nothing persisted
+    std::uint32_t seed = 1;  // the shared random source
+    bool seedGiven = false;
+    std::string screen = "1080x1920";
+    std::optional<std::string> adKey;
+};
+
+// Adds --data-dir, --in-memory, --seed, --screen and --ad-key to a command.
+void addCommonOptions(CLI::App& cmd, CommonOptions& options);
+
+// $XDG_DATA_HOME/chromakeep, else ~/.local/share/chromakeep.
+std::filesystem::path defaultDataDir();
+
+struct ScreenSize {
+    int width = 1080, height = 1920;
+};
+// "WxH" with both in 64..16384; nullopt otherwise.
+std::optional<ScreenSize> parseScreen(const std::string& text);
+
+// Raised for bad input that ends the run with a one-line message and exit code 2.
+struct UsageError {
+    std::string message;
+};
+
+// Opens the settings store the options ask for. Throws UsageError when the data directory cannot
+// be created.
+std::unique_ptr<ck::KeyValueStore> openStore(const CommonOptions& options, ck::Log& log);
+
+}  // namespace app
