@@ -16,9 +16,12 @@ namespace {
 
 spdlog::level::level_enum toSpdlog(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return spdlog::level::info;
-        case LogLevel::Warning: return spdlog::level::warn;
-        case LogLevel::Error: return spdlog::level::err;
+        case LogLevel::Info:
+            return spdlog::level::info;
+        case LogLevel::Warning:
+            return spdlog::level::warn;
+        case LogLevel::Error:
+            return spdlog::level::err;
     }
     return spdlog::level::err;
 }
@@ -61,7 +64,8 @@ public:
 
 protected:
     void sink_it_(const spdlog::details::log_msg& msg) override {
-        lines_.push_back({fromSpdlog(msg.level), std::string(msg.payload.data(), msg.payload.size())});
+        lines_.push_back(
+            {fromSpdlog(msg.level), std::string(msg.payload.data(), msg.payload.size())});
         trim();
     }
     void flush_() override {}
@@ -105,9 +109,12 @@ Log::~Log() = default;
 
 std::string_view logLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "error";
 }
@@ -134,9 +141,13 @@ void Log::setEchoLevel(LogLevel lowest) {
     impl_->applyConsoleLevel();
 }
 
-std::vector<LogLine> Log::takeLines() { return impl_->capture->take(); }
+std::vector<LogLine> Log::takeLines() {
+    return impl_->capture->take();
+}
 
-std::vector<LogLine> Log::lines() const { return impl_->capture->copy(); }
+std::vector<LogLine> Log::lines() const {
+    return impl_->capture->copy();
+}
 
 bool Log::contains(std::string_view fragment) const {
     return impl_->capture->contains(nullptr, fragment);
@@ -146,6 +157,8 @@ bool Log::contains(LogLevel level, std::string_view fragment) const {
     return impl_->capture->contains(&level, fragment);
 }
 
-void Log::setCaptureLimit(std::size_t maxLines) { impl_->capture->setLimit(maxLines); }
+void Log::setCaptureLimit(std::size_t maxLines) {
+    impl_->capture->setLimit(maxLines);
+}
 
 }  // namespace ck

@@ -15,7 +15,9 @@ namespace {
 // Length of the valid UTF-8 sequence at the start of `s`, or 0 when it is not one.
 std::size_t utf8Length(std::string_view s) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const auto continuation = [&](std::size_t i) { return i < s.size() && (byte(i) & 0xC0) == 0x80; };
+    const auto continuation = [&](std::size_t i) {
+        return i < s.size() && (byte(i) & 0xC0) == 0x80;
+    };
     const unsigned char b0 = byte(0);
     if (b0 < 0x80) return 1;
     if (b0 >= 0xC2 && b0 <= 0xDF) return continuation(1) ? 2 : 0;
@@ -41,13 +43,27 @@ void appendString(std::string& out, std::string_view s) {
         const unsigned char c = static_cast<unsigned char>(s[0]);
         std::size_t n = 1;
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     out += "\\u00";
@@ -131,9 +147,13 @@ JsonReader::~JsonReader() = default;
 JsonReader::JsonReader(JsonReader&&) noexcept = default;
 JsonReader& JsonReader::operator=(JsonReader&&) noexcept = default;
 
-bool JsonReader::ok() const { return impl_->ok; }
+bool JsonReader::ok() const {
+    return impl_->ok;
+}
 
-bool JsonReader::has(std::string_view name) const { return impl_->find(name) != nullptr; }
+bool JsonReader::has(std::string_view name) const {
+    return impl_->find(name) != nullptr;
+}
 
 std::optional<std::int32_t> JsonReader::getInt(std::string_view name) const {
     const nlohmann::json* v = impl_->find(name);

@@ -216,6 +216,7 @@ std::filesystem::path moveAside(const std::filesystem::path& file, std::string& 
 struct KeyValueStore::Impl {
     Log* log = nullptr;
     std::filesystem::path file;
+    std::uint64_t writes = 0;
     Connection connection;
 
     sqlite3* db() const { return connection.db.get(); }
@@ -335,7 +336,8 @@ std::optional<std::string> KeyValueStore::find(std::string_view key) const {
     }
     const int rc = use.step();
     if (rc == SQLITE_ROW) return use.column(0);
-    if (rc != SQLITE_DONE) impl_->reportError("could not read the setting \"" + std::string(key) + "\"");
+    if (rc != SQLITE_DONE)
+        impl_->reportError("could not read the setting \"" + std::string(key) + "\"");
     return std::nullopt;
 }
 
@@ -344,7 +346,9 @@ std::string KeyValueStore::get(std::string_view key, std::string_view fallback) 
     return value ? std::move(*value) : std::string(fallback);
 }
 
-bool KeyValueStore::has(std::string_view key) const { return find(key).has_value(); }
+bool KeyValueStore::has(std::string_view key) const {
+    return find(key).has_value();
+}
 
 bool KeyValueStore::set(std::string_view key, std::string_view value) {
     const std::string what = "could not store the setting \"" + std::string(key) + "\"";
@@ -358,6 +362,7 @@ bool KeyValueStore::set(std::string_view key, std::string_view value) {
         impl_->reportError(what);
         return false;
     }
+    ++impl_->writes;
     return true;
 }
 
@@ -368,7 +373,11 @@ void KeyValueStore::remove(std::string_view key) {
         return;
     }
     StatementUse use(impl_->connection.remove.get());
-    if (!use.bind(1, key) || use.step() != SQLITE_DONE) impl_->reportError(what);
+    if (!use.bind(1, key) || use.step() != SQLITE_DONE) {
+        impl_->reportError(what);
+        return;
+    }
+    ++impl_->writes;
 }
 
 std::vector<std::pair<std::string, std::string>> KeyValueStore::list() const {
@@ -381,10 +390,20 @@ std::vector<std::pair<std::string, std::string>> KeyValueStore::list() const {
     return out;
 }
 
-bool KeyValueStore::persistent() const { return impl_->db() && !impl_->file.empty(); }
+std::uint64_t KeyValueStore::writeCount() const {
+    return impl_->writes;
+}
 
-const std::filesystem::path& KeyValueStore::file() const { return impl_->file; }
+bool KeyValueStore::persistent() const {
+    return impl_->db() && !impl_->file.empty();
+}
 
-void KeyValueStore::setLog(Log& log) { impl_->log = &log; }
+const std::filesystem::path& KeyValueStore::file() const {
+    return impl_->file;
+}
+
+void KeyValueStore::setLog(Log& log) {
+    impl_->log = &log;
+}
 
 }  // namespace ck

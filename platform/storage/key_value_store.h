@@ -8,6 +8,7 @@
 // The Log passed at opening must outlive the store (or be replaced with setLog before it goes).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -46,6 +47,9 @@ public:
     void remove(std::string_view key);
     // Every entry, sorted by key (byte order, which is code point order for UTF-8).
     std::vector<std::pair<std::string, std::string>> list() const;
+
+    // Successful set() and remove() calls so far; lets callers check that reads stay reads.
+    std::uint64_t writeCount() const;
 
     // False when opened in memory, including the in-memory fallback of a failed openFile.
     bool persistent() const;

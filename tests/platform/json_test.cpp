@@ -32,9 +32,14 @@ struct FloatCase {
 
 TEST(JsonWriterTest, FloatsInShortestRoundTripForm) {
     const FloatCase cases[] = {
-        {0.2f, "0.2"},          {0.05f, "0.05"},           {0.0f, "0"},
-        {-0.0f, "-0.0"},        {1.0f, "1"},               {1.0f / 3.0f, "0.33333334"},
-        {1e-10f, "1e-10"},      {3.4028235e38f, "3.4028235e+38"},
+        {0.2f, "0.2"},
+        {0.05f, "0.05"},
+        {0.0f, "0"},
+        {-0.0f, "-0.0"},
+        {1.0f, "1"},
+        {1.0f / 3.0f, "0.33333334"},
+        {1e-10f, "1e-10"},
+        {3.4028235e38f, "3.4028235e+38"},
         {std::numeric_limits<float>::denorm_min(), "1e-45"},
     };
     for (const auto& c : cases) {

@@ -96,6 +96,7 @@ TEST(StoreTest, SetGetFindHasRemove) {
     store->remove("GameData");
     store->remove("never there");
     EXPECT_FALSE(store->has("GameData"));
+    EXPECT_EQ(store->writeCount(), 5u);  // reads are not counted
     EXPECT_EQ(store->list().size(), 1u);
     EXPECT_TRUE(log.takeLines().empty());
 }
@@ -103,7 +104,8 @@ TEST(StoreTest, SetGetFindHasRemove) {
 TEST(StoreTest, ListIsSortedByKeyBytes) {
     QuietLog log;
     auto store = KeyValueStore::openInMemory(log);
-    for (const char* key : {"b", "\xC3\xA4", "a2", "B", "a"}) store->set(key, std::string("v") + key);
+    for (const char* key : {"b", "\xC3\xA4", "a2", "B", "a"})
+        store->set(key, std::string("v") + key);
     const std::vector<std::pair<std::string, std::string>> expected{
         {"B", "vB"}, {"a", "va"}, {"a2", "va2"}, {"b", "vb"}, {"\xC3\xA4", "v\xC3\xA4"}};
     EXPECT_EQ(store->list(), expected);
@@ -198,7 +200,8 @@ TEST_F(StoreFileTest, ASecondBadFileDoesNotOverwriteTheFirstOneMovedAside) {
     std::vector<std::string> contents{readBytes(aside[0]), readBytes(aside[1])};
     std::sort(contents.begin(), contents.end());
     // Compared as a flag: printing two 4 KiB blobs on failure helps nobody.
-    EXPECT_TRUE(contents == (std::vector<std::string>{std::string(4096, 'x'), std::string(4096, 'y')}));
+    EXPECT_TRUE(contents ==
+                (std::vector<std::string>{std::string(4096, 'x'), std::string(4096, 'y')}));
 }
 
 TEST_F(StoreFileTest, DamagedPagesAreDetectedToo) {
@@ -206,7 +209,8 @@ TEST_F(StoreFileTest, DamagedPagesAreDetectedToo) {
     {
         auto store = KeyValueStore::openFile(file_, log);
         for (int i = 0; i < 400; ++i) {
-            store->set("key" + std::to_string(i), std::string(100, static_cast<char>('a' + i % 26)));
+            store->set("key" + std::to_string(i),
+                       std::string(100, static_cast<char>('a' + i % 26)));
         }
     }
     ASSERT_GT(fs::file_size(file_), 3 * 4096u);
