@@ -1,0 +1,49 @@
+// The saved game record in the settings store.
+
+#include "game/flow/game_data.h"
+
+#include "game/flow/unreadable_record.h"
+#include "platform/storage/json.h"
+#include "platform/storage/key_value_store.h"
+
+std::string toJson(const GameData& data) {
+    ck::JsonWriter w;
+    w.member("Coin", data.Coin)
+        .member("Lvl", data.Lvl)
+        .member("selectedWeapon", data.selectedWeapon)
+        .member("selectedTower", data.selectedTower)
+        .member("WeaponUnlock", data.WeaponUnlock)
+        .member("TowerUnlock", data.TowerUnlock)
+        .member("UnlockTurn", data.UnlockTurn)
+        .member("WeaponPurchased", data.WeaponPurchased)
+        .member("TowerPurchased", data.TowerPurchased)
+        .member("unlockAmount", data.unlockAmount);
+    return w.text();
+}
+
+std::optional<GameData> gameDataFromJson(std::string_view text) {
+    const ck::JsonReader r(text);
+    if (!r.ok()) return std::nullopt;
+    GameData d;
+    const bool readable =
+        r.read("Coin", d.Coin) && r.read("Lvl", d.Lvl) &&
+        r.read("selectedWeapon", d.selectedWeapon) && r.read("selectedTower", d.selectedTower) &&
+        r.read("WeaponUnlock", d.WeaponUnlock) && r.read("TowerUnlock", d.TowerUnlock) &&
+        r.read("UnlockTurn", d.UnlockTurn) && r.read("WeaponPurchased", d.WeaponPurchased) &&
+        r.read("TowerPurchased", d.TowerPurchased) && r.read("unlockAmount", d.unlockAmount);
+    if (!readable) return std::nullopt;
+    return d;
+}
+
+GameData loadGameData(ck::KeyValueStore& store, ck::Log& log) {
+    // The default record's text stands in for an absent key, so a fresh install reads exactly
+    // what it would read after saving the default record, and nothing is written.
+    const std::string text = store.get(kGameDataKey, toJson(GameData{}));
+    if (std::optional<GameData> data = gameDataFromJson(text)) return std::move(*data);
+    keepUnreadableRecord(store, log, kGameDataKey, text, "the default record");
+    return GameData{};
+}
+
+void saveGameData(ck::KeyValueStore& store, const GameData& data) {
+    store.set(kGameDataKey, toJson(data));
+}
