@@ -6,6 +6,7 @@
 // for this run, so the game always starts. Problems are reported through the Log, not thrown.
 //
 // The Log passed at opening must outlive the store (or be replaced with setLog before it goes).
+// One thread at a time: the game reads and writes settings on the main thread only.
 #pragma once
 
 #include <cstdint>
