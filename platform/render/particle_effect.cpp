@@ -1,0 +1,90 @@
+// ParticleEffect: emission and the light CPU simulation.
+#include "platform/render/particle_effect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+
+namespace ck {
+
+namespace {
+// Settings come from the scene and from game code; a NaN or negative value must not turn into a
+// huge or undefined particle count.
+float nonNegative(float v) { return std::isfinite(v) && v > 0 ? v : 0; }
+}  // namespace
+
+void ParticleEffect::play() {
+    playing_ = true;
+    emitting_ = true;
+    elapsed_ = 0;
+    emitDebt_ = 0;
+}
+
+void ParticleEffect::stop(bool clearParticles) {
+    emitting_ = false;
+    playing_ = false;
+    if (clearParticles) particles_.clear();
+}
+
+void ParticleEffect::onActivate() {
+    if (playOnActivate) play();
+}
+
+void ParticleEffect::onDeactivate() { stop(true); }
+
+void ParticleEffect::onFrame() { simulate(scene().clock().deltaTime); }
+
+float ParticleEffect::random01() {
+    rng_ ^= rng_ << 13;
+    rng_ ^= rng_ >> 17;
+    rng_ ^= rng_ << 5;
+    return static_cast<float>(rng_ >> 8) / 16777216.0f;
+}
+
+void ParticleEffect::emit() {
+    if (particles_.size() >= maxParticles) return;
+    Particle p;
+    p.position = object().position();
+    float half = std::clamp(nonNegative(coneAngle), 0.0f, 180.0f) * std::numbers::pi_v<float> / 180.0f;
+    float tilt = half * std::sqrt(random01());
+    float around = 2 * std::numbers::pi_v<float> * random01();
+    Vec3 local{std::sin(tilt) * std::cos(around), std::sin(tilt) * std::sin(around), std::cos(tilt)};
+    float speed = std::isfinite(startSpeed) ? startSpeed : 0;
+    p.velocity = rotate(object().rotation(), local) * speed;
+    p.lifetime = nonNegative(startLifetime);
+    if (p.lifetime > 0) particles_.push_back(p);
+}
+
+void ParticleEffect::simulate(float dt) {
+    dt = nonNegative(dt);
+    float g = std::isfinite(gravityModifier) ? gravityModifier * kGravity : 0;
+    for (auto& p : particles_) {
+        p.age += dt;
+        p.velocity.y -= g * dt;
+        p.position += p.velocity * dt;
+    }
+    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+
+    if (emitting_) {
+        float window = dt;
+        if (!looping) {
+            float left = nonNegative(duration) - elapsed_;
+            window = std::clamp(left, 0.0f, dt);
+        }
+        elapsed_ += dt;
+        // Never more than the cap in one go, whatever the rate says.
+        float cap = static_cast<float>(maxParticles);
+        emitDebt_ = std::min(emitDebt_ + nonNegative(emissionRateOverTime) * window, cap);
+        while (emitDebt_ >= 1) {
+            emitDebt_ -= 1;
+            emit();
+        }
+        if (!looping && elapsed_ >= nonNegative(duration)) emitting_ = false;
+    }
+    if (playing_ && !emitting_ && particles_.empty()) playing_ = false;
+}
+
+}  // namespace ck

@@ -1,0 +1,52 @@
+// Canvas: the root of a tree of UI objects, laid out in a reference resolution and scaled to the
+// window.
+//
+// The game's UI is designed for a portrait phone screen of 1080 × 1920 canvas units. On a window
+// of W × H pixels the canvas scale s (pixels per canvas unit) blends between matching the width
+// (s = W / 1080) and matching the height (s = H / 1920) by `matchWidthOrHeight` m, in log space so
+// that halving and doubling balance out:
+//     s = exp((1 − m) × ln(W / 1080) + m × ln(H / 1920))
+// The canvas then covers the whole window, W / s × H / s canvas units: a window of another aspect
+// shows more (or less) canvas than the reference on one axis, which anchored layouts absorb. The
+// default m = 0.5 keeps portrait layouts usable on both a tall phone and a landscape desktop
+// window. Canvas units have the origin at the top left, y down, like screen pixels.
+//
+// A World canvas is not drawn over the screen: its objects are drawn in the 3D scene at the canvas
+// object's pose, one canvas unit being `worldUnitsPerUnit` world units, with a canvas of exactly
+// the reference resolution (boss health bars). World canvases take no taps.
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/ui/rect.h"
+
+namespace ck {
+
+enum class CanvasMode { Screen, World };
+
+class Canvas : public Cloneable<Canvas> {
+public:
+    static constexpr Vec2 kReferenceResolution{1080, 1920};
+
+    Canvas() = default;
+    explicit Canvas(CanvasMode m) : mode(m) {}
+
+    CanvasMode mode = CanvasMode::Screen;
+    Vec2 referenceResolution = kReferenceResolution;
+    float matchWidthOrHeight = 0.5f;
+    // Screen canvases with a higher order are drawn later (on top) and take taps first; equal
+    // orders keep the scene order.
+    int sortOrder = 0;
+    float worldUnitsPerUnit = 0.01f;
+
+    // Pixels per canvas unit on a screen of `screenPx` pixels (1 for World canvases and for
+    // degenerate sizes, so no division by zero or NaN reaches a layout).
+    float scale(Vec2 screenPx) const;
+    // The canvas rectangle in canvas units: the whole screen (Screen) or the reference (World).
+    Rect canvasRect(Vec2 screenPx) const;
+    Vec2 toCanvas(Vec2 screenPoint, Vec2 screenPx) const;
+    Vec2 toScreen(Vec2 canvasPoint, Vec2 screenPx) const;
+    Rect toScreen(const Rect& canvasRect, Vec2 screenPx) const;
+};
+
+}  // namespace ck
