@@ -1,0 +1,66 @@
+// Bullet: one shot of a projectile weapon. A pooled object with a rigid body that flies straight
+// at its aim point; once within 3 units of it, it shows its impact effects, goes back to the pool,
+// parks at the current weapon and hits by the colour rule: the first enemy in its sphere, or every
+// enemy in it for a bomb. Projectiles never react to collisions.
+//
+// Effects: the impact, muzzle and bomb ground effects are pooled; the flight effect is a new copy
+// per shot, a child of the projectile while it flies, destroyed 3 s after arrival.
+#pragma once
+
+#include "game/weapons/bullet_type.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+
+namespace ck {
+class Object;
+}
+
+class Bullet : public ck::Cloneable<Bullet> {
+public:
+    using bulletType = ::bulletType;
+
+    // A flight ends when the projectile comes closer than this to its aim point.
+    static constexpr float kArrivalDistance = 3.0f;
+
+    Bullet() = default;
+
+    // The projectile's colour; a gun holds one template per colour.
+    bulletType type = bulletType::Red;
+    // Damage handed to Enemy::Hit.
+    float damage = 1;
+    // Units per second. One physics step's travel must stay below twice kArrivalDistance or the
+    // projectile can skip over its arrival sphere and fly on for ever.
+    float speed = 50;
+    // Bombs only: the ground effect shown under the arrival point.
+    ck::Ref<ck::Object> effect;
+    // Radius of the damage sphere around the arrival point.
+    float radios = 1;
+    // The aim point.
+    ck::Vec3 target{};
+    bool isBomb = false;
+    // Impact effect (pooled), flight effect (copied per shot), muzzle effect (pooled; may be
+    // empty).
+    ck::Ref<ck::Object> impactParticleAbstract;
+    ck::Ref<ck::Object> projectileParticleAbstract;
+    ck::Ref<ck::Object> muzzleParticleAbstract;
+    // This shot's flight and muzzle effects.
+    ck::Ref<ck::Object> projectileParticle;
+    ck::Ref<ck::Object> muzzleParticle;
+    // Never written: the impact effect is held only while Hit runs.
+    ck::Ref<ck::Object> impactParticle;
+
+    // Launches toward the aim point `dir` (a point, not a direction). The gun calls it right after
+    // taking the projectile from the pool, placing it at the muzzle and activating it.
+    void Init(ck::Vec3 dir);
+
+    // A reused projectile re-initialises in Init, not here.
+    void onActivate() override {}
+    // The arrival test; runs whenever the projectile is active, play time or not.
+    void onPhysicsStep() override;
+    void remapRefs(const ck::RefRemap& r) override;
+
+private:
+    // Arrival: effects, back to the pool, parked at the current weapon, then the damage.
+    void Hit();
+};

@@ -1,0 +1,55 @@
+// Weapon: the base of the player's weapons (the projectile gun and the beam). It holds the trigger
+// state and the shot cadence, derives the interval in use from the fire-rate upgrade track each
+// time its object is activated, and defines the operations the input drives: Shoot on a press,
+// StopShoot on a release (which also flips the ammunition colour, so each burst is one colour).
+#pragma once
+
+#include <memory>
+
+#include "game/weapons/bullet_type.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+
+namespace ck {
+class AudioClip;
+class Camera;
+class Object;
+}  // namespace ck
+
+struct UpdateStructor;
+
+class Weapon : public ck::Cloneable<Weapon> {
+public:
+    Weapon() = default;
+
+    // Kept for the scene's sake only: the colour of every shot comes from the play screen's
+    // current ammunition colour, never from here.
+    bulletType currentBullet = bulletType::Red;
+    // The muzzle: where projectiles and the beam start.
+    ck::Ref<ck::Object> shootPos;
+    // The scene's main camera, taken on the first frame, for the ray through the touch point.
+    ck::Ref<ck::Camera> mainCam;
+    // Seconds since the last shot of the current burst.
+    float timer = 0;
+    // Base interval between shots at fire-rate level 0, and the interval in use.
+    float FireRate = 0.1f;
+    float fireRate = 0.1f;
+    // True while the trigger is held.
+    bool shooting = false;
+    // A shot sound the scene may set; the weapon code does not play it.
+    std::shared_ptr<const ck::AudioClip> shootEffect;
+
+    // Trigger on and a fresh interval.
+    virtual void Shoot();
+    // Flips the ammunition colour (recolouring the castle), trigger off, fresh interval.
+    virtual void StopShoot();
+
+    void onFirstFrame() override;
+    // Recomputes fireRate from the fire-rate track; every weapon does it the same way.
+    void onActivate() final;
+    void remapRefs(const ck::RefRemap& r) override;
+};
+
+// The interval in use for a weapon with base interval `FireRate` at the track's current level:
+// FireRate - FireRate * (step * level). No bound is applied (level 10 at step 0.05 halves it).
+float fireIntervalFor(float FireRate, const UpdateStructor& fireRateTrack);
