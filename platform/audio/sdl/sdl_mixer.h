@@ -21,8 +21,11 @@ public:
     static std::unique_ptr<SdlMixer> open(std::string& error);
     ~SdlMixer() override;
 
-    // Channels currently playing on the device (for diagnostics and tests).
+    // Diagnostics: channels busy on the device (playing or paused), channels paused, and the
+    // channel volume (0..128) of a source that is being heard, else -1.
     int busyChannels() const;
+    int pausedChannels() const;
+    int channelVolume(const AudioSource& source) const;
 
 protected:
     void outputStart(AudioSource& source) override;
