@@ -1,0 +1,58 @@
+// PoolManager: recycles objects cloned from templates (enemies, bosses, projectiles, effects).
+// A user gives an object back instead of destroying it; the pool deactivates it and files it in a
+// first-in, first-out queue under its name. A request for a template is served from the queue
+// under the template's name followed by "(Clone)" (the name its clones get) before a new clone is
+// made. The pool never destroys an object and never shrinks.
+//
+// Disabler: a component that, each time its object becomes active, waits `time` seconds of game
+// time and then gives the object the active state `active`. It does not touch the pool.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
+#include "platform/time/routine.h"
+
+class PoolManager : public ck::Cloneable<PoolManager> {
+public:
+    // The pool of the scene: set on creation, cleared when this one is destroyed.
+    static PoolManager* instance;
+
+    // Objects handed out by Get since the pool was created (new clones and reused ones alike).
+    int spawnedUnits = 0;
+    // Returned, inactive objects, one queue per object name.
+    std::map<std::string, std::deque<ck::Ref<ck::Object>>> disabledPool;
+
+    // An object made from `tmpl`: the head of its queue, activated, or else a new clone (with the
+    // template's pose and active state, no parent). nullptr for a missing or destroyed template,
+    // and then nothing is counted. Valid for the current frame phase; keep a Ref beyond that.
+    ck::Object* Get(const ck::Ref<ck::Object>& tmpl);
+    ck::Object* Get(ck::Object& tmpl) { return Get(tmpl.ref()); }
+    // Deactivates `obj` at once and files it under its current name.
+    void AddToDisablePool(ck::Object& obj);
+    // Gives `obj` back to the pool after `time` seconds of game time (the wait runs on the pool's
+    // own object, so deactivating `obj` does not cancel it; a pause freezes it).
+    void StartDiabler(ck::Object& obj, float time);
+
+    void onCreate() override;
+    ~PoolManager() override;
+
+private:
+    ck::Routine Disabler(ck::Ref<ck::Object> obj, float time);
+};
+
+class Disabler : public ck::Cloneable<Disabler> {
+public:
+    // Delay in seconds of game time after each activation, and the state given afterwards.
+    float time = 0;
+    bool active = false;
+
+    void onActivate() override;
+
+private:
+    ck::Routine waiter();
+};
