@@ -12,14 +12,156 @@
 
 namespace ck {
 
+namespace {
+
+Canvas* enabledCanvas(const Object& o) {
+    Canvas* c = o.get<Canvas>();
+    return c && c->enabled() ? c : nullptr;
+}
+
+// A canvas inside another canvas's tree is laid out as part of the outer one.
+bool hasCanvasAncestor(const Object& o) {
+    for (Object* p = o.parent(); p; p = p->parent())
+        if (enabledCanvas(*p)) return true;
+    return false;
+}
+
+Rect childRect(const Object& o, const Rect& parent) {
+    const UiRect* r = o.get<UiRect>();
+    return r ? r->layout(parent) : parent;
+}
+
+void layoutTree(Object& o, Canvas& canvas, const Rect& rect, int depth, Vec2 screen,
+                std::vector<UiElement>& out) {
+    bool world = canvas.mode == CanvasMode::World;
+    out.push_back({&o, &canvas, rect, world ? rect : canvas.toScreen(rect, screen), depth});
+    for (std::size_t i = 0; i < o.childCount(); ++i) {
+        Object& ch = o.child(i);
+        if (ch.activeInHierarchy()) layoutTree(ch, canvas, childRect(ch, rect), depth + 1, screen, out);
+    }
+}
+
+bool isRaycastTarget(const Object& o) {
+    for (auto& c : o.components()) {
+        if (!c->enabled()) continue;
+        if (dynamic_cast<const Button*>(c.get())) return true;
+        if (auto* img = dynamic_cast<const Image*>(c.get()); img && img->raycastTarget) return true;
+    }
+    return false;
+}
+
+// The nearest enabled-or-not Button on the object or its ancestors.
+Button* owningButton(const Object& o) {
+    for (const Object* p = &o; p; p = p->parent())
+        if (Button* b = p->get<Button>()) return b;
+    return nullptr;
+}
+
+}  // namespace
+
 UiInput::UiInput(Scene& scene, Vec2 screenSize) : scene_(scene), screen_(screenSize) {}
 
-std::vector<UiElement> UiInput::elements(bool) const { return {}; }
-std::optional<Rect> UiInput::rectOnScreen(const Object&) const { return std::nullopt; }
-Button* UiInput::hitTest(Vec2) const { return nullptr; }
-bool UiInput::pointerDown(Vec2) { return false; }
-bool UiInput::pointerUp(Vec2) { return false; }
-bool UiInput::tap(Vec2) { return false; }
-std::string UiInput::tapButton(std::string_view) { return "not implemented"; }
+std::vector<UiElement> UiInput::elements(bool includeWorld) const {
+    std::vector<Canvas*> canvases;
+    for (auto& root : scene_.roots())
+        for (Canvas* c : root->inChildren<Canvas>())
+            if (!hasCanvasAncestor(c->object()) && (includeWorld || c->mode == CanvasMode::Screen))
+                canvases.push_back(c);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    std::vector<UiElement> out;
+    for (Canvas* c : canvases) layoutTree(c->object(), *c, c->canvasRect(screen_), 0, screen_, out);
+    return out;
+}
+
+std::optional<Rect> UiInput::rectOnScreen(const Object& object) const {
+    if (!object.activeInHierarchy()) return std::nullopt;
+    std::vector<const Object*> path;  // from the object up to the outermost canvas
+    const Object* top = nullptr;
+    for (const Object* p = &object; p; p = p->parent()) {
+        path.push_back(p);
+        if (enabledCanvas(*p)) top = p;
+    }
+    if (!top) return std::nullopt;
+    Canvas& canvas = *enabledCanvas(*top);
+    if (canvas.mode != CanvasMode::Screen) return std::nullopt;
+    while (path.back() != top) path.pop_back();
+    path.pop_back();
+    Rect r = canvas.canvasRect(screen_);
+    for (auto it = path.rbegin(); it != path.rend(); ++it) r = childRect(**it, r);
+    return canvas.toScreen(r, screen_);
+}
+
+Object* UiInput::topTarget(Vec2 p) const {
+    auto all = elements(false);
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if (it->screenRect.contains(p) && isRaycastTarget(*it->object)) return it->object;
+    return nullptr;
+}
+
+Button* UiInput::hitTest(Vec2 p) const {
+    Object* top = topTarget(p);
+    if (!top) return nullptr;
+    Button* b = owningButton(*top);
+    return b && b->enabled() && b->interactable ? b : nullptr;
+}
+
+bool UiInput::pointerDown(Vec2 p) {
+    if (Button* prev = pressed_.get()) prev->setHeld(false);
+    pressed_.reset();
+    Button* b = hitTest(p);
+    captured_ = b != nullptr;
+    if (b) {
+        b->setHeld(true);
+        pressed_ = ck::ref(*b);
+    }
+    return captured_;
+}
+
+bool UiInput::pointerUp(Vec2 p) {
+    if (!captured_) return false;
+    captured_ = false;
+    Button* b = pressed_.get();
+    pressed_.reset();
+    if (b) {
+        b->setHeld(false);
+        if (hitTest(p) == b) b->press();
+    }
+    return true;
+}
+
+bool UiInput::tap(Vec2 p) {
+    Button* b = hitTest(p);
+    if (!b) return false;
+    b->press();
+    return true;
+}
+
+std::string UiInput::tapButton(std::string_view name) {
+    std::string n(name);
+    Button* b = nullptr;
+    // Names are unique by contract, but a panel and a button could share one; the button counts.
+    std::vector<Object*> stack;
+    for (auto it = scene_.roots().rbegin(); it != scene_.roots().rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty() && !b) {
+        Object* o = stack.back();
+        stack.pop_back();
+        if (o->name() == name) b = o->get<Button>();
+        for (std::size_t i = o->childCount(); i-- > 0;) stack.push_back(&o->child(i));
+    }
+    if (!b) return "no button named " + n;
+    Object& o = b->object();
+    if (!o.activeInHierarchy()) return n + " is not shown";
+    if (!b->enabled() || !b->interactable) return n + " is not interactable";
+    auto rect = rectOnScreen(o);
+    if (!rect) return n + " is off screen";
+    if (!(rect->width > 0 && rect->height > 0)) return n + " has no size on screen";
+    Vec2 c = rect->center();
+    if (!(c.x >= 0 && c.y >= 0 && c.x < screen_.x && c.y < screen_.y)) return n + " is off screen";
+    Object* top = topTarget(c);
+    if (!top || owningButton(*top) != b) return n + " is covered by " + (top ? top->name() : "?");
+    b->press();
+    return {};
+}
 
 }  // namespace ck

@@ -73,10 +73,14 @@ public:
 
     // Taps the button named `name` as a player would, at the centre of its rectangle. Returns ""
     // when it was pressed, else why not: "no button named X", "X is not shown", "X is not
-    // interactable", "X is off screen", "X is covered by Y".
+    // interactable", "X is off screen", "X has no size on screen", "X is covered by Y"
+    // (Y: the object drawn on top at that point).
     std::string tapButton(std::string_view name);
 
 private:
+    // The object of the topmost raycast target drawn at the point, or nullptr.
+    Object* topTarget(Vec2 screenPx) const;
+
     Scene& scene_;
     Vec2 screen_;
     Ref<Button> pressed_;
