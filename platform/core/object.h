@@ -30,6 +30,8 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
+    // A number unique among the objects this scene has made, never 0 (diagnostics and job records).
+    int instanceId() const { return instanceId_; }
     void setTag(std::string tag) { tag_ = std::move(tag); }
 
     // --- activation ---
@@ -116,6 +118,7 @@ private:
     }
 
     Scene* scene_;
+    int instanceId_ = 0;
     std::string name_;
     std::string tag_;
     bool activeSelf_ = true;

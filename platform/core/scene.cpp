@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 
 namespace ck {
 
@@ -23,6 +24,7 @@ Scene::~Scene() {
 
 Object& Scene::createObject(std::string name, Object* parent, bool active) {
     auto o = std::make_shared<Object>(*this, std::move(name));
+    o->instanceId_ = nextInstanceId();
     o->activeSelf_ = active;
     Object& r = *o;
     if (parent) {
@@ -34,6 +36,12 @@ Object& Scene::createObject(std::string name, Object* parent, bool active) {
         r.activeInHierarchy_ = active;
     }
     return r;
+}
+
+int Scene::nextInstanceId() {
+    // Wraps to 1 rather than overflowing; a scene that made two billion objects reuses numbers.
+    lastInstanceId_ = lastInstanceId_ < std::numeric_limits<int>::max() ? lastInstanceId_ + 1 : 1;
+    return lastInstanceId_;
 }
 
 Object& Scene::build(const Blueprint& bp, Object* parent) {
@@ -60,6 +68,7 @@ std::shared_ptr<Object> Scene::copyTree(const Object& src, Object* parent,
                                         std::vector<std::pair<const Object*, Object*>>& pairs,
                                         RefRemap& remap) {
     auto o = std::make_shared<Object>(*this, src.name_);
+    o->instanceId_ = nextInstanceId();
     o->tag_ = src.tag_;
     o->activeSelf_ = src.activeSelf_;
     o->activeInHierarchy_ = false;

@@ -137,6 +137,7 @@ private:
     void attachComponent(Object& o, std::shared_ptr<Component> c);
     void reparent(Object& o, Object* newParent);
     void destroyNow(Object& o);
+    int nextInstanceId();
     std::shared_ptr<Object> copyTree(const Object& src, Object* parent,
                                      std::vector<std::pair<const Object*, Object*>>& pairs,
                                      RefRemap& remap);
@@ -152,6 +153,7 @@ private:
     std::vector<Ref<Object>> pendingDestroy_;
     std::vector<DelayedDestroy> delayedDestroy_;
     std::vector<SystemSlot> systems_;
+    int lastInstanceId_ = 0;
     std::vector<LoopSystem*> loopSystems_;
 };
 

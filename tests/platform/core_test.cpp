@@ -1,6 +1,7 @@
 // Scene hierarchy, hooks, cloning and destruction: the orderings the game relies on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,16 @@ TEST_F(CoreTest, BlueprintCloneFollowsTheSameContract) {
     EXPECT_EQ(c.position(), (ck::Vec3{0, 1, 0}));
     EXPECT_EQ(trace, (Trace{"shot.create", "shot.activate"}));
     EXPECT_EQ(c.child(0).name(), "Trail");
+}
+
+TEST_F(CoreTest, InstanceIdsAreUniqueAndNonZeroForMadeAndClonedObjects) {
+    ck::Object& tmpl = scene.createObject("Enemy", nullptr, false);
+    ck::Object& body = scene.createObject("Body", &tmpl);
+    ck::Object& c = scene.clone(tmpl);
+    std::vector<int> ids{tmpl.instanceId(), body.instanceId(), c.instanceId(), c.child(0).instanceId()};
+    for (int id : ids) EXPECT_NE(id, 0);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << "a clone keeps no id of its template";
 }
 
 TEST_F(CoreTest, DestroyedObjectReadsAbsentAfterFrameAndIsFreed) {
