@@ -1,0 +1,84 @@
+// The enemy job's frame cycle: copy, run the job, write back, drop enemies that left play.
+
+#include "game/enemies/enemy_ai_controller.h"
+
+#include <algorithm>
+#include <cassert>
+#include <string>
+
+#include "game/enemies/enemy.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+#include "platform/device/log.h"
+#include "platform/jobs/job_scheduler.h"
+#include "platform/jobs/parallel_for.h"
+
+namespace JobSystem {
+
+EnemyAIController::EnemyAIController(const EnemyAIController& other)
+    : ck::Cloneable<EnemyAIController>(other),
+      logAllEnemiesInList(other.logAllEnemiesInList),
+      enemyAI(other.enemyAI),
+      enemies(other.enemies) {}
+
+void EnemyAIController::remapRefs(const ck::RefRemap& r) {
+    for (auto& e : enemyAI) r(e);
+    for (auto& e : enemies) r(e);
+}
+
+void EnemyAIController::onFrame() {
+    const int n = static_cast<int>(std::min<std::size_t>(enemyAI.size(), 1u << 30));
+    _enemyAIDataArray = ck::NativeArray<EnemyAI::Data>(n, ck::Allocation::Scratch);
+    for (int i = 0; i < n; ++i) {
+        const EnemyAI* marker = enemyAI[static_cast<std::size_t>(i)].get();
+        _enemyAIDataArray[i] = marker ? EnemyAI::Data(*marker) : EnemyAI::Data();
+    }
+    _job.EnemyDataArray = _enemyAIDataArray.view();
+
+    // The main thread waits at once, so it never touches the array while the job runs.
+    ck::JobScheduler* scheduler = scene().system<ck::JobScheduler>();
+    assert(scheduler && "the enemy job needs the scene's job scheduler");
+    if (scheduler) {
+        ck::JobHandle handle = ck::scheduleParallelFor(*scheduler, _job, n, 1);
+        handle.complete();
+    } else {
+        for (int i = 0; i < n; ++i) _job.Execute(i);
+    }
+
+    _toRemoveIndex.clear();
+    if (n > 0) {
+        ck::Log* log = scene().system<ck::Log>();
+        for (int i = 0; i < n; ++i) {
+            Enemy* enemy =
+                static_cast<std::size_t>(i) < enemies.size() ? enemies[static_cast<std::size_t>(i)].get() : nullptr;
+            if (logAllEnemiesInList && log) {
+                int id = enemy ? enemy->object().instanceId() : 0;
+                log->info("++++++++++++++enemiesDataArray enemy id = " + std::to_string(id));
+            }
+            // A destroyed enemy is out of play as surely as an inactive one.
+            if (!enemy || !enemy->object().activeInHierarchy()) {
+                _toRemoveIndex.push_back(i);
+            } else if (!enemy->isDie) {
+                enemy->moving = _enemyAIDataArray[i].IsMoving;
+            }
+        }
+        // Highest position first, so each removal leaves the ones still to go in place.
+        for (auto it = _toRemoveIndex.rbegin(); it != _toRemoveIndex.rend(); ++it) {
+            auto pos = static_cast<std::size_t>(*it);
+            if (pos < enemies.size()) enemies.erase(enemies.begin() + static_cast<std::ptrdiff_t>(pos));
+            if (pos < enemyAI.size()) enemyAI.erase(enemyAI.begin() + static_cast<std::ptrdiff_t>(pos));
+        }
+    }
+    _job.EnemyDataArray = {};
+    _enemyAIDataArray.dispose();
+}
+
+void EnemyAIController::RestartSystem() {
+    for (auto& e : enemies)
+        if (Enemy* enemy = e.get()) scene().destroy(enemy->object());
+    enemies.clear();
+    enemyAI.clear();
+    _toRemoveIndex.clear();
+}
+
+}  // namespace JobSystem

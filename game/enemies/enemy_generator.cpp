@@ -1,0 +1,102 @@
+// EnemyGenerator: the group timer, the groups, the boss and the placing of every enemy.
+
+#include "game/enemies/enemy_generator.h"
+
+#include <algorithm>
+
+#include "game/enemies/interval_timer.h"
+#include "game/enemies/pool_manager.h"
+#include "game/flow/counter_math.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/level_manager.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+#include "platform/device/log.h"
+
+EnemyGenerator* EnemyGenerator::Instance = nullptr;
+
+namespace {
+
+// Levels 0..5 give 2, then one more per two levels, up to 7 from level 14 on.
+int groupSizeForLevel(std::int32_t level) { return std::clamp(level / 2, 2, 7); }
+
+}  // namespace
+
+EnemyGenerator::~EnemyGenerator() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void EnemyGenerator::onCreate() { Instance = this; }
+
+void EnemyGenerator::onFirstFrame() {
+    if (GameManager* gm = GameManager::instance)
+        if (LevelManager* lm = gm->_levelManager.get()) lm->OnStart.subscribe(*this, &EnemyGenerator::OnStart);
+}
+
+void EnemyGenerator::OnStart() {
+    GameManager* gm = GameManager::instance;
+    LevelManager* lm = gm ? gm->_levelManager.get() : nullptr;
+    if (!lm) return;
+    std::int32_t level = lm->GetGameData().Lvl;
+    if (level % 2 == 0) enemyGenRate -= 0.1f;
+    enemyGenRate = std::clamp(enemyGenRate, 0.8f, 2.0f);
+    lm->bossIsComing = false;
+    _timer = 0;
+}
+
+void EnemyGenerator::onFrame() {
+    GameManager* gm = GameManager::instance;
+    LevelManager* lm = gm ? gm->_levelManager.get() : nullptr;
+    if (!gm || !lm || !gm->PlayTime() || lm->bossIsComing) return;
+    _timer += scene().clock().deltaTime;
+    if (reachedIntervalExactlyOnce(_timer, enemyGenRate)) {
+        Gen();
+        _timer = 0;
+    }
+}
+
+void EnemyGenerator::Gen() {
+    if (enemies.empty()) {
+        if (ck::Log* log = scene().system<ck::Log>()) log->warning("the enemy generator has no enemy templates");
+        return;
+    }
+    GameManager* gm = GameManager::instance;
+    int i = _iRandom.Index(static_cast<int>(std::min<std::size_t>(enemies.size(), 1u << 30)));
+    groupCount = groupSizeForLevel(gm->_levelManager->GetGameData().Lvl);
+    gm->enemyCount = saturatingAdd(gm->enemyCount, groupCount);
+    const ck::Vec3 origin = object().position();
+    for (int k = 0; k < groupCount; ++k) {
+        ck::Vec3 offset = _mRandom.Range(ck::Vec3{-size.x, -size.y, -size.z}, size);
+        Spawn(enemies[static_cast<std::size_t>(i)], origin + offset);
+    }
+}
+
+void EnemyGenerator::Spawn(const ck::Ref<ck::Object>& obj, ck::Vec3 pos) {
+    PoolManager* pool = PoolManager::instance;
+    ck::Object* g = pool ? pool->Get(obj) : nullptr;
+    if (!g) {
+        if (ck::Log* log = scene().system<ck::Log>()) log->warning("the pool gave no object for an enemy template");
+        return;
+    }
+    g->setPosition(pos);
+    if (ck::Object* d = destination.get()) g->setRotation(ck::lookRotation(d->position() - g->position()));
+    g->activate();
+}
+
+void EnemyGenerator::GenBoss() {
+    GameManager* gm = GameManager::instance;
+    LevelManager* lm = gm ? gm->_levelManager.get() : nullptr;
+    if (!lm || lm->bossIsComing || bossGenerated) return;
+    if (bosses.empty()) return;
+    gm->enemyCount = saturatingAdd(gm->enemyCount, 1);
+    lm->bossIsComing = true;
+    bossGenerated = true;
+    int i = _iRandom.Index(static_cast<int>(std::min<std::size_t>(bosses.size(), 1u << 30)));
+    Spawn(bosses[static_cast<std::size_t>(i)], object().position());
+}
+
+void EnemyGenerator::remapRefs(const ck::RefRemap& r) {
+    for (auto& e : enemies) r(e);
+    for (auto& b : bosses) r(b);
+    r(destination);
+}
