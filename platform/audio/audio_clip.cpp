@@ -7,7 +7,9 @@
 namespace ck {
 namespace {
 
-int usableRate(int rate) { return rate >= 1 ? rate : 44100; }
+int usableRate(int rate) {
+    return rate >= 1 ? rate : 44100;
+}
 int usableChannels(int channels) {
     return channels >= 1 && channels <= AudioClip::kMaxChannels ? channels : 1;
 }
@@ -22,8 +24,8 @@ AudioClip::AudioClip(Key, std::string name, int sampleRate, int channels, Format
 
 AudioClipPtr AudioClip::fromInt16(std::string name, int sampleRate, int channels,
                                   std::vector<std::int16_t> interleaved) {
-    auto clip = std::make_shared<AudioClip>(Key{}, std::move(name), sampleRate, channels,
-                                            Format::Int16);
+    auto clip =
+        std::make_shared<AudioClip>(Key{}, std::move(name), sampleRate, channels, Format::Int16);
     clip->frames_ = interleaved.size() / static_cast<std::size_t>(clip->channels_);
     interleaved.resize(clip->frames_ * static_cast<std::size_t>(clip->channels_));
     clip->int16_ = std::move(interleaved);
@@ -32,8 +34,8 @@ AudioClipPtr AudioClip::fromInt16(std::string name, int sampleRate, int channels
 
 AudioClipPtr AudioClip::fromFloat(std::string name, int sampleRate, int channels,
                                   std::vector<float> interleaved) {
-    auto clip = std::make_shared<AudioClip>(Key{}, std::move(name), sampleRate, channels,
-                                            Format::Float32);
+    auto clip =
+        std::make_shared<AudioClip>(Key{}, std::move(name), sampleRate, channels, Format::Float32);
     clip->frames_ = interleaved.size() / static_cast<std::size_t>(clip->channels_);
     interleaved.resize(clip->frames_ * static_cast<std::size_t>(clip->channels_));
     clip->float_ = std::move(interleaved);

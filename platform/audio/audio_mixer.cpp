@@ -34,8 +34,8 @@ int AudioMixer::startedCount(std::string_view clipName) const {
 }
 
 std::size_t AudioMixer::sourceCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(sources_.begin(), sources_.end(), [](const Entry& e) { return bool(e.source); }));
+    return static_cast<std::size_t>(std::count_if(sources_.begin(), sources_.end(),
+                                                  [](const Entry& e) { return bool(e.source); }));
 }
 
 std::vector<AudioSource*> AudioMixer::activeSources() const {

@@ -30,7 +30,13 @@ void AudioSource::setVolume(float volume) {
 }
 
 void AudioSource::playDelayed(float seconds) {
-    if (!isActive() || !clip_ || !mixer_) return;
+    if (!isActive() || !clip_) return;
+    // A mixer installed after this source was activated is picked up at its first request.
+    if (!mixer_) {
+        mixer_ = scene().system<AudioMixer>();
+        if (!mixer_) return;
+        mixer_->attach(*this);
+    }
     if (audible_) mixer_->outputStop(*this);
     audible_ = false;
     position_ = 0;

@@ -3,8 +3,8 @@
 // A source plays one clip at a time, once or looping, after an optional delay, at a volume. It
 // takes part only while it is active: it registers with the scene's AudioMixer (the system
 // registered as AudioMixer, see audio_mixer.h) in onActivate, and stops and unregisters in
-// onDeactivate. Play requests on an inactive source, without a clip or without a mixer are
-// ignored.
+// onDeactivate (or at its first play request, when the mixer was installed after it). Play
+// requests on an inactive source, without a clip or without a mixer are ignored.
 //
 // Playback state, as the game sees it:
 //   isPlaying()  true from play()/playDelayed() until stop(), or until delay + clip length has
@@ -72,10 +72,10 @@ private:
 
     AudioMixer* mixer_ = nullptr;  // the scene's mixer while active; systems outlive components
     State state_ = State::Stopped;
-    bool audible_ = false;          // past the delay (also while paused)
+    bool audible_ = false;  // past the delay (also while paused)
     double delayLeft_ = 0;
     double position_ = 0;
-    std::uint64_t heldFrame_ = 0;   // frame in which playback was last requested or resumed
+    std::uint64_t heldFrame_ = 0;  // frame in which playback was last requested or resumed
 };
 
 }  // namespace ck

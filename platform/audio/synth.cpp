@@ -12,16 +12,25 @@ namespace {
 
 constexpr int kMaxRate = 384000;
 
-int usableRate(int rate) { return rate >= 1 && rate <= kMaxRate ? rate : kDefaultRate; }
+int usableRate(int rate) {
+    return rate >= 1 && rate <= kMaxRate ? rate : kDefaultRate;
+}
 
-float nonNegative(float v) { return std::isfinite(v) && v > 0 ? v : 0.0f; }
+float nonNegative(float v) {
+    return std::isfinite(v) && v > 0 ? v : 0.0f;
+}
 
-float usableSeconds(float s) { return std::min(nonNegative(s), kMaxSeconds); }
+float usableSeconds(float s) {
+    return std::min(nonNegative(s), kMaxSeconds);
+}
 
-float usableVolume(float v) { return std::min(nonNegative(v), 1.0f); }
+float usableVolume(float v) {
+    return std::min(nonNegative(v), 1.0f);
+}
 
 std::size_t frameCount(float seconds, int rate) {
-    return static_cast<std::size_t>(std::lround(static_cast<double>(usableSeconds(seconds)) * rate));
+    return static_cast<std::size_t>(
+        std::lround(static_cast<double>(usableSeconds(seconds)) * rate));
 }
 
 // Amplitude at frame i of n.
@@ -147,7 +156,8 @@ AudioClipPtr sweep(std::string name, Wave wave, float fromHz, float toHz, float 
     double a = nonNegative(fromHz), b = nonNegative(toHz);
     return oscillate(std::move(name), wave, seconds, envelope, volume, sampleRate,
                      [a, b](std::size_t i, std::size_t n) {
-                         double t = n > 1 ? static_cast<double>(i) / static_cast<double>(n - 1) : 0.0;
+                         double t =
+                             n > 1 ? static_cast<double>(i) / static_cast<double>(n - 1) : 0.0;
                          // Exponential glides sound even to the ear; from or to 0 can only glide
                          // linearly.
                          if (a > 0 && b > 0) return a * std::pow(b / a, t);
@@ -162,9 +172,10 @@ AudioClipPtr noise(std::string name, float seconds, Envelope envelope, float vol
     Shape shape(envelope, n, sampleRate);
     float gain = usableVolume(volume);
     double cutoff = nonNegative(lowpassHz);
-    float alpha = cutoff > 0 ? static_cast<float>(1.0 - std::exp(-2.0 * std::numbers::pi * cutoff /
-                                                                   sampleRate))
-                             : 1.0f;
+    float alpha =
+        cutoff > 0
+            ? static_cast<float>(1.0 - std::exp(-2.0 * std::numbers::pi * cutoff / sampleRate))
+            : 1.0f;
     std::uint32_t x = seed ? seed : 1;
     float y = 0;
     std::vector<float> out(n);
@@ -197,7 +208,8 @@ AudioClipPtr mix(std::string name, const std::vector<Layer>& layers, int sampleR
     }
     std::vector<float> out(total);
     for (const Placed& p : placed)
-        for (std::size_t i = 0; i < p.samples.size(); ++i) out[p.offset + i] += p.samples[i] * p.gain;
+        for (std::size_t i = 0; i < p.samples.size(); ++i)
+            out[p.offset + i] += p.samples[i] * p.gain;
     for (float& v : out) v = std::clamp(v, -1.0f, 1.0f);
     return AudioClip::fromFloat(std::move(name), sampleRate, 1, std::move(out));
 }

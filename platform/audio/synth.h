@@ -62,8 +62,7 @@ struct Layer {
 
 // The layers summed (each clip's channels averaged to mono, resampled to `sampleRate` when it has
 // another rate) and clipped to -1..1; as long as the layer that ends last. Null clips are skipped.
-AudioClipPtr mix(std::string name, const std::vector<Layer>& layers,
-                 int sampleRate = kDefaultRate);
+AudioClipPtr mix(std::string name, const std::vector<Layer>& layers, int sampleRate = kDefaultRate);
 
 // The clips one after another (mono, at `sampleRate`, like mix). Null clips are skipped.
 AudioClipPtr concat(std::string name, const std::vector<AudioClipPtr>& clips,

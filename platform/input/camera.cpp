@@ -53,9 +53,13 @@ float Camera::farPlane() const {
     return std::isfinite(farClip) && farClip > n * 1.001f ? farClip : n * 1.001f + 1.0f;
 }
 
-Vec3 Camera::position() const { return object().position(); }
+Vec3 Camera::position() const {
+    return object().position();
+}
 
-Vec3 Camera::forward() const { return object().forward(); }
+Vec3 Camera::forward() const {
+    return object().forward();
+}
 
 Ray Camera::screenPointToRay(Vec2 px, Vec2 screenSize) const {
     Vec2 size = usableSize(screenSize);

@@ -171,11 +171,18 @@ TEST_F(AudioTest, DestroyedSourceLeavesTheMixer) {
     loop.advance(kFrame);
 }
 
-TEST_F(AudioTest, WithoutAMixerNothingPlays) {
+TEST_F(AudioTest, WithoutAMixerNothingPlaysUntilOneIsInstalled) {
     ck::Scene bare;
+    ck::FrameLoop bareLoop(bare);
     auto& s = bare.createObject("speaker").add<ck::AudioSource>();
     s.setClip(second);
     s.play();
+    EXPECT_FALSE(s.isPlaying());
+    auto& late = ck::installMixer(bare, std::make_shared<ck::NullMixer>());
+    s.play();
+    EXPECT_TRUE(s.isPlaying());
+    EXPECT_EQ(late.sourceCount(), 1u);
+    for (int i = 0; i < 4; ++i) bareLoop.advance(kFrame);
     EXPECT_FALSE(s.isPlaying());
 }
 
@@ -265,7 +272,7 @@ TEST(AudioBackendTest, BackendHearsOnlyWhatIsAudible) {
     s.setClip(ck::synth::silence("half", 0.5f));
 
     s.playDelayed(0.5f);
-    s.pause();   // during the delay: nothing is heard yet, so nothing to pause
+    s.pause();  // during the delay: nothing is heard yet, so nothing to pause
     s.resume();
     s.setVolume(0.5f);
     EXPECT_EQ(rec.calls, Calls{});

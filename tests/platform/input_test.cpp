@@ -154,8 +154,8 @@ TEST_F(CameraTest, WorldToScreenInvertsScreenPointToRay) {
             ck::Vec2 p{frac.x * size.x, frac.y * size.y};
             ck::Ray r = cam.screenPointToRay(p, size);
             for (float k : {0.0f, 1.0f, 7.5f, 300.0f}) {
-                SCOPED_TRACE(testing::Message() << size.x << "x" << size.y << " at (" << p.x
-                                                << "," << p.y << ") k=" << k);
+                SCOPED_TRACE(testing::Message() << size.x << "x" << size.y << " at (" << p.x << ","
+                                                << p.y << ") k=" << k);
                 auto back = cam.worldToScreen(r.at(k), size);
                 ASSERT_TRUE(back.has_value());
                 float tol = 2e-3f * std::max(size.x, size.y);
@@ -186,7 +186,8 @@ TEST_F(CameraTest, MatricesProjectLikeWorldToScreen) {
     cam.projectionMatrix(size, proj);
     auto mul = [](const float m[16], const float v[4], float out[4]) {
         for (int r = 0; r < 4; ++r)
-            out[r] = m[0 * 4 + r] * v[0] + m[1 * 4 + r] * v[1] + m[2 * 4 + r] * v[2] + m[3 * 4 + r] * v[3];
+            out[r] = m[0 * 4 + r] * v[0] + m[1 * 4 + r] * v[1] + m[2 * 4 + r] * v[2] +
+                     m[3 * 4 + r] * v[3];
     };
     for (ck::Vec3 w : {ck::Vec3{0, 0, 0}, {3, 1, 5}, {-4, 0, 20}}) {
         float p[4] = {w.x, w.y, w.z, 1}, eye[4], clip[4];

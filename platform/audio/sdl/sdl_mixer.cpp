@@ -24,7 +24,9 @@ constexpr int kFirstChannels = 16;
 constexpr int kMaxChannels = 256;
 constexpr int kChunkFrames = 1024;
 
-int toMixVolume(float v) { return std::clamp(static_cast<int>(std::lround(v * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME); }
+int toMixVolume(float v) {
+    return std::clamp(static_cast<int>(std::lround(v * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME);
+}
 
 // The clip as interleaved 16-bit stereo at `rate` (linear resampling; mono goes to both sides).
 std::vector<std::int16_t> deviceSamples(const AudioClip& clip, int rate) {
@@ -79,7 +81,8 @@ struct SdlMixer::Impl {
         Chunk c{clip, deviceSamples(*clip, kRate), nullptr};
         std::size_t bytes = c.pcm.size() * sizeof(std::int16_t);
         if (bytes == 0 || bytes > std::numeric_limits<Uint32>::max()) return nullptr;
-        c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.pcm.data()), static_cast<Uint32>(bytes));
+        c.chunk =
+            Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.pcm.data()), static_cast<Uint32>(bytes));
         if (!c.chunk) return nullptr;
         Mix_Chunk* result = c.chunk;
         chunks.emplace(clip.get(), std::move(c));  // the vector's buffer does not move
@@ -147,7 +150,8 @@ std::unique_ptr<SdlMixer> SdlMixer::open(std::string& error) {
 
 int SdlMixer::busyChannels() const {
     int n = 0;
-    for (std::size_t i = 0; i < impl_->channels.size(); ++i) n += Mix_Playing(static_cast<int>(i)) ? 1 : 0;
+    for (std::size_t i = 0; i < impl_->channels.size(); ++i)
+        n += Mix_Playing(static_cast<int>(i)) ? 1 : 0;
     return n;
 }
 
@@ -182,7 +186,9 @@ void SdlMixer::outputResume(AudioSource& source) {
     if (ch >= 0) Mix_Resume(ch);
 }
 
-void SdlMixer::outputStop(AudioSource& source) { impl_->release(impl_->channelOf(source)); }
+void SdlMixer::outputStop(AudioSource& source) {
+    impl_->release(impl_->channelOf(source));
+}
 
 void SdlMixer::outputVolume(AudioSource& source) {
     int ch = impl_->channelOf(source);
