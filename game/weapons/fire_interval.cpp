@@ -6,5 +6,6 @@ float fireIntervalFor(float FireRate, const UpdateStructor& fireRateTrack) {
     // The level converts to float exactly for every level a track can reach; the product stays a
     // float, so even a damaged save's level gives a (possibly odd) float, never undefined
     // behaviour.
-    return FireRate - FireRate * (fireRateTrack.step * static_cast<float>(fireRateTrack.currentLevel));
+    return FireRate -
+           FireRate * (fireRateTrack.step * static_cast<float>(fireRateTrack.currentLevel));
 }

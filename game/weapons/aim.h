@@ -1,0 +1,22 @@
+// The ground point under the player's finger, shared by the gun and the beam: the camera ray
+// through the pointer, cast against everything, and the first hit on the object named "Ground".
+#pragma once
+
+#include <optional>
+
+#include "platform/core/math.h"
+
+namespace ck {
+class Camera;
+class Scene;
+}  // namespace ck
+
+// The point to aim at, or nullopt when the ray meets nothing at all (or the scene lacks a camera,
+// pointer or physics world). When the ray meets things but no "Ground", the point is the world
+// origin: the weapons then still fire, at the origin's aim point.
+std::optional<ck::Vec3> groundPointUnderPointer(ck::Scene& scene, const ck::Camera* camera);
+
+// The aim point for a ground point: on the ground (y = 0) and `ahead` units further along world z.
+inline ck::Vec3 aimPointFor(ck::Vec3 groundPoint, float ahead) {
+    return {groundPoint.x, 0.0f, groundPoint.z + ahead};
+}

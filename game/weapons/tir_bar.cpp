@@ -1,0 +1,58 @@
+// TirBar: the shot at the press, the fire cadence, and one shot toward the ground under the finger.
+#include "game/weapons/tir_bar.h"
+
+#include "game/enemies/pool_manager.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/ui_manager.h"
+#include "game/weapons/aim.h"
+#include "game/weapons/bullet.h"
+#include "game/weapons/cadence.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+#include "platform/input/camera.h"
+
+void TirBar::Shoot() {
+    Weapon::Shoot();
+    shoot();
+}
+
+void TirBar::onFrame() {
+    if (!shooting) return;
+    timer += scene().clock().deltaTime;
+    if (cadenceDue(timer, fireRate)) {
+        shoot();
+        // The time beyond the interval is dropped: shots fall on frames, never closer than
+        // fireRate on average.
+        timer = 0;
+    }
+}
+
+void TirBar::shoot() {
+    std::optional<ck::Vec3> ground = groundPointUnderPointer(scene(), mainCam.get());
+    if (!ground) return;
+
+    GameManager* gm = GameManager::instance;
+    PoolManager* pool = PoolManager::instance;
+    if (!gm || !pool) return;
+    UIManager* ui = gm->uiManager.get();
+    bulletType colour = ui ? ui->currentBullet : bulletType::Red;
+    std::size_t index = colour == bulletType::Blue ? kBlueTemplate : kRedTemplate;
+    if (index >= bullet.size()) return;
+
+    ck::Object* shot = pool->Get(bullet[index]);
+    if (!shot) return;
+    Bullet* projectile = shot->get<Bullet>();
+    if (ck::Object* muzzle = shootPos.get()) shot->setPosition(muzzle->position());
+    shot->activate();
+
+    hitPos = aimPointFor(*ground, kAimAhead);
+    if (ck::Object* turning = gun.get())
+        turning->setRotation(ck::lookRotation(hitPos - turning->position()));
+    if (projectile) projectile->Init(hitPos);
+}
+
+void TirBar::remapRefs(const ck::RefRemap& r) {
+    Weapon::remapRefs(r);
+    for (auto& b : bullet) r(b);
+    r(gun);
+}
