@@ -1,0 +1,62 @@
+// The values the player's weapons are set up with, in one place. The builders in weapon_objects.h
+// take these as plain settings, so a test can change one number and the full scene can add a
+// weapon of its own design (the fourth shop weapon) without a new builder.
+//
+// The four weapons of the shop, by id: 0 the projectile gun, 1 the beam, 2 the bomb launcher,
+// 3 the twin gun (a fast, light projectile gun).
+#pragma once
+
+#include <string>
+
+#include "game/weapons/bullet_type.h"
+#include "platform/core/math.h"
+
+// One projectile template. `name` is also its pool key: the pool files its clones under
+// name + "(Clone)", so every template needs a name of its own.
+struct ProjectileSpec {
+    std::string name;
+    bulletType type = bulletType::Red;
+    float damage = 1;
+    // One physics step (0.02 s) must travel less than 6 units, the arrival sphere's diameter, or
+    // a projectile can step over its arrival point: keep speed well below 300.
+    float speed = 60;
+    float radios = 1;
+    bool isBomb = false;
+    // Drawn size and colour of the projectile and its effects.
+    float size = 0.3f;
+};
+
+struct ProjectileGunSpec {
+    std::string name = "TirBar";
+    // Base interval between shots at fire-rate level 0.
+    float FireRate = 0.1f;
+    ck::Vec3 position{0, 2, -2};
+    // The two templates; the builder fills in type and name from `name` and the colour.
+    ProjectileSpec projectile;
+    // A flash at the weapon for each shot.
+    bool withMuzzleEffect = true;
+    // Size of the gun's body and turret, so launchers look different from guns.
+    float bodySize = 0.8f;
+};
+
+struct LaserSpec {
+    std::string name = "Laser";
+    float FireRate = 0.1f;
+    float damage = 1;
+    ck::Vec3 position{0, 2, -2};
+    // Frames of the beam animation, and the rate they change at.
+    int textureCount = 3;
+    float fps = 30;
+};
+
+// Projectile gun (id 0): ten shots a second at level 0, each the damage of one enemy hit. A small
+// sphere so that one shot means one target.
+ProjectileGunSpec projectileGunValues();
+// Bomb launcher (id 2): two shots a second, slower projectiles, and a sphere of 4 units so a bomb
+// lands among a group; more damage per enemy since it fires a fifth as often.
+ProjectileGunSpec bombLauncherValues();
+// Twin gun (id 3): shots twice as often as the projectile gun at half the damage: the same damage
+// per second, smoother against many weak enemies.
+ProjectileGunSpec twinGunValues();
+// Beam (id 1): a tick every interval on the first enemy near the beam's end.
+LaserSpec laserValues();
