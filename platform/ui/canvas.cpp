@@ -31,7 +31,7 @@ Vec2 Canvas::toCanvas(Vec2 p, Vec2 screenPx) const { return p * (1 / scale(scree
 
 Vec2 Canvas::toScreen(Vec2 p, Vec2 screenPx) const { return p * scale(screenPx); }
 
-Rect Canvas::toScreen(const Rect& r, Vec2 screenPx) const {
+Rect Canvas::rectToScreen(const Rect& r, Vec2 screenPx) const {
     float s = scale(screenPx);
     return {r.x * s, r.y * s, r.width * s, r.height * s};
 }

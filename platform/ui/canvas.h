@@ -46,7 +46,7 @@ public:
     Rect canvasRect(Vec2 screenPx) const;
     Vec2 toCanvas(Vec2 screenPoint, Vec2 screenPx) const;
     Vec2 toScreen(Vec2 canvasPoint, Vec2 screenPx) const;
-    Rect toScreen(const Rect& canvasRect, Vec2 screenPx) const;
+    Rect rectToScreen(const Rect& canvasRect, Vec2 screenPx) const;
 };
 
 }  // namespace ck

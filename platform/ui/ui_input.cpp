@@ -34,7 +34,7 @@ Rect childRect(const Object& o, const Rect& parent) {
 void layoutTree(Object& o, Canvas& canvas, const Rect& rect, int depth, Vec2 screen,
                 std::vector<UiElement>& out) {
     bool world = canvas.mode == CanvasMode::World;
-    out.push_back({&o, &canvas, rect, world ? rect : canvas.toScreen(rect, screen), depth});
+    out.push_back({&o, &canvas, rect, world ? rect : canvas.rectToScreen(rect, screen), depth});
     for (std::size_t i = 0; i < o.childCount(); ++i) {
         Object& ch = o.child(i);
         if (ch.activeInHierarchy()) layoutTree(ch, canvas, childRect(ch, rect), depth + 1, screen, out);
@@ -89,7 +89,7 @@ std::optional<Rect> UiInput::rectOnScreen(const Object& object) const {
     path.pop_back();
     Rect r = canvas.canvasRect(screen_);
     for (auto it = path.rbegin(); it != path.rend(); ++it) r = childRect(**it, r);
-    return canvas.toScreen(r, screen_);
+    return canvas.rectToScreen(r, screen_);
 }
 
 Object* UiInput::topTarget(Vec2 p) const {
