@@ -1,0 +1,23 @@
+// Payment and refusal of coin purchases.
+#include "game/castle/coin_purchase.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "game/flow/game_manager.h"
+#include "game/flow/massage_center.h"
+#include "platform/core/scene.h"
+#include "platform/device/log.h"
+
+std::int32_t coinsAfterPaying(std::int32_t coins, std::int32_t price) {
+    const std::int64_t left = static_cast<std::int64_t>(coins) - price;
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(left, 0, std::numeric_limits<std::int32_t>::max()));
+}
+
+void refuseForMoney(GameManager& game) {
+    if (ck::Log* log = game.scene().system<ck::Log>()) log->info(kNotEnoughMoney);
+    if (MassageCenter* box = game._massageCenter.get())
+        box->SendMassage(std::string(kNotEnoughMoney));
+}
