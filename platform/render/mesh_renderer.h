@@ -30,7 +30,9 @@ struct MeshShapeHint {
 class MeshRenderer : public Cloneable<MeshRenderer, Renderer> {
 public:
     MeshRenderer() = default;
-    explicit MeshRenderer(MeshShapeHint hint, MaterialPtr m = nullptr) : mesh(hint) { setMaterial(std::move(m)); }
+    explicit MeshRenderer(MeshShapeHint hint, MaterialPtr m = nullptr) : mesh(hint) {
+        setMaterial(std::move(m));
+    }
 
     MeshShapeHint mesh;
 };

@@ -8,9 +8,12 @@ namespace ck::paint {
 
 namespace {
 constexpr int kSamples = 4;  // per axis, per pixel
-int side(int v) { return std::clamp(v, 1, Texture::kMaxSide); }
+int side(int v) {
+    return std::clamp(v, 1, Texture::kMaxSide);
+}
 Color lerp(Color a, Color b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+            a.a + (b.a - a.a) * t};
 }
 float distToSegment(Vec2 p, Vec2 a, Vec2 b) {
     Vec2 ab = b - a, ap = p - a;
@@ -22,12 +25,14 @@ float distToSegment(Vec2 p, Vec2 a, Vec2 b) {
 }  // namespace
 
 Painter::Painter(int width, int height, Color background)
-    : width_(side(width)), height_(side(height)),
+    : width_(side(width)),
+      height_(side(height)),
       px_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), background) {}
 
 void Painter::blend(int x, int y, Color c, float coverage) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_ || coverage <= 0) return;
-    Color& d = px_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
+    Color& d = px_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                   static_cast<std::size_t>(x)];
     float a = clamp01(c.a) * std::min(coverage, 1.0f);
     float outA = a + d.a * (1 - a);
     if (outA <= 0) {
@@ -63,40 +68,44 @@ Painter& Painter::fill(Color c) {
 }
 
 Painter& Painter::rect(float x, float y, float w, float h, Color c) {
-    return shape(x, y, x + w, y + h,
-                 [=](float px, float py) { return px >= x && px < x + w && py >= y && py < y + h; }, c);
+    return shape(
+        x, y, x + w, y + h,
+        [=](float px, float py) { return px >= x && px < x + w && py >= y && py < y + h; }, c);
 }
 
 Painter& Painter::roundedRect(float x, float y, float w, float h, float radius, Color c) {
     float r = std::clamp(radius, 0.0f, std::min(w, h) * 0.5f);
-    return shape(x, y, x + w, y + h,
-                 [=](float px, float py) {
-                     if (px < x || px >= x + w || py < y || py >= y + h) return false;
-                     float cx = std::clamp(px, x + r, x + w - r);
-                     float cy = std::clamp(py, y + r, y + h - r);
-                     float dx = px - cx, dy = py - cy;
-                     return dx * dx + dy * dy <= r * r;
-                 },
-                 c);
+    return shape(
+        x, y, x + w, y + h,
+        [=](float px, float py) {
+            if (px < x || px >= x + w || py < y || py >= y + h) return false;
+            float cx = std::clamp(px, x + r, x + w - r);
+            float cy = std::clamp(py, y + r, y + h - r);
+            float dx = px - cx, dy = py - cy;
+            return dx * dx + dy * dy <= r * r;
+        },
+        c);
 }
 
 Painter& Painter::circle(float cx, float cy, float radius, Color c) {
-    return shape(cx - radius, cy - radius, cx + radius, cy + radius,
-                 [=](float px, float py) {
-                     float dx = px - cx, dy = py - cy;
-                     return dx * dx + dy * dy <= radius * radius;
-                 },
-                 c);
+    return shape(
+        cx - radius, cy - radius, cx + radius, cy + radius,
+        [=](float px, float py) {
+            float dx = px - cx, dy = py - cy;
+            return dx * dx + dy * dy <= radius * radius;
+        },
+        c);
 }
 
 Painter& Painter::ring(float cx, float cy, float radius, float thickness, Color c) {
     float inner = std::max(0.0f, radius - thickness);
-    return shape(cx - radius, cy - radius, cx + radius, cy + radius,
-                 [=](float px, float py) {
-                     float d2 = (px - cx) * (px - cx) + (py - cy) * (py - cy);
-                     return d2 <= radius * radius && d2 >= inner * inner;
-                 },
-                 c);
+    return shape(
+        cx - radius, cy - radius, cx + radius, cy + radius,
+        [=](float px, float py) {
+            float d2 = (px - cx) * (px - cx) + (py - cy) * (py - cy);
+            return d2 <= radius * radius && d2 >= inner * inner;
+        },
+        c);
 }
 
 Painter& Painter::polygon(const std::vector<Vec2>& pts, Color c) {
@@ -108,24 +117,29 @@ Painter& Painter::polygon(const std::vector<Vec2>& pts, Color c) {
         y0 = std::min(y0, p.y);
         y1 = std::max(y1, p.y);
     }
-    return shape(x0, y0, x1, y1,
-                 [&pts](float px, float py) {
-                     bool in = false;
-                     for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
-                         Vec2 a = pts[i], b = pts[j];
-                         if ((a.y > py) != (b.y > py) && px < (b.x - a.x) * (py - a.y) / (b.y - a.y) + a.x)
-                             in = !in;
-                     }
-                     return in;
-                 },
-                 c);
+    return shape(
+        x0, y0, x1, y1,
+        [&pts](float px, float py) {
+            bool in = false;
+            for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+                Vec2 a = pts[i], b = pts[j];
+                if ((a.y > py) != (b.y > py) && px < (b.x - a.x) * (py - a.y) / (b.y - a.y) + a.x)
+                    in = !in;
+            }
+            return in;
+        },
+        c);
 }
 
 Painter& Painter::line(Vec2 a, Vec2 b, float thickness, Color c) {
     float h = thickness * 0.5f;
-    return shape(std::min(a.x, b.x) - h, std::min(a.y, b.y) - h, std::max(a.x, b.x) + h,
-                 std::max(a.y, b.y) + h,
-                 [=](float px, float py) { return distToSegment({px, py}, a, b) <= h; }, c);
+    return shape(
+        std::min(a.x, b.x) - h, std::min(a.y, b.y) - h, std::max(a.x, b.x) + h,
+        std::max(a.y, b.y) + h,
+        [=](float px, float py) {
+            return distToSegment({px, py}, a, b) <= h;
+        },
+        c);
 }
 
 Painter& Painter::verticalGradient(Color top, Color bottom) {
@@ -147,7 +161,8 @@ Painter& Painter::horizontalGradient(Color left, Color right) {
 Rgba8 Painter::pixel(int x, int y) const {
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
-    return toRgba8(px_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)]);
+    return toRgba8(px_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                       static_cast<std::size_t>(x)]);
 }
 
 TexturePtr Painter::finish(std::string name) const {

@@ -36,8 +36,8 @@ public:
     Painter& verticalGradient(Color top, Color bottom);
     Painter& horizontalGradient(Color left, Color right);
     // Any shape: `inside(x, y)` in pixel coordinates, tested over the bounding box given.
-    Painter& shape(float x0, float y0, float x1, float y1, const std::function<bool(float, float)>& inside,
-                   Color c);
+    Painter& shape(float x0, float y0, float x1, float y1,
+                   const std::function<bool(float, float)>& inside, Color c);
 
     Rgba8 pixel(int x, int y) const;
     TexturePtr finish(std::string name) const;
@@ -56,7 +56,22 @@ TexturePtr roundedRect(std::string name, int width, int height, float radius, Co
 TexturePtr circle(std::string name, int diameter, Color c);
 TexturePtr gradient(std::string name, int width, int height, Color top, Color bottom);
 
-enum class Icon { Coin, Lock, Check, Pause, Play, Star, Bolt, Heart, Cross, Gun, Beam, Rocket, Tesla, Bullet };
+enum class Icon {
+    Coin,
+    Lock,
+    Check,
+    Pause,
+    Play,
+    Star,
+    Bolt,
+    Heart,
+    Cross,
+    Gun,
+    Beam,
+    Rocket,
+    Tesla,
+    Bullet
+};
 std::string_view iconName(Icon icon);
 // A square icon drawn in `c` (the coin keeps its own gold shading and ignores `c`'s hue).
 TexturePtr icon(Icon icon, int size, Color c = {1, 1, 1, 1});

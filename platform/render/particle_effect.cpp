@@ -13,7 +13,9 @@ namespace ck {
 namespace {
 // Settings come from the scene and from game code; a NaN or negative value must not turn into a
 // huge or undefined particle count.
-float nonNegative(float v) { return std::isfinite(v) && v > 0 ? v : 0; }
+float nonNegative(float v) {
+    return std::isfinite(v) && v > 0 ? v : 0;
+}
 }  // namespace
 
 void ParticleEffect::play() {
@@ -33,9 +35,13 @@ void ParticleEffect::onActivate() {
     if (playOnActivate) play();
 }
 
-void ParticleEffect::onDeactivate() { stop(true); }
+void ParticleEffect::onDeactivate() {
+    stop(true);
+}
 
-void ParticleEffect::onFrame() { simulate(scene().clock().deltaTime); }
+void ParticleEffect::onFrame() {
+    simulate(scene().clock().deltaTime);
+}
 
 float ParticleEffect::random01() {
     rng_ ^= rng_ << 13;
@@ -48,10 +54,12 @@ void ParticleEffect::emit() {
     if (particles_.size() >= maxParticles) return;
     Particle p;
     p.position = object().position();
-    float half = std::clamp(nonNegative(coneAngle), 0.0f, 180.0f) * std::numbers::pi_v<float> / 180.0f;
+    float half =
+        std::clamp(nonNegative(coneAngle), 0.0f, 180.0f) * std::numbers::pi_v<float> / 180.0f;
     float tilt = half * std::sqrt(random01());
     float around = 2 * std::numbers::pi_v<float> * random01();
-    Vec3 local{std::sin(tilt) * std::cos(around), std::sin(tilt) * std::sin(around), std::cos(tilt)};
+    Vec3 local{std::sin(tilt) * std::cos(around), std::sin(tilt) * std::sin(around),
+               std::cos(tilt)};
     float speed = std::isfinite(startSpeed) ? startSpeed : 0;
     p.velocity = rotate(object().rotation(), local) * speed;
     p.lifetime = nonNegative(startLifetime);

@@ -4,8 +4,8 @@
 // for an attack and restores them). The effect simulates its own particles on the CPU each frame
 // while it is active, so the renderer only draws `particles()`:
 //   - while playing, `emissionRateOverTime` particles per second of scaled time are emitted at the
-//     object's position, moving at `startSpeed` along the object's forward (+z) spread inside a cone
-//     of `coneAngle` degrees, and living `startLifetime` seconds;
+//     object's position, moving at `startSpeed` along the object's forward (+z) spread inside a
+//     cone of `coneAngle` degrees, and living `startLifetime` seconds;
 //   - each particle falls with gravityModifier × 9.81 units/s²;
 //   - a looping effect plays until stop(); one that does not loop stops emitting after `duration`
 //     seconds and stops playing when its last particle dies.

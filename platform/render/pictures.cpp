@@ -14,20 +14,28 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-Color shade(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+Color shade(Color c, float f) {
+    return {c.r * f, c.g * f, c.b * f, c.a};
+}
 
 // Draws in unit coordinates on a Painter.
 struct Unit {
     Painter& p;
     float sx, sy;
     explicit Unit(Painter& painter)
-        : p(painter), sx(static_cast<float>(painter.width())), sy(static_cast<float>(painter.height())) {}
+        : p(painter),
+          sx(static_cast<float>(painter.width())),
+          sy(static_cast<float>(painter.height())) {}
     Vec2 at(float x, float y) const { return {x * sx, y * sy}; }
-    void rect(float x, float y, float w, float h, Color c) { p.rect(x * sx, y * sy, w * sx, h * sy, c); }
+    void rect(float x, float y, float w, float h, Color c) {
+        p.rect(x * sx, y * sy, w * sx, h * sy, c);
+    }
     void round(float x, float y, float w, float h, float r, Color c) {
         p.roundedRect(x * sx, y * sy, w * sx, h * sy, r * std::min(sx, sy), c);
     }
-    void circle(float x, float y, float r, Color c) { p.circle(x * sx, y * sy, r * std::min(sx, sy), c); }
+    void circle(float x, float y, float r, Color c) {
+        p.circle(x * sx, y * sy, r * std::min(sx, sy), c);
+    }
     void ring(float x, float y, float r, float t, Color c) {
         float m = std::min(sx, sy);
         p.ring(x * sx, y * sy, r * m, t * m, c);
@@ -53,7 +61,13 @@ void star(Unit& u, float cx, float cy, float outer, float inner, Color c) {
 }
 
 void bolt(Unit& u, Color c) {
-    u.poly({{0.58f, 0.05f}, {0.22f, 0.55f}, {0.46f, 0.55f}, {0.38f, 0.95f}, {0.78f, 0.42f}, {0.54f, 0.42f}}, c);
+    u.poly({{0.58f, 0.05f},
+            {0.22f, 0.55f},
+            {0.46f, 0.55f},
+            {0.38f, 0.95f},
+            {0.78f, 0.42f},
+            {0.54f, 0.42f}},
+           c);
 }
 
 // Merlons along the top edge of a wall from x0 to x1 at height y.
@@ -66,7 +80,8 @@ void tower(Unit& u, float x0, float x1, float top, Color body, Color dark, bool 
     u.rect(x0, top, x1 - x0, 1 - top, body);
     float mid = (x0 + x1) * 0.5f, w = x1 - x0;
     if (roof)
-        u.poly({{x0 - w * 0.1f, top}, {mid, top - w * 0.9f}, {x1 + w * 0.1f, top}}, shade(body, 0.8f));
+        u.poly({{x0 - w * 0.1f, top}, {mid, top - w * 0.9f}, {x1 + w * 0.1f, top}},
+               shade(body, 0.8f));
     else
         battlements(u, x0, x1, top, w * 0.22f, 3, body);
     u.round(mid - w * 0.12f, top + w * 0.35f, w * 0.24f, w * 0.4f, w * 0.12f, dark);
@@ -74,10 +89,12 @@ void tower(Unit& u, float x0, float x1, float top, Color body, Color dark, bool 
 
 }  // namespace
 
-TexturePtr solid(std::string name, Color c, int size) { return Painter(size, size, c).finish(std::move(name)); }
+TexturePtr solid(std::string name, Color c, int size) {
+    return Painter(size, size, c).finish(std::move(name));
+}
 
-TexturePtr roundedRect(std::string name, int width, int height, float radius, Color fill, Color border,
-                       float borderWidth) {
+TexturePtr roundedRect(std::string name, int width, int height, float radius, Color fill,
+                       Color border, float borderWidth) {
     Painter p(width, height);
     float w = static_cast<float>(p.width()), h = static_cast<float>(p.height());
     if (borderWidth > 0) {
@@ -102,20 +119,34 @@ TexturePtr gradient(std::string name, int width, int height, Color top, Color bo
 
 std::string_view iconName(Icon i) {
     switch (i) {
-        case Icon::Coin: return "coin";
-        case Icon::Lock: return "lock";
-        case Icon::Check: return "check";
-        case Icon::Pause: return "pause";
-        case Icon::Play: return "play";
-        case Icon::Star: return "star";
-        case Icon::Bolt: return "bolt";
-        case Icon::Heart: return "heart";
-        case Icon::Cross: return "cross";
-        case Icon::Gun: return "gun";
-        case Icon::Beam: return "beam";
-        case Icon::Rocket: return "rocket";
-        case Icon::Tesla: return "tesla";
-        case Icon::Bullet: return "bullet";
+        case Icon::Coin:
+            return "coin";
+        case Icon::Lock:
+            return "lock";
+        case Icon::Check:
+            return "check";
+        case Icon::Pause:
+            return "pause";
+        case Icon::Play:
+            return "play";
+        case Icon::Star:
+            return "star";
+        case Icon::Bolt:
+            return "bolt";
+        case Icon::Heart:
+            return "heart";
+        case Icon::Cross:
+            return "cross";
+        case Icon::Gun:
+            return "gun";
+        case Icon::Beam:
+            return "beam";
+        case Icon::Rocket:
+            return "rocket";
+        case Icon::Tesla:
+            return "tesla";
+        case Icon::Bullet:
+            return "bullet";
     }
     return "icon";
 }
@@ -134,13 +165,14 @@ TexturePtr icon(Icon i, int size, Color c) {
             break;
         }
         case Icon::Lock:
-            p.shape(0, 0, p.width(), p.height() * 0.5f,
-                    [&](float x, float y) {
-                        float dx = x / u.sx - 0.5f, dy = y / u.sy - 0.45f;
-                        float d = std::sqrt(dx * dx + dy * dy);
-                        return dy <= 0.02f && d <= 0.26f && d >= 0.16f;
-                    },
-                    c);
+            p.shape(
+                0, 0, p.width(), p.height() * 0.5f,
+                [&](float x, float y) {
+                    float dx = x / u.sx - 0.5f, dy = y / u.sy - 0.45f;
+                    float d = std::sqrt(dx * dx + dy * dy);
+                    return dy <= 0.02f && d <= 0.26f && d >= 0.16f;
+                },
+                c);
             u.rect(0.24f, 0.4f, 0.1f, 0.1f, c);
             u.rect(0.66f, 0.4f, 0.1f, 0.1f, c);
             u.round(0.18f, 0.45f, 0.64f, 0.47f, 0.08f, c);
@@ -155,9 +187,15 @@ TexturePtr icon(Icon i, int size, Color c) {
             u.round(0.22f, 0.15f, 0.2f, 0.7f, 0.05f, c);
             u.round(0.58f, 0.15f, 0.2f, 0.7f, 0.05f, c);
             break;
-        case Icon::Play: u.poly({{0.25f, 0.12f}, {0.85f, 0.5f}, {0.25f, 0.88f}}, c); break;
-        case Icon::Star: star(u, 0.5f, 0.53f, 0.46f, 0.19f, c); break;
-        case Icon::Bolt: bolt(u, c); break;
+        case Icon::Play:
+            u.poly({{0.25f, 0.12f}, {0.85f, 0.5f}, {0.25f, 0.88f}}, c);
+            break;
+        case Icon::Star:
+            star(u, 0.5f, 0.53f, 0.46f, 0.19f, c);
+            break;
+        case Icon::Bolt:
+            bolt(u, c);
+            break;
         case Icon::Heart:
             u.circle(0.32f, 0.36f, 0.2f, c);
             u.circle(0.68f, 0.36f, 0.2f, c);
@@ -181,12 +219,13 @@ TexturePtr icon(Icon i, int size, Color c) {
             u.circle(0.24f, 0.5f, 0.07f, {1, 1, 1, c.a});
             for (int k = 0; k < 6; ++k) {
                 float a = static_cast<float>(k) * kPi / 3 + kPi / 6;
-                u.line(0.24f + 0.18f * std::cos(a), 0.5f + 0.18f * std::sin(a), 0.24f + 0.26f * std::cos(a),
-                       0.5f + 0.26f * std::sin(a), 0.04f, c);
+                u.line(0.24f + 0.18f * std::cos(a), 0.5f + 0.18f * std::sin(a),
+                       0.24f + 0.26f * std::cos(a), 0.5f + 0.26f * std::sin(a), 0.04f, c);
             }
             break;
         case Icon::Rocket:
-            u.poly({{0.5f, 0.05f}, {0.64f, 0.25f}, {0.64f, 0.72f}, {0.36f, 0.72f}, {0.36f, 0.25f}}, c);
+            u.poly({{0.5f, 0.05f}, {0.64f, 0.25f}, {0.64f, 0.72f}, {0.36f, 0.72f}, {0.36f, 0.25f}},
+                   c);
             u.poly({{0.36f, 0.5f}, {0.2f, 0.78f}, {0.36f, 0.72f}}, dark);
             u.poly({{0.64f, 0.5f}, {0.8f, 0.78f}, {0.64f, 0.72f}}, dark);
             u.circle(0.5f, 0.36f, 0.07f, dark);
@@ -194,7 +233,8 @@ TexturePtr icon(Icon i, int size, Color c) {
             break;
         case Icon::Tesla:
             u.rect(0.3f, 0.8f, 0.4f, 0.12f, dark);
-            for (int k = 0; k < 5; ++k) u.round(0.38f, 0.42f + 0.08f * static_cast<float>(k), 0.24f, 0.06f, 0.03f, c);
+            for (int k = 0; k < 5; ++k)
+                u.round(0.38f, 0.42f + 0.08f * static_cast<float>(k), 0.24f, 0.06f, 0.03f, c);
             u.circle(0.5f, 0.28f, 0.17f, c);
             u.line(0.62f, 0.2f, 0.78f, 0.12f, 0.04f, c);
             u.line(0.78f, 0.12f, 0.74f, 0.26f, 0.04f, c);
@@ -233,7 +273,14 @@ TexturePtr castle(std::string name, int width, int height, Color body, int style
 TexturePtr crown(std::string name, int size, Color c) {
     Painter p(size, size);
     Unit u(p);
-    u.poly({{0.1f, 0.8f}, {0.1f, 0.3f}, {0.3f, 0.55f}, {0.5f, 0.2f}, {0.7f, 0.55f}, {0.9f, 0.3f}, {0.9f, 0.8f}}, c);
+    u.poly({{0.1f, 0.8f},
+            {0.1f, 0.3f},
+            {0.3f, 0.55f},
+            {0.5f, 0.2f},
+            {0.7f, 0.55f},
+            {0.9f, 0.3f},
+            {0.9f, 0.8f}},
+           c);
     u.rect(0.1f, 0.74f, 0.8f, 0.1f, shade(c, 0.7f));
     for (float x : {0.1f, 0.5f, 0.9f}) u.circle(x, x == 0.5f ? 0.2f : 0.3f, 0.07f, c);
     u.circle(0.5f, 0.62f, 0.06f, {1, 1, 1, c.a});
@@ -253,7 +300,8 @@ TexturePtr beamFrame(std::string name, int width, int height, int frame, int fra
             float d = std::fabs((static_cast<float>(y) + 0.5f) / h - centre) / 0.22f;
             float glow = std::exp(-d * d);
             float core = std::exp(-d * d * 9);
-            Color px{c.r + (1 - c.r) * core, c.g + (1 - c.g) * core, c.b + (1 - c.b) * core, c.a * glow};
+            Color px{c.r + (1 - c.r) * core, c.g + (1 - c.g) * core, c.b + (1 - c.b) * core,
+                     c.a * glow};
             p.rect(static_cast<float>(x), static_cast<float>(y), 1, 1, px);
         }
     }

@@ -22,7 +22,8 @@ class Renderer : public Component {
 public:
     Renderer() = default;
     explicit Renderer(MaterialPtr m) : material_(std::move(m)) {}
-    Renderer(const Renderer& other) : Component(other), castShadows(other.castShadows), material_(other.material_) {}
+    Renderer(const Renderer& other)
+        : Component(other), castShadows(other.castShadows), material_(other.material_) {}
 
     const MaterialPtr& material() const { return material_; }
     void setMaterial(MaterialPtr m) {
@@ -31,7 +32,8 @@ public:
     }
     Material& ownMaterial() {
         if (!ownsCopy_) {
-            material_ = material_ ? std::make_shared<Material>(*material_) : std::make_shared<Material>();
+            material_ =
+                material_ ? std::make_shared<Material>(*material_) : std::make_shared<Material>();
             ownsCopy_ = true;
         }
         return *material_;

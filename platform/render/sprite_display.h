@@ -14,7 +14,8 @@ namespace ck {
 class SpriteDisplay : public Cloneable<SpriteDisplay> {
 public:
     SpriteDisplay() = default;
-    explicit SpriteDisplay(Sprite s, Vec2 worldSize = {1, 1}) : sprite(std::move(s)), size(worldSize) {}
+    explicit SpriteDisplay(Sprite s, Vec2 worldSize = {1, 1})
+        : sprite(std::move(s)), size(worldSize) {}
 
     Sprite sprite;
     Color color{};

@@ -12,18 +12,29 @@ std::uint8_t channel(float v) {
     if (v >= 1) return 255;
     return static_cast<std::uint8_t>(std::lround(v * 255.0f));
 }
-int side(int v) { return std::clamp(v, 1, Texture::kMaxSide); }
+int side(int v) {
+    return std::clamp(v, 1, Texture::kMaxSide);
+}
 }  // namespace
 
-Rgba8 toRgba8(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
-Color toColor(Rgba8 p) { return {p.r / 255.0f, p.g / 255.0f, p.b / 255.0f, p.a / 255.0f}; }
+Rgba8 toRgba8(Color c) {
+    return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+}
+Color toColor(Rgba8 p) {
+    return {p.r / 255.0f, p.g / 255.0f, p.b / 255.0f, p.a / 255.0f};
+}
 
 Texture::Texture(std::string name, int width, int height)
-    : name_(std::move(name)), width_(side(width)), height_(side(height)),
+    : name_(std::move(name)),
+      width_(side(width)),
+      height_(side(height)),
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {}
 
 Texture::Texture(std::string name, int width, int height, std::vector<Rgba8> pixels)
-    : name_(std::move(name)), width_(side(width)), height_(side(height)), pixels_(std::move(pixels)) {
+    : name_(std::move(name)),
+      width_(side(width)),
+      height_(side(height)),
+      pixels_(std::move(pixels)) {
     pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
 }
 

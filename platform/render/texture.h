@@ -44,7 +44,9 @@ public:
     // The pixel at column x, row y (row 0 at the top); coordinates are clamped to the picture.
     Rgba8 pixel(int x, int y) const;
     // width × height × 4 bytes, for upload.
-    const std::uint8_t* bytes() const { return reinterpret_cast<const std::uint8_t*>(pixels_.data()); }
+    const std::uint8_t* bytes() const {
+        return reinterpret_cast<const std::uint8_t*>(pixels_.data());
+    }
 
 private:
     std::string name_;

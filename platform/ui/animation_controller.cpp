@@ -38,7 +38,8 @@ void AnimationController::play(std::string_view stateName) {
 }
 
 void AnimationController::setFlag(std::string_view name, bool value) {
-    auto it = std::find_if(flags_.begin(), flags_.end(), [&](const auto& f) { return f.first == name; });
+    auto it =
+        std::find_if(flags_.begin(), flags_.end(), [&](const auto& f) { return f.first == name; });
     bool changed;
     if (it == flags_.end()) {
         flags_.emplace_back(std::string(name), value);
@@ -68,6 +69,8 @@ void AnimationController::onActivate() {
     if (!entryState.empty()) play(entryState);
 }
 
-void AnimationController::onFrame() { stateTime_ += scene().clock().deltaTime; }
+void AnimationController::onFrame() {
+    stateTime_ += scene().clock().deltaTime;
+}
 
 }  // namespace ck

@@ -64,7 +64,8 @@ public:
 private:
     template <class C>
     static Handler weakCall(C& target, void (C::*method)()) {
-        static_assert(std::is_base_of_v<Component, C>, "press handlers bound by member are on components");
+        static_assert(std::is_base_of_v<Component, C>,
+                      "press handlers bound by member are on components");
         std::weak_ptr<Component> weak = target.weak_from_this();
         assert(!weak.expired() && "bind handlers to components attached to an object");
         C* t = &target;

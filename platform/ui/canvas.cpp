@@ -6,7 +6,9 @@
 namespace ck {
 
 namespace {
-bool usable(float v) { return std::isfinite(v) && v > 0; }
+bool usable(float v) {
+    return std::isfinite(v) && v > 0;
+}
 }  // namespace
 
 float Canvas::scale(Vec2 screenPx) const {
@@ -27,9 +29,13 @@ Rect Canvas::canvasRect(Vec2 screenPx) const {
     return {0, 0, w / s, h / s};
 }
 
-Vec2 Canvas::toCanvas(Vec2 p, Vec2 screenPx) const { return p * (1 / scale(screenPx)); }
+Vec2 Canvas::toCanvas(Vec2 p, Vec2 screenPx) const {
+    return p * (1 / scale(screenPx));
+}
 
-Vec2 Canvas::toScreen(Vec2 p, Vec2 screenPx) const { return p * scale(screenPx); }
+Vec2 Canvas::toScreen(Vec2 p, Vec2 screenPx) const {
+    return p * scale(screenPx);
+}
 
 Rect Canvas::rectToScreen(const Rect& r, Vec2 screenPx) const {
     float s = scale(screenPx);

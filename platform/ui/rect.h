@@ -14,7 +14,9 @@ struct Rect {
     Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     // The left and top edges are inside, the right and bottom ones are not, so two rectangles
     // that share an edge never both contain a point on it. Empty rectangles contain nothing.
-    bool contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height; }
+    bool contains(Vec2 p) const {
+        return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height;
+    }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 

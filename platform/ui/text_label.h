@@ -11,12 +11,23 @@
 
 namespace ck {
 
-enum class TextAlign { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+enum class TextAlign {
+    TopLeft,
+    Top,
+    TopRight,
+    Left,
+    Center,
+    Right,
+    BottomLeft,
+    Bottom,
+    BottomRight
+};
 
 class TextLabel : public Cloneable<TextLabel> {
 public:
     TextLabel() = default;
-    explicit TextLabel(std::string t, float size = 48, Color c = {}) : text(std::move(t)), fontSize(size), color(c) {}
+    explicit TextLabel(std::string t, float size = 48, Color c = {})
+        : text(std::move(t)), fontSize(size), color(c) {}
 
     std::string text;
     float fontSize = 48;

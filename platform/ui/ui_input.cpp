@@ -37,7 +37,8 @@ void layoutTree(Object& o, Canvas& canvas, const Rect& rect, int depth, Vec2 scr
     out.push_back({&o, &canvas, rect, world ? rect : canvas.rectToScreen(rect, screen), depth});
     for (std::size_t i = 0; i < o.childCount(); ++i) {
         Object& ch = o.child(i);
-        if (ch.activeInHierarchy()) layoutTree(ch, canvas, childRect(ch, rect), depth + 1, screen, out);
+        if (ch.activeInHierarchy())
+            layoutTree(ch, canvas, childRect(ch, rect), depth + 1, screen, out);
     }
 }
 
@@ -142,7 +143,8 @@ std::string UiInput::tapButton(std::string_view name) {
     Button* b = nullptr;
     // Names are unique by contract, but a panel and a button could share one; the button counts.
     std::vector<Object*> stack;
-    for (auto it = scene_.roots().rbegin(); it != scene_.roots().rend(); ++it) stack.push_back(it->get());
+    for (auto it = scene_.roots().rbegin(); it != scene_.roots().rend(); ++it)
+        stack.push_back(it->get());
     while (!stack.empty() && !b) {
         Object* o = stack.back();
         stack.pop_back();

@@ -13,8 +13,10 @@ Rect UiRect::layout(const Rect& parent) const {
         outMin = pivotAt - pv * outLen;
     };
     Rect r;
-    axis(parent.x, parent.width, anchorMin.x, anchorMax.x, pivot.x, position.x, size.x, r.x, r.width);
-    axis(parent.y, parent.height, anchorMin.y, anchorMax.y, pivot.y, position.y, size.y, r.y, r.height);
+    axis(parent.x, parent.width, anchorMin.x, anchorMax.x, pivot.x, position.x, size.x, r.x,
+         r.width);
+    axis(parent.y, parent.height, anchorMin.y, anchorMax.y, pivot.y, position.y, size.y, r.y,
+         r.height);
     return r;
 }
 

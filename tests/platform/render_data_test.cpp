@@ -117,7 +117,6 @@ TEST(RendererTest, MaterialsAreSharedUntilARendererTakesItsOwnCopy) {
     EXPECT_EQ(rc.mesh.shape, ck::MeshShape::Capsule);
 }
 
-
 TEST(RendererTest, BonesOfAClonedFigurePointIntoTheClone) {
     ck::Scene scene;
     ck::Object& tmpl = scene.createObject("figure", nullptr, false);

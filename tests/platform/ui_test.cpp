@@ -33,7 +33,14 @@ TEST(ImageTest, FillAmountIsClampedAndReadBackClamped) {
     struct Case {
         float set, read;
     };
-    for (Case c : {Case{-0.5f, 0}, {0, 0}, {0.3f, 0.3f}, {1, 1}, {1.7f, 1}, {kNaN, 0}, {kInf, 1}, {-kInf, 0}}) {
+    for (Case c : {Case{-0.5f, 0},
+                   {0, 0},
+                   {0.3f, 0.3f},
+                   {1, 1},
+                   {1.7f, 1},
+                   {kNaN, 0},
+                   {kInf, 1},
+                   {-kInf, 0}}) {
         ck::Image img;
         img.setFillAmount(0.5f);
         img.setFillAmount(c.set);
@@ -139,12 +146,17 @@ TEST(CanvasTest, ScaleFollowsTheMatchRule) {
         ck::Vec2 screen;
         float match, scale;
     };
-    for (Case c : {Case{{1080, 1920}, 0.5f, 1}, {{540, 960}, 0.5f, 0.5f}, {{1920, 1080}, 0.5f, 1},
-                   {{1280, 720}, 0, 1280.0f / 1080}, {{1280, 720}, 1, 720.0f / 1920},
-                   {{0, 720}, 0.5f, 1}, {{kNaN, 720}, 0.5f, 1}}) {
+    for (Case c : {Case{{1080, 1920}, 0.5f, 1},
+                   {{540, 960}, 0.5f, 0.5f},
+                   {{1920, 1080}, 0.5f, 1},
+                   {{1280, 720}, 0, 1280.0f / 1080},
+                   {{1280, 720}, 1, 720.0f / 1920},
+                   {{0, 720}, 0.5f, 1},
+                   {{kNaN, 720}, 0.5f, 1}}) {
         ck::Canvas canvas;
         canvas.matchWidthOrHeight = c.match;
-        EXPECT_NEAR(canvas.scale(c.screen), c.scale, 1e-4f) << c.screen.x << "x" << c.screen.y << " m " << c.match;
+        EXPECT_NEAR(canvas.scale(c.screen), c.scale, 1e-4f)
+            << c.screen.x << "x" << c.screen.y << " m " << c.match;
     }
 }
 
@@ -159,7 +171,8 @@ TEST(CanvasTest, ConvertsBetweenScreenPixelsAndCanvasUnits) {
 TEST(UiRectTest, LaysOutInsideTheParent) {
     ck::Rect parent{100, 200, 1000, 500};
     expectRect(ck::UiRect({0.5f, 0.5f}, {0, 0}, {200, 100}).layout(parent), 500, 400, 200, 100);
-    expectRect(ck::UiRect({0.5f, 1}, {0, -20}, {200, 100}, {0.5f, 1}).layout(parent), 500, 580, 200, 100);
+    expectRect(ck::UiRect({0.5f, 1}, {0, -20}, {200, 100}, {0.5f, 1}).layout(parent), 500, 580, 200,
+               100);
     expectRect(ck::UiRect({0, 0}, {10, 10}, {50, 50}, {0, 0}).layout(parent), 110, 210, 50, 50);
     ck::UiRect stretched;
     stretched.stretch(10, 20, 30, 40);
@@ -172,7 +185,8 @@ struct UiFixture : ::testing::Test {
     ck::Object& canvas = scene.createObject("canvas");
     UiFixture() { canvas.add<ck::Canvas>(); }
 
-    ck::Object& panel(const std::string& name, ck::Object& parent, ck::UiRect rect, bool image = true) {
+    ck::Object& panel(const std::string& name, ck::Object& parent, ck::UiRect rect,
+                      bool image = true) {
         ck::Object& o = scene.createObject(name, &parent);
         o.add<ck::UiRect>(rect);
         if (image) o.add<ck::Image>();
@@ -285,9 +299,13 @@ TEST_F(UiFixture, TapButtonPressesOnlyShownInteractableButtonsAndSaysWhy) {
     struct Case {
         std::string name, reply;
     };
-    for (const Case& c : {Case{"Nope", "no button named Nope"}, {"NotAButton", "no button named NotAButton"},
-                          {"ShopBack", "ShopBack is not shown"}, {"Locked", "Locked is not interactable"},
-                          {"Far", "Far is off screen"}, {"Under", "Under is covered by sheet"}, {"Play", ""}}) {
+    for (const Case& c : {Case{"Nope", "no button named Nope"},
+                          {"NotAButton", "no button named NotAButton"},
+                          {"ShopBack", "ShopBack is not shown"},
+                          {"Locked", "Locked is not interactable"},
+                          {"Far", "Far is off screen"},
+                          {"Under", "Under is covered by sheet"},
+                          {"Play", ""}}) {
         EXPECT_EQ(ui.tapButton(c.name), c.reply);
     }
     EXPECT_EQ(play.pressCount(), 1u);
@@ -324,7 +342,8 @@ TEST(AnimationControllerTest, RecordsPlayedStatesAndHoldsFlags) {
     EXPECT_TRUE(anim.flag("Attacking"));
     anim.setFlag("Attacking", false);
     EXPECT_FALSE(anim.flag("Attacking"));
-    EXPECT_EQ(changes, (std::vector<std::pair<std::string, bool>>{{"Attacking", true}, {"Attacking", false}}));
+    EXPECT_EQ(changes, (std::vector<std::pair<std::string, bool>>{{"Attacking", true},
+                                                                  {"Attacking", false}}));
 
     anim.setEnabled(false);
     anim.play("Select");
