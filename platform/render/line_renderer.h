@@ -9,11 +9,11 @@
 #include <cstddef>
 
 #include "platform/core/math.h"
-#include "platform/render/renderer.h"
+#include "platform/render/material_renderer.h"
 
 namespace ck {
 
-class LineRenderer : public Cloneable<LineRenderer, Renderer> {
+class LineRenderer : public Cloneable<LineRenderer, MaterialRenderer> {
 public:
     static constexpr std::size_t kPointCount = 2;
 

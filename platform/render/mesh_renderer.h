@@ -11,7 +11,7 @@
 
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
-#include "platform/render/renderer.h"
+#include "platform/render/material_renderer.h"
 
 namespace ck {
 
@@ -27,7 +27,7 @@ struct MeshShapeHint {
     Vec3 center{};
 };
 
-class MeshRenderer : public Cloneable<MeshRenderer, Renderer> {
+class MeshRenderer : public Cloneable<MeshRenderer, MaterialRenderer> {
 public:
     MeshRenderer() = default;
     explicit MeshRenderer(MeshShapeHint hint, MaterialPtr m = nullptr) : mesh(hint) {

@@ -1,4 +1,4 @@
-// Renderer: the base of the components that draw with a material (meshes and lines).
+// MaterialRenderer: the base of the components that draw with a material (meshes and lines).
 //
 // Material semantics, kept deliberately simple:
 //   material()      the material this renderer shows; may be shared with other renderers (clones
@@ -18,11 +18,11 @@
 
 namespace ck {
 
-class Renderer : public Component {
+class MaterialRenderer : public Component {
 public:
-    Renderer() = default;
-    explicit Renderer(MaterialPtr m) : material_(std::move(m)) {}
-    Renderer(const Renderer& other)
+    MaterialRenderer() = default;
+    explicit MaterialRenderer(MaterialPtr m) : material_(std::move(m)) {}
+    MaterialRenderer(const MaterialRenderer& other)
         : Component(other), castShadows(other.castShadows), material_(other.material_) {}
 
     const MaterialPtr& material() const { return material_; }

@@ -1,0 +1,201 @@
+// Pieces of the OpenGL renderer shared between its source files (never included outside gl/).
+//
+// GL object names are kept as `unsigned` (GLuint is unsigned int) and matrices as column-major
+// float[16], so this header stays free of GL and math-library headers; the .cpp files convert.
+// Every container here is cleared, not freed, between frames, so a steady scene draws without
+// touching the heap.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/texture.h"
+#include "platform/ui/rect.h"
+
+namespace ck {
+class Canvas;
+class Log;
+class Object;
+class Scene;
+class TextLabel;
+}  // namespace ck
+
+namespace ck::gl {
+
+struct Mat4 {
+    float m[16];
+};
+
+enum class Blend : std::uint8_t { Opaque, Alpha, Additive };
+
+// One corner of a textured, coloured quad. Colours are straight alpha; the shader premultiplies.
+struct QuadVertex {
+    float x, y, z;
+    float u, v;
+    float r, g, b, a;
+};
+
+// A run of triangles drawn with one texture and one blend mode.
+struct QuadBatch {
+    unsigned texture = 0;
+    bool alphaOnly = false;  // the font atlas: one channel of coverage
+    Blend blend = Blend::Alpha;
+    int first = 0;  // first vertex
+    int count = 0;  // vertices
+};
+
+// CPU side of a frame's quads; uploaded to one buffer and drawn batch by batch.
+class QuadBuffer {
+public:
+    void clear() {
+        vertices.clear();
+        batches.clear();
+        split_ = true;
+    }
+    // The next quad starts a batch of its own (items drawn apart, e.g. after sorting).
+    void split() { split_ = true; }
+    // Corners in order around the quad.
+    void quad(unsigned texture, bool alphaOnly, Blend blend, const QuadVertex& a, const QuadVertex& b,
+              const QuadVertex& c, const QuadVertex& d);
+    void triangle(unsigned texture, bool alphaOnly, Blend blend, const QuadVertex& a,
+                  const QuadVertex& b, const QuadVertex& c);
+
+    std::vector<QuadVertex> vertices;
+    std::vector<QuadBatch> batches;
+
+private:
+    QuadBatch& batchFor(unsigned texture, bool alphaOnly, Blend blend, int vertexCount);
+    bool split_ = true;
+};
+
+// Maps canvas units to output space: out = origin + ax·x + ay·y (screen pixels for screen
+// canvases, world units for world canvases).
+struct CanvasXform {
+    Vec3 origin{};
+    Vec3 ax{1, 0, 0};
+    Vec3 ay{0, 1, 0};
+    Vec3 at(float x, float y) const { return origin + ax * x + ay * y; }
+};
+
+// --- GPU programs ---
+struct MeshProgram {
+    unsigned id = 0;
+    int viewProj = -1, model = -1, normalMat = -1, shapeScale = -1, shapeCenter = -1, capHalf = -1;
+    int color = -1, lit = -1, useTex = -1, tex = -1, lightDir = -1, eye = -1, fogColor = -1,
+        fogRange = -1;
+};
+struct QuadProgram {
+    unsigned id = 0;
+    int viewProj = -1, tex = -1, alphaOnly = -1, alphaCut = -1;
+};
+bool buildMeshProgram(MeshProgram& p, std::string& error);
+bool buildQuadProgram(QuadProgram& p, std::string& error);
+void destroyProgram(unsigned& id);
+
+// --- shapes: unit meshes scaled in the vertex shader ---
+struct ShapeMesh {
+    unsigned vao = 0, vbo = 0, ibo = 0;
+    int indexCount = 0;
+};
+class Shapes {
+public:
+    Shapes() = default;
+    Shapes(const Shapes&) = delete;
+    Shapes& operator=(const Shapes&) = delete;
+    ~Shapes();
+    void build();
+    const ShapeMesh& get(MeshShape s) const;
+
+private:
+    ShapeMesh meshes_[5];
+};
+// How a shape hint is fed to the mesh program: scale of the unit mesh, centre offset, and the
+// half length of a capsule's straight part.
+struct ShapeParams {
+    Vec3 scale{1, 1, 1};
+    Vec3 center{};
+    float capHalf = 0;
+};
+ShapeParams shapeParams(const MeshShapeHint& hint);
+
+// --- textures, uploaded once per ck::Texture ---
+class TextureCache {
+public:
+    TextureCache() = default;
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+    ~TextureCache();
+    void build();
+    // The GL texture of `t` (white for null), uploading it the first time it is seen.
+    unsigned get(const TexturePtr& t);
+    unsigned white() const { return white_; }
+    unsigned softDot() const { return softDot_; }
+    // Frees the textures whose ck::Texture is gone; call now and then.
+    void purge();
+    std::size_t size() const { return entries_.size(); }
+
+private:
+    struct Entry {
+        std::weak_ptr<const Texture> owner;
+        unsigned id = 0;
+    };
+    unsigned upload(const Texture& t, unsigned reuse);
+    std::unordered_map<const Texture*, Entry> entries_;
+    std::vector<std::uint8_t> scratch_;
+    unsigned white_ = 0, softDot_ = 0;
+};
+
+// --- text ---
+class FontAtlas {
+public:
+    FontAtlas();
+    FontAtlas(const FontAtlas&) = delete;
+    FontAtlas& operator=(const FontAtlas&) = delete;
+    ~FontAtlas();
+    bool load(const std::string& path, std::string& error);
+    bool loaded() const { return texture_ != 0; }
+    unsigned texture() const { return texture_; }
+
+    // Lays `label` out inside `rect` (canvas units) and appends its glyph quads.
+    void emit(QuadBuffer& out, const TextLabel& label, const Rect& rect, const CanvasXform& xf,
+              float alphaScale);
+    // Width in canvas units of text[begin, end) at glyph height `size`.
+    float measure(const std::string& text, std::size_t begin, std::size_t end, float size) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    unsigned texture_ = 0;
+};
+
+// --- UI drawing (gl_ui.cpp) ---
+struct UiContext {
+    TextureCache* textures = nullptr;
+    FontAtlas* regular = nullptr;
+    FontAtlas* bold = nullptr;
+    unsigned rounded = 0;  // white rounded rectangle, 9-sliced for slider bars
+    int roundedBorder = 0, roundedSize = 0;
+};
+// Appends the graphics of a canvas tree (the canvas object first, children after) laid out in
+// `canvasRect` and mapped through `xf`.
+void emitCanvas(QuadBuffer& out, UiContext& ui, Object& canvasObject, const Rect& canvasRect,
+                const CanvasXform& xf);
+
+// --- small matrix helpers (gl_math.cpp) ---
+Mat4 multiply(const Mat4& a, const Mat4& b);
+// Translation × rotation × scale.
+Mat4 trs(Vec3 t, Quat r, Vec3 s);
+// The upper 3×3 inverse transpose of m (for normals), column-major.
+void normalMatrix(const Mat4& m, float out[9]);
+Mat4 ortho(float left, float right, float bottom, float top);
+Mat4 translation(Vec3 t);
+
+// World scale of an object: the product of the local scales up to the root.
+Vec3 lossyScale(const Object& o);
+
+}  // namespace ck::gl
