@@ -1,0 +1,64 @@
+// The whole game scene: every object, template and value the game is set up with, composed from
+// the builders of each part (flow, enemies, weapons, economy) in the order the game needs.
+//
+// Creation order: the game manager's object is activated first (its creation loads the upgrade
+// tracks that the castle, the weapons and the rage system read when they activate), then the
+// pool, audio, castle and screens, then the rest. The values each template is given live in
+// scene_values.h, one block per template, each with the reason for it.
+#pragma once
+
+#include <vector>
+
+#include "game/scene/enemy_templates.h"
+#include "game/scene/flow_objects.h"
+#include "game/scene/result_objects.h"
+#include "game/scene/shop_objects.h"
+#include "game/scene/weapon_objects.h"
+#include "platform/core/ref.h"
+
+namespace ck {
+class Camera;
+class Image;
+class Object;
+class Scene;
+}  // namespace ck
+
+class AdsInitializer;
+class EnemyGenerator;
+class FlameThrowerController;
+class KheshabController;
+class RageSystem;
+class Weapon;
+namespace JobSystem {
+class EnemyAIController;
+}
+
+// What the app and the tests reach in the built scene. Every member is set once the scene is built.
+struct GameSceneObjects {
+    FlowObjects flow;
+    EnemyTemplates enemyTemplates;
+    std::vector<ck::Ref<ck::Object>> enemyTemplateList;  // every walker template, both colours
+    std::vector<ck::Ref<ck::Object>> bossTemplateList;
+    ck::Ref<EnemyGenerator> generator;
+    ck::Ref<ck::Object> destination;
+    ck::Ref<JobSystem::EnemyAIController> enemyJob;
+
+    std::vector<ck::Ref<Weapon>> weapons;  // by id: gun, beam, bomb launcher, twin gun
+    WeaponSelectorObjects selector;
+    ck::Ref<ck::Object> ground;
+    ck::Ref<ck::Camera> camera;
+
+    ck::Ref<RageSystem> rageSystem;
+    ck::Ref<ck::Image> rageSlider;
+    ck::Ref<KheshabController> colourQueue;
+    ck::Ref<FlameThrowerController> flameThrower;
+    ck::Ref<AdsInitializer> adsInitializer;
+
+    ShopObjects shop;
+    ResultObjects result;
+};
+
+// Builds the whole game into `scene`, which must already hold the engine systems the game uses
+// (log, random source, store, physics, input, screen, audio mixer, job scheduler, UI input; the
+// ad system is optional). Returns with everything active that should be.
+GameSceneObjects buildGameScene(ck::Scene& scene);

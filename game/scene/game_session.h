@@ -1,0 +1,130 @@
+// GameSession: the whole game assembled on a scene of its own, headless by default.
+//
+// The session adds the engine systems in a fixed order (the log first, so it outlives the store
+// that writes to it), builds the game scene (game_scene.h) and drives it one frame at a time. The
+// windowed game, the built-in player, the script runner and the tests all run the game through
+// it; input reaches the game only as a player's would: pointer presses offered to the UI first,
+// then to the shooting input, and taps on named buttons.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "game/scene/game_scene.h"
+#include "platform/core/math.h"
+
+namespace ck {
+class AdSystem;
+class AudioMixer;
+class Camera;
+class FrameLoop;
+class JobScheduler;
+class KeyValueStore;
+class Log;
+class PhysicsWorld;
+class PointerInput;
+class Random;
+class Scene;
+class Screen;
+class UiInput;
+class Vibration;
+}  // namespace ck
+
+class EnemyGenerator;
+class GameManager;
+class GamePlay;
+class GunManager;
+class LevelManager;
+class RageSystem;
+class Tower;
+class UIManager;
+
+struct SessionOptions {
+    // The shared random source's seed (and so every random draw of the run).
+    std::uint32_t seed = 1;
+    // The virtual screen in pixels: camera rays, UI layout and taps use it.
+    ck::Vec2 screen{1080, 1920};
+    // The settings store file; ignored when inMemory. Empty and not inMemory: in memory too.
+    std::filesystem::path storeFile;
+    bool inMemory = false;
+    // The advertising key, already resolved (ck::resolveAdKey); nullopt: ads are off.
+    std::optional<std::string> adKey;
+    // The sound backend; null: the headless NullMixer.
+    std::shared_ptr<ck::AudioMixer> mixer;
+    // Log lines also go to stderr.
+    bool echoLog = true;
+    // Worker threads of the job scheduler (0: one per hardware thread).
+    int jobThreads = 0;
+};
+
+class GameSession {
+public:
+    explicit GameSession(SessionOptions options = {});
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // --- the engine ---
+    ck::Scene& scene();
+    ck::FrameLoop& loop();
+    ck::Log& log();
+    ck::KeyValueStore& store();
+    ck::Random& random();
+    ck::Vibration& vibration();
+    ck::PhysicsWorld& physics();
+    ck::PointerInput& pointer();
+    ck::Screen& screen();
+    ck::UiInput& ui();
+    ck::AudioMixer& mixer();
+    ck::JobScheduler& jobs();
+    // Always present; without a key it starts nothing.
+    ck::AdSystem& ads();
+    const SessionOptions& options() const { return options_; }
+
+    // --- the game ---
+    const GameSceneObjects& objects() const { return objects_; }
+    GameManager* gameManager() const;
+    LevelManager* levelManager() const;
+    UIManager* uiManager() const;
+    Tower* tower() const;
+    EnemyGenerator* generator() const;
+    GunManager* gunManager() const;
+    GamePlay* gamePlay() const;
+    RageSystem* rageSystem() const;
+    // The main camera (tagged "MainCamera"), or null if it has been switched off.
+    ck::Camera* camera() const;
+
+    // --- running ---
+    // Runs one frame that lasted `frameSeconds` of real time.
+    void advance(float frameSeconds);
+    // Frames run so far.
+    std::uint64_t frames() const { return frames_; }
+    // Resizes the virtual screen (the Screen system and the UI layout).
+    void setScreenSize(ck::Vec2 pixels);
+
+    // --- input, as a player gives it ---
+    // Primary pointer down at a screen point: a button there takes it (pressed on release),
+    // otherwise it goes to the shooting input. Seen on the next frame.
+    void pointerDown(ck::Vec2 screenPx);
+    void pointerMove(ck::Vec2 screenPx);
+    void pointerUp();
+    // Taps the named button only if it is shown and interactable; "" when pressed, else why not.
+    std::string tap(std::string_view buttonName);
+    // The screen point a world point projects to on the main camera, or nullopt.
+    std::optional<ck::Vec2> worldToScreen(ck::Vec3 world) const;
+
+private:
+    void addSystems();
+    SessionOptions options_;
+    std::unique_ptr<ck::Scene> scene_;
+    std::unique_ptr<ck::FrameLoop> loop_;
+    GameSceneObjects objects_;
+    std::uint64_t frames_ = 0;
+    // The press in progress was taken by the UI (its release goes there too).
+    bool uiHasPointer_ = false;
+    ck::Vec2 pointerAt_{};
+};
