@@ -1,6 +1,7 @@
 // UiInput: the scene's UI layout on the current screen, hit-testing and taps.
 //
-// One instance per scene, registered as a system: scene.addSystem<ck::UiInput>(scene, ck::Vec2{w, h}).
+// One instance per scene, registered as a system:
+//     scene.addSystem<ck::UiInput>(scene, ck::Vec2{w, h});
 // Whoever owns the screen (the window, the script runner, the built-in player) keeps its size up
 // to date with setScreenSize.
 //
