@@ -25,6 +25,7 @@ class PhysicsWorld;
 class RigidBody;
 namespace physics_detail {
 struct ColliderEntry;
+class WorldImpl;
 }
 
 class Collider : public Component {
@@ -60,12 +61,13 @@ protected:
 
 private:
     friend class PhysicsWorld;
-    friend struct physics_detail::ColliderEntry;
+    friend class physics_detail::WorldImpl;
 
     Kind kind_;
     bool trigger_ = false;
     Vec3 center_{};
     std::uint64_t joinId_ = 0;
+    std::uint32_t leaves_ = 0;  // times it left the world: reports found before a leave lapse
     PhysicsWorld* world_ = nullptr;
     physics_detail::ColliderEntry* entry_ = nullptr;
 };

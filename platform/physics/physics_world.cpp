@@ -1,4 +1,4 @@
-// PhysicsWorld: the public face of the physics facility; the work is done by WorldImpl.
+// PhysicsWorld: the public face of the physics facility; WorldImpl does the work.
 #include "platform/physics/physics_world.h"
 
 #include "platform/physics/collider.h"
@@ -7,33 +7,35 @@
 
 namespace ck {
 
-namespace physics_detail {
-class WorldImpl {};
-Vec3 bodyVelocity(const BodyEntry&, Vec3 stored) { return stored; }
-Vec3 bodyAngularVelocity(const BodyEntry&, Vec3 stored) { return stored; }
-void setBodyVelocity(BodyEntry&, Vec3) {}
-void setBodyAngularVelocity(BodyEntry&, Vec3) {}
-bool bodySleeping(const BodyEntry&) { return false; }
-}  // namespace physics_detail
-
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<physics_detail::WorldImpl>()) {}
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<physics_detail::WorldImpl>(*this)) {}
 PhysicsWorld::~PhysicsWorld() = default;
-void PhysicsWorld::simulate(float) {}
-void PhysicsWorld::afterStep() {}
-std::vector<RayHit> PhysicsWorld::raycastAll(Vec3, Vec3, float) const { return {}; }
-std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3, float) const { return {}; }
-void PhysicsWorld::syncTransforms() {}
-void PhysicsWorld::joinActive(Scene&) {}
-Vec3 PhysicsWorld::gravity() const { return {0, -9.81f, 0}; }
-void PhysicsWorld::setGravity(Vec3) {}
-std::size_t PhysicsWorld::colliderCount() const { return 0; }
-std::size_t PhysicsWorld::dynamicBodyCount() const { return 0; }
-std::size_t PhysicsWorld::contactPairCount() const { return 0; }
-void PhysicsWorld::join(Collider&) {}
-void PhysicsWorld::leave(Collider&) {}
-void PhysicsWorld::changed(Collider&) {}
-void PhysicsWorld::join(RigidBody&) {}
-void PhysicsWorld::leave(RigidBody& b) { b.world_ = nullptr; }
-void PhysicsWorld::changed(RigidBody&) {}
+
+void PhysicsWorld::simulate(float step) { impl_->simulate(step); }
+void PhysicsWorld::afterStep() { impl_->dispatch(); }
+
+std::vector<RayHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance) const {
+    return impl_->raycastAll(origin, direction, maxDistance);
+}
+std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius) const {
+    return impl_->overlapSphere(center, radius);
+}
+
+void PhysicsWorld::syncTransforms() { impl_->pushMoved(); }
+void PhysicsWorld::joinActive(Scene& scene) { impl_->joinActive(scene); }
+
+Vec3 PhysicsWorld::gravity() const { return impl_->gravity(); }
+void PhysicsWorld::setGravity(Vec3 g) { impl_->setGravity(g); }
+
+std::size_t PhysicsWorld::colliderCount() const { return impl_->colliderCount(); }
+std::size_t PhysicsWorld::dynamicBodyCount() const { return impl_->dynamicBodyCount(); }
+std::size_t PhysicsWorld::contactPairCount() const { return impl_->pairCount(); }
+
+void PhysicsWorld::join(Collider& c) { impl_->join(c); }
+void PhysicsWorld::leave(Collider& c) { impl_->leave(c); }
+void PhysicsWorld::changed(Collider& c) { impl_->changed(c); }
+void PhysicsWorld::join(RigidBody& b) { impl_->join(b); }
+void PhysicsWorld::leave(RigidBody& b) { impl_->leave(b); }
+void PhysicsWorld::forget(RigidBody& b) { impl_->forget(b); }
+void PhysicsWorld::changed(RigidBody& b) { impl_->changed(b); }
 
 }  // namespace ck

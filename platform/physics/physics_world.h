@@ -101,6 +101,7 @@ private:
     void changed(Collider& c);
     void join(RigidBody& b);
     void leave(RigidBody& b);
+    void forget(RigidBody& b);
     void changed(RigidBody& b);
 
     std::unique_ptr<physics_detail::WorldImpl> impl_;

@@ -1,4 +1,4 @@
-// RigidBody component: settings, velocity, and joining and leaving the scene's physics world.
+// RigidBody component: settings, velocity, and telling the scene's physics world about them.
 #include "platform/physics/rigid_body.h"
 
 #include "platform/core/object.h"
@@ -17,7 +17,7 @@ RigidBody::RigidBody(const RigidBody& other)
       angularVelocity_(other.angularVelocity()) {}
 
 RigidBody::~RigidBody() {
-    if (world_) world_->leave(*this);
+    if (world_) world_->forget(*this);
 }
 
 void RigidBody::setKinematic(bool on) {
@@ -39,12 +39,13 @@ void RigidBody::setMass(float kg) {
 }
 
 void RigidBody::settingsChanged() {
-    if (world_) world_->changed(*this);
+    if (!isActive()) return;
+    PhysicsWorld* w = world_ ? world_ : scene().system<PhysicsWorld>();
+    if (w) w->changed(*this);
 }
 
 Vec3 RigidBody::velocity() const {
-    if (entry_) return physics_detail::bodyVelocity(*entry_, velocity_);
-    return velocity_;
+    return entry_ ? physics_detail::bodyVelocity(*entry_, velocity_) : velocity_;
 }
 
 void RigidBody::setVelocity(Vec3 v) {
@@ -53,8 +54,8 @@ void RigidBody::setVelocity(Vec3 v) {
 }
 
 Vec3 RigidBody::angularVelocity() const {
-    if (entry_) return physics_detail::bodyAngularVelocity(*entry_, angularVelocity_);
-    return angularVelocity_;
+    return entry_ ? physics_detail::bodyAngularVelocity(*entry_, angularVelocity_)
+                  : angularVelocity_;
 }
 
 void RigidBody::setAngularVelocity(Vec3 w) {
@@ -65,13 +66,12 @@ void RigidBody::setAngularVelocity(Vec3 w) {
 bool RigidBody::isSleeping() const { return entry_ && physics_detail::bodySleeping(*entry_); }
 
 void RigidBody::onActivate() {
-    if (world_) return;
-    world_ = scene().system<PhysicsWorld>();
-    if (world_) world_->join(*this);
+    if (PhysicsWorld* w = scene().system<PhysicsWorld>()) w->join(*this);
 }
 
 void RigidBody::onDeactivate() {
-    if (world_) world_->leave(*this);
+    PhysicsWorld* w = world_ ? world_ : scene().system<PhysicsWorld>();
+    if (w) w->leave(*this);
 }
 
 }  // namespace ck

@@ -28,6 +28,7 @@ namespace ck {
 class PhysicsWorld;
 namespace physics_detail {
 struct BodyEntry;
+class WorldImpl;
 }
 
 class RigidBody : public Cloneable<RigidBody> {
@@ -59,7 +60,7 @@ public:
 
 private:
     friend class PhysicsWorld;
-    friend struct physics_detail::BodyEntry;
+    friend class physics_detail::WorldImpl;
     void settingsChanged();
 
     bool kinematic_ = false;
@@ -67,7 +68,7 @@ private:
     float mass_ = 1;
     Vec3 velocity_{};
     Vec3 angularVelocity_{};
-    // Set while the physics world tracks this body; cleared by the world when it lets go.
+    // Set while the physics world simulates this body (dynamic); cleared when it lets go.
     PhysicsWorld* world_ = nullptr;
     physics_detail::BodyEntry* entry_ = nullptr;
 };

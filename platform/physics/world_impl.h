@@ -1,20 +1,231 @@
-// Internal to platform/physics: the physics world's bookkeeping shared by its source files.
-// No Bullet header here: Bullet types appear only as forward-declared pointers.
+// Internal to platform/physics: the physics world's bookkeeping, shared by its source files.
+//
+// No Bullet header here (Bullet stays inside the .cpp files): Bullet types appear only as
+// forward-declared pointers, owned through BtPtr whose deleter lives in bullet_objects.cpp.
+//
+// Layout of the world:
+//   - one ColliderEntry per taking-part collider. Every entry is a leaf of one bounding-volume
+//     tree (TreeBroadphase) that serves ray casts, sphere overlaps, trigger overlaps and the
+//     pairs of dynamic bodies. Static and kinematic entries have a plain Bullet collision object
+//     that is never added to the Bullet dynamics world: nothing in Bullet iterates them.
+//   - one BodyEntry per active dynamic RigidBody: a Bullet rigid body in the dynamics world,
+//     shaped by its primary collider (whose entry then owns the rigid body as its object).
+//   - the dynamics world's broadphase is the TreeBroadphase: it pairs each dynamic body with the
+//     solid entries its box overlaps and never pairs two static/kinematic entries.
 #pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "platform/core/math.h"
 
+class btCollisionShape;
+class btCollisionObject;
+class btRigidBody;
+class btDiscreteDynamicsWorld;
+class btDefaultCollisionConfiguration;
+class btCollisionDispatcher;
+class btSequentialImpulseConstraintSolver;
+class btBroadphaseInterface;
+struct btBroadphaseProxy;
+
+namespace ck {
+class Collider;
+class PhysicsWorld;
+class Object;
+class RigidBody;
+class Scene;
+struct RayHit;
+}  // namespace ck
+
 namespace ck::physics_detail {
 
-struct BodyEntry;
-struct ColliderEntry;
-class WorldImpl;
+class TreeBroadphase;
 
-// Velocity of a tracked body: the simulation's while it simulates one, else `stored`.
+struct BulletDelete {
+    void operator()(btCollisionShape* p) const;
+    void operator()(btCollisionObject* p) const;
+    void operator()(btDiscreteDynamicsWorld* p) const;
+    void operator()(btDefaultCollisionConfiguration* p) const;
+    void operator()(btCollisionDispatcher* p) const;
+    void operator()(btSequentialImpulseConstraintSolver* p) const;
+    void operator()(TreeBroadphase* p) const;
+};
+template <class T>
+using BtPtr = std::unique_ptr<T, BulletDelete>;
+
+// An object's world pose as the scene computes it, with the product of the local scales.
+struct Pose {
+    Vec3 position{};
+    Quat rotation{};
+    Vec3 scale{1, 1, 1};
+    friend bool operator==(const Pose&, const Pose&) = default;
+};
+Pose worldPose(const Object& o);
+
+enum class Motion : std::uint8_t { Static, Kinematic, Dynamic };
+// Kinematic when its object has an active RigidBody, else static (a dynamic body's own collider
+// is marked Dynamic when the body is built).
+Motion motionFor(const Collider& c);
+
+struct BodyEntry;
+
+// World-space dimensions of a collider's shape (scale applied).
+struct ShapeDims {
+    std::uint8_t kind = 0;  // Collider::Kind
+    std::uint8_t axis = 1;  // capsule axis
+    Vec3 half{};            // box half extents
+    float radius = 0;       // sphere and capsule radius
+    float halfSegment = 0;  // capsule: half the distance between the cap centres
+};
+
+struct ColliderEntry {
+    Collider* collider = nullptr;
+    Object* object = nullptr;
+    std::uint64_t id = 0;
+    std::size_t slot = 0;  // index in WorldImpl::colliders
+    Motion motion = Motion::Static;
+    bool trigger = false;
+    int triggerSlot = -1;  // index in WorldImpl::triggers while a trigger
+    BodyEntry* body = nullptr;  // the dynamic body this collider shapes, if any
+    BtPtr<btCollisionShape> shape;
+    BtPtr<btCollisionObject> co;  // a plain object, or the body's btRigidBody
+    btBroadphaseProxy* proxy = nullptr;  // tree leaf, owned by the TreeBroadphase
+    ShapeDims dims;
+    Pose pose;                 // object pose last pushed to (or written from) the simulation
+    Vec3 shapePos{};           // world pose of the shape (object pose with the centre applied)
+    Quat shapeRot{};
+    Vec3 aabbMin{}, aabbMax{};  // exact world bounds of the shape
+    std::uint64_t movedStep = 0;  // step in which the pose last changed
+};
+
+struct BodyEntry {
+    RigidBody* body = nullptr;
+    Object* object = nullptr;
+    std::size_t slot = 0;
+    int depth = 0;  // hierarchy depth: poses are written parents first
+    bool dirty = true;  // needs (re)building at the next step
+    ColliderEntry* primary = nullptr;
+    btRigidBody* rb = nullptr;  // in the dynamics world; owned by primary->co or by `own`
+    BtPtr<btCollisionObject> own;  // collider-less body
+    BtPtr<btCollisionShape> ownShape;
+    Pose pose;  // object pose last written
+};
+
+// One touching pair, as dispatched: a has the lower join id.
+struct ContactPair {
+    Collider* a = nullptr;
+    Collider* b = nullptr;
+    std::uint32_t leavesA = 0, leavesB = 0;  // leave counts when the pair was found
+};
+
+// --- tree broadphase (tree_broadphase.cpp) ---
+BtPtr<TreeBroadphase> makeTreeBroadphase();
+btBroadphaseInterface* asBroadphase(TreeBroadphase& t);
+void treeInsert(TreeBroadphase& t, ColliderEntry& e);
+void treeUpdate(TreeBroadphase& t, ColliderEntry& e, Vec3 motion);
+void treeRemove(TreeBroadphase& t, ColliderEntry& e, btCollisionDispatcher* dispatcher);
+// Drops every dynamics pair that involves the entry (its Bullet object is about to change).
+void treeForgetPairs(TreeBroadphase& t, ColliderEntry& e, btCollisionDispatcher* dispatcher);
+// Points the entry's tree proxy at its (new) Bullet object.
+void treeRetarget(ColliderEntry& e);
+// Entries whose tree box overlaps the box / meets the segment (unordered, may contain extras).
+void treeQueryBox(const TreeBroadphase& t, Vec3 min, Vec3 max, std::vector<ColliderEntry*>& out);
+void treeQuerySegment(const TreeBroadphase& t, Vec3 from, Vec3 to,
+                      std::vector<ColliderEntry*>& out);
+// Bounds of everything in the tree; false when it is empty.
+bool treeBounds(const TreeBroadphase& t, Vec3& min, Vec3& max);
+void treeSetStep(TreeBroadphase& t, std::uint64_t step);
+
+// --- shapes and narrow phase (bullet_objects.cpp, narrow_phase.cpp) ---
+// Builds the entry's shape for the collider's settings at the given scale.
+void buildShape(ColliderEntry& e, const Collider& c, Vec3 scale);
+// Recomputes shapePos/shapeRot and the bounds from e.pose, and moves the Bullet object there.
+void placeShape(ColliderEntry& e, const Collider& c);
+// The object pose for a shape pose (inverse of placeShape's centre offset).
+Pose objectPoseFromShape(const ColliderEntry& e, const Collider& c, Vec3 shapePos, Quat shapeRot);
+// Recomputes shapePos/shapeRot and the bounds from the Bullet object's current transform.
+void boundsFromSimulation(ColliderEntry& e);
+bool shapesTouch(const ColliderEntry& a, const ColliderEntry& b);
+bool sphereTouches(const ColliderEntry& e, Vec3 center, float radius);
+// Ray origin + t * dir (dir of unit length) against one shape: the first t in [0, maxT] at which
+// it enters the shape, and the outward normal there. A ray starting inside does not hit.
+bool rayHit(const ColliderEntry& e, Vec3 origin, Vec3 dir, float maxT, float& t, Vec3& normal);
+
+// --- body velocity (bodies.cpp) ---
 Vec3 bodyVelocity(const BodyEntry& b, Vec3 stored);
 Vec3 bodyAngularVelocity(const BodyEntry& b, Vec3 stored);
 void setBodyVelocity(BodyEntry& b, Vec3 v);
 void setBodyAngularVelocity(BodyEntry& b, Vec3 w);
 bool bodySleeping(const BodyEntry& b);
+
+class WorldImpl {
+public:
+    explicit WorldImpl(PhysicsWorld& owner);
+    ~WorldImpl();
+    WorldImpl(const WorldImpl&) = delete;
+    WorldImpl& operator=(const WorldImpl&) = delete;
+
+    // membership (world_impl.cpp)
+    void join(Collider& c);
+    void leave(Collider& c);
+    void changed(Collider& c);
+    void join(RigidBody& b);
+    void leave(RigidBody& b);
+    void changed(RigidBody& b);
+    // The body is being freed: let go without looking at its object.
+    void forget(RigidBody& b);
+    void joinActive(Scene& scene);
+
+    // stepping (world_impl.cpp, bodies.cpp)
+    void simulate(float step);
+    void pushMoved();
+    void rebuildBodies();
+    void teleportMoved();
+    void writeBack();
+    Vec3 gravity() const { return gravity_; }
+    void setGravity(Vec3 g);
+
+    // contacts (contacts.cpp)
+    void collectPairs();
+    void dispatch();
+
+    // queries (queries.cpp)
+    std::vector<RayHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance) const;
+    std::vector<Collider*> overlapSphere(Vec3 center, float radius) const;
+
+    std::size_t colliderCount() const { return colliders_.size(); }
+    std::size_t dynamicBodyCount() const { return bodies_.size(); }
+    std::size_t pairCount() const { return pairs_.size(); }
+
+private:
+    void reclassify(Object& o);
+    void setMotion(ColliderEntry& e, Motion m);
+    void createBody(RigidBody& r);
+    void destroyBody(BodyEntry& b);
+    void dropBody(BodyEntry& b);
+    void buildBody(BodyEntry& b);
+    void makePlainObject(ColliderEntry& e);
+    void applyBodySettings(BodyEntry& b);
+    void sortBodies();
+
+    PhysicsWorld& owner_;
+    Vec3 gravity_{0, -9.81f, 0};
+    std::uint64_t nextId_ = 1;
+    std::uint64_t step_ = 0;
+    bool bodiesUnsorted_ = false;
+    std::vector<std::unique_ptr<ColliderEntry>> colliders_;
+    std::vector<ColliderEntry*> triggers_;
+    std::vector<std::unique_ptr<BodyEntry>> bodies_;
+    std::vector<ContactPair> pairs_;
+    mutable std::vector<ColliderEntry*> scratch_;
+
+    BtPtr<btDefaultCollisionConfiguration> config_;
+    BtPtr<btCollisionDispatcher> dispatcher_;
+    BtPtr<TreeBroadphase> tree_;
+    BtPtr<btSequentialImpulseConstraintSolver> solver_;
+    BtPtr<btDiscreteDynamicsWorld> dynamics_;
+};
 
 }  // namespace ck::physics_detail

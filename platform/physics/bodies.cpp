@@ -1,0 +1,283 @@
+// Dynamic bodies of the physics world: building them from their RigidBody and first collider,
+// pushing teleports in, writing simulated poses back out.
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/object.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/physics/world_impl.h"
+
+namespace ck::physics_detail {
+
+namespace {
+
+btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+Quat fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+// A body without a collider still needs a shape for Bullet; it is never paired.
+constexpr float kBareBodyRadius = 0.05f;
+
+float massOf(const RigidBody& r) {
+    float m = r.mass();
+    return std::isfinite(m) && m > 0 ? m : 1.0f;
+}
+
+int depthOf(const Object& o) {
+    int d = 0;
+    for (const Object* p = o.parent(); p; p = p->parent()) ++d;
+    return d;
+}
+
+// A pose moved by code rather than by the simulation (beyond float round-trip noise).
+bool movedByCode(const Pose& now, const Pose& written) {
+    if (!(now.scale == written.scale)) return true;
+    if (distance(now.position, written.position) > 1e-4f) return true;
+    Quat a = now.rotation, b = written.rotation;
+    float d = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
+    return d < 1 - 1e-6f;
+}
+
+}  // namespace
+
+Vec3 bodyVelocity(const BodyEntry& b, Vec3 stored) {
+    return b.rb ? fromBt(b.rb->getLinearVelocity()) : stored;
+}
+Vec3 bodyAngularVelocity(const BodyEntry& b, Vec3 stored) {
+    return b.rb ? fromBt(b.rb->getAngularVelocity()) : stored;
+}
+void setBodyVelocity(BodyEntry& b, Vec3 v) {
+    if (!b.rb) return;
+    b.rb->setLinearVelocity(toBt(v));
+    b.rb->activate(true);
+}
+void setBodyAngularVelocity(BodyEntry& b, Vec3 w) {
+    if (!b.rb) return;
+    b.rb->setAngularVelocity(toBt(w));
+    b.rb->activate(true);
+}
+bool bodySleeping(const BodyEntry& b) {
+    return b.rb && b.rb->getActivationState() == ISLAND_SLEEPING;
+}
+
+// ---------------------------------------------------------------- membership
+
+void WorldImpl::createBody(RigidBody& r) {
+    auto owned = std::make_unique<BodyEntry>();
+    BodyEntry& b = *owned;
+    b.body = &r;
+    b.object = &r.object();
+    b.depth = depthOf(*b.object);
+    b.slot = bodies_.size();
+    r.entry_ = &b;
+    r.world_ = &owner_;
+    bodies_.push_back(std::move(owned));
+    bodiesUnsorted_ = true;
+}
+
+void WorldImpl::destroyBody(BodyEntry& b) {
+    dropBody(b);
+    b.body->entry_ = nullptr;
+    b.body->world_ = nullptr;
+    std::size_t slot = b.slot;
+    if (slot + 1 != bodies_.size()) {
+        bodies_[slot] = std::move(bodies_.back());
+        bodies_[slot]->slot = slot;
+    }
+    bodies_.pop_back();
+    bodiesUnsorted_ = true;
+}
+
+void WorldImpl::join(RigidBody& r) {
+    if (!r.kinematic_ && !r.entry_) createBody(r);
+    reclassify(r.object());
+}
+
+void WorldImpl::leave(RigidBody& r) {
+    if (r.entry_) destroyBody(*r.entry_);
+    reclassify(r.object());
+}
+
+void WorldImpl::forget(RigidBody& r) {
+    if (r.entry_) destroyBody(*r.entry_);
+}
+
+void WorldImpl::changed(RigidBody& r) {
+    if (r.kinematic_) {
+        if (r.entry_) destroyBody(*r.entry_);
+    } else if (!r.entry_) {
+        createBody(r);
+    } else {
+        r.entry_->dirty = true;
+    }
+    reclassify(r.object());
+}
+
+// ---------------------------------------------------------------- building
+
+// Takes the body out of the simulation, keeping its velocity on the component.
+void WorldImpl::dropBody(BodyEntry& b) {
+    if (!b.rb) return;
+    b.body->velocity_ = fromBt(b.rb->getLinearVelocity());
+    b.body->angularVelocity_ = fromBt(b.rb->getAngularVelocity());
+    dynamics_->removeRigidBody(b.rb);
+    b.rb = nullptr;
+    if (ColliderEntry* e = b.primary) {
+        e->body = nullptr;
+        makePlainObject(*e);  // frees the rigid body
+        setMotion(*e, motionFor(*e->collider));
+        b.primary = nullptr;
+    }
+    b.own.reset();
+    b.ownShape.reset();
+}
+
+void WorldImpl::applyBodySettings(BodyEntry& b) {
+    const RigidBody& r = *b.body;
+    btRigidBody* rb = b.rb;
+    float mass = massOf(r);
+    btVector3 inertia(0, 0, 0);
+    rb->getCollisionShape()->calculateLocalInertia(mass, inertia);
+    rb->setMassProps(mass, inertia);
+    rb->updateInertiaTensor();
+    rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    rb->setGravity(r.gravity_ ? toBt(gravity_) : btVector3(0, 0, 0));
+    rb->activate(true);
+}
+
+void WorldImpl::buildBody(BodyEntry& b) {
+    b.dirty = false;
+    ColliderEntry* primary = nullptr;
+    for (const auto& comp : b.object->components()) {
+        auto* c = dynamic_cast<Collider*>(comp.get());
+        if (c && c->entry_) {
+            primary = c->entry_;
+            break;
+        }
+    }
+    if (b.rb && primary == b.primary) {
+        applyBodySettings(b);
+        return;
+    }
+    dropBody(b);
+    const RigidBody& r = *b.body;
+    float mass = massOf(r);
+    btVector3 inertia(0, 0, 0);
+    Pose pose = worldPose(*b.object);
+    btRigidBody* rb;
+    if (primary) {
+        ColliderEntry& e = *primary;
+        treeForgetPairs(*tree_, e, dispatcher_.get());
+        e.shape->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, e.shape.get(), inertia);
+        rb = new btRigidBody(info);
+        rb->setUserPointer(&e);
+        if (e.trigger)
+            rb->setCollisionFlags(rb->getCollisionFlags() |
+                                  btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        e.co.reset(rb);
+        treeRetarget(e);
+        if (!(pose.scale == e.pose.scale)) buildShape(e, *e.collider, pose.scale);
+        e.pose = pose;
+        placeShape(e, *e.collider);
+        e.body = &b;
+        e.motion = Motion::Dynamic;
+        b.primary = &e;
+    } else {
+        b.ownShape.reset(new btSphereShape(kBareBodyRadius));
+        b.ownShape->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b.ownShape.get(), inertia);
+        rb = new btRigidBody(info);
+        b.own.reset(rb);
+        btTransform t(toBt(pose.rotation), toBt(pose.position));
+        rb->setWorldTransform(t);
+        rb->setInterpolationWorldTransform(t);
+    }
+    b.rb = rb;
+    b.pose = pose;
+    rb->setLinearVelocity(toBt(r.velocity_));
+    rb->setAngularVelocity(toBt(r.angularVelocity_));
+    dynamics_->addRigidBody(rb);
+    applyBodySettings(b);
+}
+
+void WorldImpl::rebuildBodies() {
+    for (std::size_t i = 0; i < bodies_.size(); ++i)
+        if (bodies_[i]->dirty) buildBody(*bodies_[i]);
+}
+
+void WorldImpl::sortBodies() {
+    // Parents before children: a child's pose is written relative to its parent's new one.
+    std::stable_sort(bodies_.begin(), bodies_.end(),
+                     [](const auto& a, const auto& b) { return a->depth < b->depth; });
+    for (std::size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->slot = i;
+    bodiesUnsorted_ = false;
+}
+
+// ---------------------------------------------------------------- stepping
+
+void WorldImpl::teleportMoved() {
+    for (auto& owned : bodies_) {
+        BodyEntry& b = *owned;
+        if (!b.rb) continue;
+        Pose now = worldPose(*b.object);
+        if (!movedByCode(now, b.pose)) continue;
+        b.pose = now;
+        if (ColliderEntry* e = b.primary) {
+            if (!(now.scale == e->pose.scale)) {
+                treeForgetPairs(*tree_, *e, dispatcher_.get());
+                buildShape(*e, *e->collider, now.scale);
+                applyBodySettings(b);
+            }
+            Vec3 old = e->shapePos;
+            e->pose = now;
+            placeShape(*e, *e->collider);
+            treeUpdate(*tree_, *e, e->shapePos - old);
+            e->movedStep = step_;
+        } else {
+            btTransform t(toBt(now.rotation), toBt(now.position));
+            b.rb->setWorldTransform(t);
+            b.rb->setInterpolationWorldTransform(t);
+        }
+        b.rb->activate(true);
+    }
+}
+
+void WorldImpl::writeBack() {
+    if (bodiesUnsorted_) sortBodies();
+    for (auto& owned : bodies_) {
+        BodyEntry& b = *owned;
+        if (!b.rb) continue;
+        const btTransform& t = b.rb->getWorldTransform();
+        Vec3 pos = fromBt(t.getOrigin());
+        Quat rot = fromBt(t.getRotation());
+        if (ColliderEntry* e = b.primary) {
+            Pose p = objectPoseFromShape(*e, *e->collider, pos, rot);
+            pos = p.position;
+            rot = p.rotation;
+        }
+        b.object->setPosition(pos);
+        b.object->setRotation(rot);
+        b.pose = worldPose(*b.object);
+        if (ColliderEntry* e = b.primary) {
+            Vec3 old = e->shapePos;
+            e->pose = b.pose;
+            boundsFromSimulation(*e);
+            treeUpdate(*tree_, *e, e->shapePos - old);
+        }
+    }
+}
+
+void WorldImpl::setGravity(Vec3 g) {
+    gravity_ = g;
+    dynamics_->setGravity(toBt(g));
+    for (auto& b : bodies_)
+        if (b->rb) applyBodySettings(*b);
+}
+
+}  // namespace ck::physics_detail

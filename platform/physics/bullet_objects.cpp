@@ -1,0 +1,148 @@
+// Bullet objects of the physics world: how they are freed, and the shapes built from colliders.
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/object.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/world_impl.h"
+
+namespace ck::physics_detail {
+
+namespace {
+
+btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+Quat fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+// Shapes thinner than this are thickened: a zero-sized shape has no inside to find.
+constexpr float kMinSize = 1e-4f;
+
+float sane(float v, float fallback) {
+    if (!std::isfinite(v)) return fallback;
+    return std::max(std::fabs(v), kMinSize);
+}
+Vec3 absScale(Vec3 s) {
+    auto f = [](float v) { return std::isfinite(v) ? std::fabs(v) : 1.0f; };
+    return {f(s.x), f(s.y), f(s.z)};
+}
+float component(Vec3 v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
+
+}  // namespace
+
+void BulletDelete::operator()(btCollisionShape* p) const { delete p; }
+void BulletDelete::operator()(btCollisionObject* p) const { delete p; }
+void BulletDelete::operator()(btDiscreteDynamicsWorld* p) const { delete p; }
+void BulletDelete::operator()(btDefaultCollisionConfiguration* p) const { delete p; }
+void BulletDelete::operator()(btCollisionDispatcher* p) const { delete p; }
+void BulletDelete::operator()(btSequentialImpulseConstraintSolver* p) const { delete p; }
+
+Pose worldPose(const Object& o) {
+    // Same composition as Object::position()/rotation(), walked once from the root down.
+    constexpr int kMaxDepth = 32;
+    const Object* chain[kMaxDepth];
+    int n = 0;
+    for (const Object* p = &o; p; p = p->parent()) {
+        if (n == kMaxDepth) return {o.position(), o.rotation(), o.localScale};
+        chain[n++] = p;
+    }
+    const Object* top = chain[n - 1];
+    Pose r{top->localPosition, top->localRotation, top->localScale};
+    for (int i = n - 2; i >= 0; --i) {
+        const Object* parent = chain[i + 1];
+        const Object* c = chain[i];
+        Vec3 l = c->localPosition;
+        Vec3 s = parent->localScale;
+        r.position = r.position + rotate(r.rotation, {l.x * s.x, l.y * s.y, l.z * s.z});
+        r.rotation = r.rotation * c->localRotation;
+        r.scale = {r.scale.x * c->localScale.x, r.scale.y * c->localScale.y,
+                   r.scale.z * c->localScale.z};
+    }
+    return r;
+}
+
+void buildShape(ColliderEntry& e, const Collider& c, Vec3 scale) {
+    Vec3 s = absScale(scale);
+    ShapeDims d;
+    d.kind = static_cast<std::uint8_t>(c.kind());
+    btCollisionShape* shape = nullptr;
+    switch (c.kind()) {
+        case Collider::Kind::Box: {
+            Vec3 size = static_cast<const BoxCollider&>(c).size();
+            d.half = {sane(size.x * s.x * 0.5f, 0.5f), sane(size.y * s.y * 0.5f, 0.5f),
+                      sane(size.z * s.z * 0.5f, 0.5f)};
+            shape = new btBoxShape(toBt(d.half));
+            break;
+        }
+        case Collider::Kind::Sphere: {
+            float r = static_cast<const SphereCollider&>(c).radius();
+            d.radius = sane(r * std::max({s.x, s.y, s.z}), 0.5f);
+            shape = new btSphereShape(d.radius);
+            break;
+        }
+        case Collider::Kind::Capsule: {
+            const auto& cap = static_cast<const CapsuleCollider&>(c);
+            int axis = std::clamp(cap.axis(), 0, 2);
+            float across = std::max(component(s, (axis + 1) % 3), component(s, (axis + 2) % 3));
+            d.axis = static_cast<std::uint8_t>(axis);
+            d.radius = sane(cap.radius() * across, 0.5f);
+            float total = std::isfinite(cap.height()) ? std::fabs(cap.height()) : 2.0f;
+            float segment = std::max(total * component(s, axis) - 2 * d.radius, 0.0f);
+            d.halfSegment = segment * 0.5f;
+            if (axis == 0)
+                shape = new btCapsuleShapeX(d.radius, segment);
+            else if (axis == 2)
+                shape = new btCapsuleShapeZ(d.radius, segment);
+            else
+                shape = new btCapsuleShape(d.radius, segment);
+            break;
+        }
+    }
+    e.dims = d;
+    e.shape.reset(shape);
+    if (e.co) e.co->setCollisionShape(shape);
+}
+
+// The shape's world pose for e.pose: the object pose with the (scaled) centre applied.
+static void shapePoseOf(const ColliderEntry& e, const Collider& c, Vec3& pos, Quat& rot) {
+    Vec3 k = c.center();
+    Vec3 s = e.pose.scale;
+    pos = e.pose.position + rotate(e.pose.rotation, {k.x * s.x, k.y * s.y, k.z * s.z});
+    rot = e.pose.rotation;
+}
+
+static void refreshBounds(ColliderEntry& e) {
+    const btTransform& t = e.co->getWorldTransform();
+    e.shapePos = fromBt(t.getOrigin());
+    e.shapeRot = fromBt(t.getRotation());
+    btVector3 mn, mx;
+    e.shape->getAabb(t, mn, mx);
+    e.aabbMin = fromBt(mn);
+    e.aabbMax = fromBt(mx);
+}
+
+void placeShape(ColliderEntry& e, const Collider& c) {
+    Vec3 pos;
+    Quat rot;
+    shapePoseOf(e, c, pos, rot);
+    btTransform t(toBt(rot), toBt(pos));
+    e.co->setWorldTransform(t);
+    e.co->setInterpolationWorldTransform(t);
+    refreshBounds(e);
+}
+
+void boundsFromSimulation(ColliderEntry& e) { refreshBounds(e); }
+
+Pose objectPoseFromShape(const ColliderEntry& e, const Collider& c, Vec3 shapePos, Quat shapeRot) {
+    Vec3 k = c.center();
+    Vec3 s = e.pose.scale;
+    Pose p;
+    p.rotation = shapeRot;
+    p.position = shapePos - rotate(shapeRot, {k.x * s.x, k.y * s.y, k.z * s.z});
+    p.scale = e.pose.scale;
+    return p;
+}
+
+}  // namespace ck::physics_detail

@@ -1,0 +1,303 @@
+// TreeBroadphase: one bounding-volume tree over every taking-part collider, which is also the
+// Bullet dynamics world's broadphase.
+//
+// Bullet's own broadphases pair every proxy with every other one it overlaps and only then ask a
+// filter; with thousands of kinematic enemies walking in crowds that alone costs milliseconds a
+// step. Here pairs are only ever looked for from the dynamic bodies (a handful of ragdoll limbs or
+// none), so static and kinematic colliders cost a tree update when they move and nothing else.
+// Trigger overlaps are found separately (contacts.cpp) by querying the same tree.
+#include <btBulletDynamicsCommon.h>
+
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+
+#include <algorithm>
+
+#include "platform/core/object.h"
+#include "platform/physics/world_impl.h"
+
+namespace ck::physics_detail {
+
+namespace {
+
+btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+
+// Bullet keeps contacts up to this distance; pairs must exist a little before shapes touch.
+constexpr float kPairSlack = 0.04f;
+// Tree boxes are fattened so that small moves do not touch the tree: a fixed margin plus the
+// last move stretched over this many steps in its direction.
+constexpr float kTreeMargin = 0.1f;
+constexpr float kPredictSteps = 8.0f;
+
+struct TreeProxy : btBroadphaseProxy {
+    ColliderEntry* entry = nullptr;  // null for a collider-less body (outside the tree)
+    btDbvtNode* leaf = nullptr;
+    int dynamicSlot = -1;  // index in TreeBroadphase::dynamic_ while it is a dynamic body
+};
+
+const Object* rootOf(const Object* o) {
+    while (o->parent()) o = o->parent();
+    return o;
+}
+
+bool overlaps(const btVector3& amin, const btVector3& amax, const btVector3& bmin,
+              const btVector3& bmax) {
+    return amin.x() <= bmax.x() && bmin.x() <= amax.x() && amin.y() <= bmax.y() &&
+           bmin.y() <= amax.y() && amin.z() <= bmax.z() && bmin.z() <= amax.z();
+}
+
+}  // namespace
+
+class TreeBroadphase : public btBroadphaseInterface {
+public:
+    BT_DECLARE_ALIGNED_ALLOCATOR();
+
+    btDbvt tree;
+    btHashedOverlappingPairCache cache;
+    std::vector<TreeProxy*> dynamic_;
+    int nextUid = 1;
+    int stamp = 0;
+    std::uint64_t step = 0;
+
+    ~TreeBroadphase() override {
+        for (TreeProxy* p : loose_) delete p;
+    }
+
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int,
+                                   void* userPtr, int group, int mask, btDispatcher*) override {
+        auto* co = static_cast<btCollisionObject*>(userPtr);
+        auto* e = static_cast<ColliderEntry*>(co->getUserPointer());
+        TreeProxy* p;
+        if (e && e->proxy) {
+            p = static_cast<TreeProxy*>(e->proxy);
+        } else {
+            // A body without a collider: it flies but touches nothing.
+            p = new TreeProxy;
+            p->m_uniqueId = nextUid++;
+            loose_.push_back(p);
+            group = 0;
+            mask = 0;
+        }
+        p->m_clientObject = co;
+        p->m_collisionFilterGroup = group;
+        p->m_collisionFilterMask = mask;
+        p->m_aabbMin = aabbMin;
+        p->m_aabbMax = aabbMax;
+        if (p->entry) {
+            p->dynamicSlot = static_cast<int>(dynamic_.size());
+            dynamic_.push_back(p);
+        }
+        return p;
+    }
+
+    void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override {
+        auto* p = static_cast<TreeProxy*>(proxy);
+        cache.removeOverlappingPairsContainingProxy(p, dispatcher);
+        if (p->dynamicSlot >= 0) {
+            TreeProxy* last = dynamic_.back();
+            dynamic_[static_cast<std::size_t>(p->dynamicSlot)] = last;
+            last->dynamicSlot = p->dynamicSlot;
+            dynamic_.pop_back();
+            p->dynamicSlot = -1;
+        }
+        // An entry's proxy stays in the tree: the collider still takes part.
+        if (p->entry) {
+            p->m_collisionFilterGroup = btBroadphaseProxy::DefaultFilter;
+            p->m_collisionFilterMask = btBroadphaseProxy::AllFilter;
+            return;
+        }
+        loose_.erase(std::find(loose_.begin(), loose_.end(), p));
+        delete p;
+    }
+
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher*) override {
+        auto* p = static_cast<TreeProxy*>(proxy);
+        btVector3 motion = (aabbMin + aabbMax - p->m_aabbMin - p->m_aabbMax) * 0.5f;
+        p->m_aabbMin = aabbMin;
+        p->m_aabbMax = aabbMax;
+        if (p->leaf) moveLeaf(p, motion);
+    }
+
+    void getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const override {
+        aabbMin = proxy->m_aabbMin;
+        aabbMax = proxy->m_aabbMax;
+    }
+
+    void rayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& cb,
+                 const btVector3&, const btVector3&) override {
+        struct Policy : btDbvt::ICollide {
+            btBroadphaseRayCallback* cb;
+            void Process(const btDbvtNode* leaf) override {
+                cb->process(static_cast<btBroadphaseProxy*>(leaf->data));
+            }
+        } policy;
+        policy.cb = &cb;
+        btDbvt::rayTest(tree.m_root, from, to, policy);
+    }
+
+    void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
+                  btBroadphaseAabbCallback& cb) override {
+        struct Policy : btDbvt::ICollide {
+            btBroadphaseAabbCallback* cb;
+            void Process(const btDbvtNode* leaf) override {
+                cb->process(static_cast<btBroadphaseProxy*>(leaf->data));
+            }
+        } policy;
+        policy.cb = &cb;
+        tree.collideTV(tree.m_root, btDbvtVolume::FromMM(aabbMin, aabbMax), policy);
+    }
+
+    // Pairs of each dynamic body with the solid colliders its box overlaps; stale pairs go.
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override {
+        ++stamp;
+        struct Policy : btDbvt::ICollide {
+            TreeBroadphase* self;
+            TreeProxy* d;
+            void Process(const btDbvtNode* leaf) override {
+                auto* o = static_cast<TreeProxy*>(leaf->data);
+                if (o == d) return;
+                ColliderEntry* de = d->entry;
+                ColliderEntry* oe = o->entry;
+                if (oe->trigger || oe->object == de->object) return;
+                if (o->dynamicSlot >= 0) {
+                    if (oe->id < de->id) return;  // found from the other side
+                    if (rootOf(oe->object) == rootOf(de->object)) return;
+                }
+                if (!overlaps(d->m_aabbMin, d->m_aabbMax, o->m_aabbMin, o->m_aabbMax)) return;
+                btBroadphasePair* pair = self->cache.addOverlappingPair(d, o);
+                if (pair) pair->m_internalTmpValue = self->stamp;
+                // A body at rest wakes when something solid moves into it.
+                auto* dco = static_cast<btCollisionObject*>(d->m_clientObject);
+                if (!dco->isActive() && oe->movedStep == self->step) dco->activate();
+            }
+        } policy;
+        policy.self = this;
+        for (TreeProxy* d : dynamic_) {
+            if (d->entry->trigger) continue;
+            policy.d = d;
+            tree.collideTV(tree.m_root, btDbvtVolume::FromMM(d->m_aabbMin, d->m_aabbMax), policy);
+        }
+        if (cache.getNumOverlappingPairs() == 0) return;
+        struct Stale : btOverlapCallback {
+            int stamp;
+            bool processOverlap(btBroadphasePair& pair) override {
+                return pair.m_internalTmpValue != stamp;
+            }
+        } stale;
+        stale.stamp = stamp;
+        cache.processAllOverlappingPairs(&stale, dispatcher);
+    }
+
+    btOverlappingPairCache* getOverlappingPairCache() override { return &cache; }
+    const btOverlappingPairCache* getOverlappingPairCache() const override { return &cache; }
+
+    void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override {
+        if (tree.m_root) {
+            aabbMin = tree.m_root->volume.Mins();
+            aabbMax = tree.m_root->volume.Maxs();
+        } else {
+            aabbMin = aabbMax = btVector3(0, 0, 0);
+        }
+    }
+
+    void printStats() override {}
+
+    void moveLeaf(TreeProxy* p, const btVector3& motion) {
+        btDbvtVolume v = btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax);
+        tree.update(p->leaf, v, motion * kPredictSteps, kTreeMargin);
+    }
+
+private:
+    std::vector<TreeProxy*> loose_;
+};
+
+void BulletDelete::operator()(TreeBroadphase* p) const { delete p; }
+
+BtPtr<TreeBroadphase> makeTreeBroadphase() { return BtPtr<TreeBroadphase>(new TreeBroadphase); }
+
+btBroadphaseInterface* asBroadphase(TreeBroadphase& t) { return &t; }
+
+static void setProxyBox(TreeProxy* p, const ColliderEntry& e) {
+    btVector3 slack(kPairSlack, kPairSlack, kPairSlack);
+    p->m_aabbMin = toBt(e.aabbMin) - slack;
+    p->m_aabbMax = toBt(e.aabbMax) + slack;
+}
+
+void treeInsert(TreeBroadphase& t, ColliderEntry& e) {
+    auto* p = new TreeProxy;
+    p->entry = &e;
+    p->m_uniqueId = t.nextUid++;
+    p->m_clientObject = e.co.get();
+    p->m_collisionFilterGroup = btBroadphaseProxy::DefaultFilter;
+    p->m_collisionFilterMask = btBroadphaseProxy::AllFilter;
+    setProxyBox(p, e);
+    btDbvtVolume v = btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax);
+    v.Expand(btVector3(kTreeMargin, kTreeMargin, kTreeMargin));
+    p->leaf = t.tree.insert(v, p);
+    e.proxy = p;
+    e.co->setBroadphaseHandle(p);
+}
+
+void treeUpdate(TreeBroadphase& t, ColliderEntry& e, Vec3 motion) {
+    auto* p = static_cast<TreeProxy*>(e.proxy);
+    setProxyBox(p, e);
+    t.moveLeaf(p, toBt(motion));
+}
+
+void treeForgetPairs(TreeBroadphase& t, ColliderEntry& e, btCollisionDispatcher* dispatcher) {
+    if (t.cache.getNumOverlappingPairs() == 0) return;
+    t.cache.removeOverlappingPairsContainingProxy(e.proxy, dispatcher);
+}
+
+void treeRemove(TreeBroadphase& t, ColliderEntry& e, btCollisionDispatcher* dispatcher) {
+    auto* p = static_cast<TreeProxy*>(e.proxy);
+    if (!p) return;
+    treeForgetPairs(t, e, dispatcher);
+    t.tree.remove(p->leaf);
+    if (e.co && e.co->getBroadphaseHandle() == p) e.co->setBroadphaseHandle(nullptr);
+    delete p;
+    e.proxy = nullptr;
+}
+
+void treeRetarget(ColliderEntry& e) {
+    auto* p = static_cast<TreeProxy*>(e.proxy);
+    p->m_clientObject = e.co.get();
+    e.co->setBroadphaseHandle(p);
+}
+
+namespace {
+struct Collect : btDbvt::ICollide {
+    std::vector<ColliderEntry*>* out;
+    void Process(const btDbvtNode* leaf) override {
+        out->push_back(static_cast<TreeProxy*>(leaf->data)->entry);
+    }
+};
+}  // namespace
+
+void treeQueryBox(const TreeBroadphase& t, Vec3 min, Vec3 max, std::vector<ColliderEntry*>& out) {
+    if (!t.tree.m_root) return;
+    Collect c;
+    c.out = &out;
+    t.tree.collideTV(t.tree.m_root, btDbvtVolume::FromMM(toBt(min), toBt(max)), c);
+}
+
+void treeQuerySegment(const TreeBroadphase& t, Vec3 from, Vec3 to,
+                      std::vector<ColliderEntry*>& out) {
+    if (!t.tree.m_root) return;
+    Collect c;
+    c.out = &out;
+    btDbvt::rayTest(t.tree.m_root, toBt(from), toBt(to), c);
+}
+
+bool treeBounds(const TreeBroadphase& t, Vec3& min, Vec3& max) {
+    if (!t.tree.m_root) return false;
+    const btVector3& a = t.tree.m_root->volume.Mins();
+    const btVector3& b = t.tree.m_root->volume.Maxs();
+    min = {a.x(), a.y(), a.z()};
+    max = {b.x(), b.y(), b.z()};
+    return true;
+}
+
+void treeSetStep(TreeBroadphase& t, std::uint64_t step) { t.step = step; }
+
+}  // namespace ck::physics_detail

@@ -1,0 +1,224 @@
+// WorldImpl: which colliders take part, and the physics step (push moved poses, step the bodies,
+// write their poses back, find the touching pairs).
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/physics/world_impl.h"
+
+namespace ck::physics_detail {
+
+WorldImpl::WorldImpl(PhysicsWorld& owner) : owner_(owner) {
+    config_.reset(new btDefaultCollisionConfiguration);
+    dispatcher_.reset(new btCollisionDispatcher(config_.get()));
+    tree_ = makeTreeBroadphase();
+    solver_.reset(new btSequentialImpulseConstraintSolver);
+    dynamics_.reset(new btDiscreteDynamicsWorld(dispatcher_.get(), asBroadphase(*tree_),
+                                                solver_.get(), config_.get()));
+    dynamics_->setGravity(btVector3(gravity_.x, gravity_.y, gravity_.z));
+    // Bodies at rest keep their boxes; the world holds only dynamic bodies anyway.
+    dynamics_->setForceUpdateAllAabbs(false);
+}
+
+WorldImpl::~WorldImpl() {
+    for (auto& b : bodies_) {
+        if (b->rb) dynamics_->removeRigidBody(b->rb);
+        b->rb = nullptr;
+        b->body->world_ = nullptr;
+        b->body->entry_ = nullptr;
+    }
+    for (auto& e : colliders_) {
+        treeRemove(*tree_, *e, dispatcher_.get());
+        e->collider->entry_ = nullptr;
+        e->collider->world_ = nullptr;
+    }
+    colliders_.clear();
+    bodies_.clear();
+}
+
+// ---------------------------------------------------------------- colliders
+
+Motion motionFor(const Collider& c) {
+    const RigidBody* rb = c.object().get<RigidBody>();
+    return rb && rb->isActive() ? Motion::Kinematic : Motion::Static;
+}
+
+void WorldImpl::makePlainObject(ColliderEntry& e) {
+    BtPtr<btCollisionObject> co(new btCollisionObject);
+    co->setCollisionShape(e.shape.get());
+    co->setUserPointer(&e);
+    // Never simulated itself: Bullet treats it as fixed in contacts and never wakes it.
+    co->setActivationState(ISLAND_SLEEPING);
+    if (e.co) {
+        co->setWorldTransform(e.co->getWorldTransform());
+        co->setInterpolationWorldTransform(e.co->getWorldTransform());
+    }
+    e.co = std::move(co);
+    setMotion(e, e.motion == Motion::Dynamic ? Motion::Kinematic : e.motion);
+    if (e.proxy) treeRetarget(e);
+}
+
+void WorldImpl::setMotion(ColliderEntry& e, Motion m) {
+    e.motion = m;
+    if (m == Motion::Dynamic) return;  // the rigid body's own flags
+    int flags = m == Motion::Static ? btCollisionObject::CF_STATIC_OBJECT
+                                    : btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (e.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    e.co->setCollisionFlags(flags);
+}
+
+void WorldImpl::join(Collider& c) {
+    if (c.entry_) return;
+    auto owned = std::make_unique<ColliderEntry>();
+    ColliderEntry& e = *owned;
+    e.collider = &c;
+    e.object = &c.object();
+    if (c.joinId_ == 0) c.joinId_ = nextId_++;
+    e.id = c.joinId_;
+    e.trigger = c.trigger_;
+    e.slot = colliders_.size();
+    e.pose = worldPose(*e.object);
+    e.motion = motionFor(c);
+    buildShape(e, c, e.pose.scale);
+    makePlainObject(e);
+    placeShape(e, c);
+    treeInsert(*tree_, e);
+    e.movedStep = step_;
+    if (e.trigger) {
+        e.triggerSlot = static_cast<int>(triggers_.size());
+        triggers_.push_back(&e);
+    }
+    c.entry_ = &e;
+    c.world_ = &owner_;
+    colliders_.push_back(std::move(owned));
+    // It may be the first collider of a dynamic body: the body is reshaped at the next step.
+    if (RigidBody* rb = e.object->get<RigidBody>(); rb && rb->entry_) rb->entry_->dirty = true;
+}
+
+static void removeTrigger(std::vector<ColliderEntry*>& list, ColliderEntry& e) {
+    if (e.triggerSlot < 0) return;
+    ColliderEntry* last = list.back();
+    list[static_cast<std::size_t>(e.triggerSlot)] = last;
+    last->triggerSlot = e.triggerSlot;
+    list.pop_back();
+    e.triggerSlot = -1;
+}
+
+void WorldImpl::leave(Collider& c) {
+    ColliderEntry* e = c.entry_;
+    if (!e) return;
+    if (BodyEntry* b = e->body) {
+        // The body loses its shape; it is rebuilt (from another collider or none) next step.
+        b->body->velocity_ = bodyVelocity(*b, b->body->velocity_);
+        b->body->angularVelocity_ = bodyAngularVelocity(*b, b->body->angularVelocity_);
+        dynamics_->removeRigidBody(b->rb);
+        b->rb = nullptr;
+        b->primary = nullptr;
+        b->dirty = true;
+        e->body = nullptr;
+    }
+    treeRemove(*tree_, *e, dispatcher_.get());
+    removeTrigger(triggers_, *e);
+    std::size_t slot = e->slot;
+    if (slot + 1 != colliders_.size()) {
+        colliders_[slot] = std::move(colliders_.back());
+        colliders_[slot]->slot = slot;
+    }
+    colliders_.pop_back();  // frees the entry
+    c.entry_ = nullptr;
+    ++c.leaves_;
+}
+
+void WorldImpl::changed(Collider& c) {
+    ColliderEntry* e = c.entry_;
+    if (!e) return;
+    treeForgetPairs(*tree_, *e, dispatcher_.get());
+    if (e->trigger != c.trigger_) {
+        e->trigger = c.trigger_;
+        if (e->trigger) {
+            e->triggerSlot = static_cast<int>(triggers_.size());
+            triggers_.push_back(e);
+        } else {
+            removeTrigger(triggers_, *e);
+        }
+    }
+    buildShape(*e, c, e->pose.scale);
+    if (e->body) {
+        e->body->dirty = true;
+        int flags = e->co->getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        if (e->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        e->co->setCollisionFlags(flags);
+    } else {
+        setMotion(*e, e->motion);
+    }
+    Vec3 old = e->shapePos;
+    placeShape(*e, c);
+    treeUpdate(*tree_, *e, e->shapePos - old);
+    e->movedStep = step_;
+}
+
+void WorldImpl::reclassify(Object& o) {
+    for (const auto& comp : o.components()) {
+        auto* c = dynamic_cast<Collider*>(comp.get());
+        if (!c || !c->entry_ || c->entry_->body) continue;
+        setMotion(*c->entry_, motionFor(*c));
+    }
+}
+
+void WorldImpl::joinActive(Scene& scene) {
+    std::vector<Object*> stack;
+    for (auto it = scene.roots().rbegin(); it != scene.roots().rend(); ++it)
+        stack.push_back(it->get());
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        if (!o->activeInHierarchy()) continue;
+        for (const auto& comp : o->components()) {
+            if (!comp->isActive()) continue;
+            if (auto* c = dynamic_cast<Collider*>(comp.get())) join(*c);
+            if (auto* b = dynamic_cast<RigidBody*>(comp.get())) join(*b);
+        }
+        for (std::size_t i = o->childCount(); i-- > 0;) stack.push_back(&o->child(i));
+    }
+}
+
+// ---------------------------------------------------------------- the step
+
+void WorldImpl::pushMoved() {
+    for (auto& owned : colliders_) {
+        ColliderEntry& e = *owned;
+        if (e.body) continue;  // dynamic: the simulation owns the pose
+        Pose p = worldPose(*e.object);
+        if (p == e.pose) continue;
+        bool rescaled = !(p.scale == e.pose.scale);
+        e.pose = p;
+        if (rescaled) {
+            treeForgetPairs(*tree_, e, dispatcher_.get());
+            buildShape(e, *e.collider, p.scale);
+        }
+        Vec3 old = e.shapePos;
+        placeShape(e, *e.collider);
+        treeUpdate(*tree_, e, e.shapePos - old);
+        e.movedStep = step_;
+    }
+}
+
+void WorldImpl::simulate(float step) {
+    ++step_;
+    treeSetStep(*tree_, step_);
+    rebuildBodies();
+    pushMoved();
+    if (!bodies_.empty()) {
+        teleportMoved();
+        dynamics_->stepSimulation(step, 0, step);
+        writeBack();
+    }
+    collectPairs();
+}
+
+}  // namespace ck::physics_detail

@@ -1,0 +1,433 @@
+// Physics facility: queries, who takes part, contact reports and their dispatch, dynamic bodies.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/core/scene.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/time/frame_loop.h"
+
+namespace {
+
+using Trace = std::vector<std::string>;
+
+// Logs every report as "<own object>><other object>" and may act on it.
+class TouchLog : public ck::Cloneable<TouchLog> {
+public:
+    TouchLog(Trace* t, std::function<void(ck::Collider&)> act = {})
+        : trace(t), action(std::move(act)) {}
+    Trace* trace;
+    std::function<void(ck::Collider&)> action;
+    void onTouch(ck::Collider& other) override {
+        trace->push_back(object().name() + ">" + other.object().name());
+        if (action) action(other);
+    }
+};
+
+struct PhysicsTest : ::testing::Test {
+    ck::Scene scene;
+    ck::FrameLoop loop{scene};
+    ck::PhysicsWorld& world = scene.addSystem<ck::PhysicsWorld>();
+    Trace trace;
+
+    ck::Object& make(const std::string& name, ck::Vec3 at, ck::Object* parent = nullptr) {
+        ck::Object& o = scene.createObject(name, parent);
+        o.setPosition(at);
+        return o;
+    }
+    ck::Object& box(const std::string& name, ck::Vec3 at, ck::Vec3 size = {1, 1, 1},
+                    bool trigger = false) {
+        ck::Object& o = make(name, at);
+        o.add<ck::BoxCollider>(size).setTrigger(trigger);
+        return o;
+    }
+    // One fixed physics step.
+    void step() { loop.advance(ck::Clock::kFixedStep); }
+
+    static std::vector<std::string> names(const std::vector<ck::Collider*>& cs) {
+        std::vector<std::string> out;
+        for (auto* c : cs) out.push_back(c->object().name());
+        return out;
+    }
+    static std::vector<std::string> names(const std::vector<ck::RayHit>& hs) {
+        std::vector<std::string> out;
+        for (auto& h : hs) out.push_back(h.collider->object().name());
+        return out;
+    }
+};
+
+// ---------------------------------------------------------------- ray casts
+
+TEST_F(PhysicsTest, RayReturnsEveryHitNearestFirstWithEntryPoints) {
+    // Joined far-to-near, so join order cannot pass for distance order.
+    box("far", {30, 0, 0});
+    make("capsule", {20, 0, 0}).add<ck::CapsuleCollider>(0.5f, 3.0f);
+    make("sphere", {10, 0, 0}).add<ck::SphereCollider>(2.0f);
+    box("near", {5, 0, 0}, {2, 2, 2});
+    box("aside", {15, 5, 0});  // off the ray
+
+    auto hits = world.raycastAll({0, 0, 0}, {2, 0, 0}, 100);
+    ASSERT_EQ(names(hits), (std::vector<std::string>{"near", "sphere", "capsule", "far"}));
+    const float expected[] = {4.0f, 8.0f, 19.5f, 29.5f};
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+        EXPECT_NEAR(hits[i].distance, expected[i], 1e-4f) << names(hits)[i];
+        EXPECT_NEAR(hits[i].point.x, expected[i], 1e-4f);
+        EXPECT_NEAR(hits[i].normal.x, -1.0f, 1e-4f);
+    }
+}
+
+TEST_F(PhysicsTest, RayHitsRotatedAndOffsetShapesWhereTheyAre) {
+    // A capsule lying along x (axis 0), centred 2 units above its object.
+    ck::Object& o = make("lying", {0, 0, 10});
+    o.add<ck::CapsuleCollider>(0.5f, 4.0f, ck::Vec3{0, 2, 0}, 0);
+    // A box turned 45 degrees about y: its corner points at the ray.
+    ck::Object& b = box("turned", {10, 0, 0}, {2, 2, 2});
+    b.setRotation(ck::axisAngle({0, 1, 0}, 3.14159265f / 4));
+    world.syncTransforms();
+
+    auto down = world.raycastAll({1.5f, 10, 10}, {0, -1, 0});
+    ASSERT_EQ(names(down), (std::vector<std::string>{"lying"}));
+    EXPECT_NEAR(down[0].distance, 10 - 2 - std::sqrt(0.25f - 0.0f), 1e-3f);  // over the cap end
+    EXPECT_TRUE(world.raycastAll({2.6f, 10, 10}, {0, -1, 0}).empty()) << "past the cap";
+
+    auto along = world.raycastAll({0, 0, 0}, {1, 0, 0});
+    ASSERT_EQ(names(along), (std::vector<std::string>{"turned"}));
+    EXPECT_NEAR(along[0].distance, 10 - std::sqrt(2.0f), 1e-4f);
+}
+
+TEST_F(PhysicsTest, UnboundedRayReachesFarCollidersAndDistanceLimitsCut) {
+    box("near", {0, 0, 10});
+    box("far", {0, 0, 5000});
+    EXPECT_EQ(names(world.raycastAll({0, 0, 0}, {0, 0, 1})),
+              (std::vector<std::string>{"near", "far"}));
+    auto far = world.raycastAll({0, 0, 0}, {0, 0, 1});
+    EXPECT_NEAR(far[1].distance, 4999.5f, 1e-2f);
+    EXPECT_EQ(names(world.raycastAll({0, 0, 0}, {0, 0, 1}, 100)),
+              (std::vector<std::string>{"near"}));
+    EXPECT_TRUE(world.raycastAll({0, 0, 0}, {0, 0, 1}, 9.4f).empty());
+    EXPECT_TRUE(world.raycastAll({0, 0, 0}, {0, 0, -1}).empty()) << "behind the origin";
+}
+
+TEST_F(PhysicsTest, RayFromInsideAColliderSkipsIt) {
+    box("room", {0, 0, 0}, {10, 10, 10});
+    make("ball", {0, 0, 2}).add<ck::SphereCollider>(1.0f);
+    make("pill", {0, 0, 6}).add<ck::CapsuleCollider>(0.5f, 2.0f);
+    EXPECT_EQ(names(world.raycastAll({0, 0, 0}, {0, 0, 1})),
+              (std::vector<std::string>{"ball", "pill"}));
+    EXPECT_EQ(names(world.raycastAll({0, 0, 2}, {0, 0, 1})), (std::vector<std::string>{"pill"}));
+    EXPECT_TRUE(world.raycastAll({0, 0, 6}, {0, 0, 1}).empty());
+}
+
+TEST_F(PhysicsTest, DegenerateRaysMeetNothing) {
+    box("b", {0, 0, 5});
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE(world.raycastAll({0, 0, 0}, {0, 0, 0}).empty());
+    EXPECT_TRUE(world.raycastAll({0, 0, 0}, {0, nan, 1}).empty());
+    EXPECT_TRUE(world.raycastAll({0, 0, 0}, {0, 0, 1}, -1).empty());
+    EXPECT_TRUE(world.raycastAll({nan, 0, 0}, {0, 0, 1}).empty());
+}
+
+// ---------------------------------------------------------------- sphere overlaps
+
+TEST_F(PhysicsTest, OverlapFindsTouchingCollidersInJoinOrder) {
+    box("b0", {3, 0, 0});                                              // face at 2.5
+    make("s1", {-2.9f, 0, 0}).add<ck::SphereCollider>(0.5f);           // surface at 2.4
+    make("c2", {0, 3, 0}).add<ck::CapsuleCollider>(0.5f, 2.0f, ck::Vec3{}, 0);  // lying, 2.5 away
+    box("t3", {0, 0, -2.7f}, {1, 1, 1}, true);                         // trigger, face at 2.2
+    box("out", {0, 0, 3.2f});                                          // face at 2.7
+    box("corner", {2.2f, 2.2f, 0});  // its nearest corner is sqrt(2)*1.7 = 2.40 away
+
+    EXPECT_EQ(names(world.overlapSphere({0, 0, 0}, 2.5f)),
+              (std::vector<std::string>{"b0", "s1", "c2", "t3", "corner"}));
+    EXPECT_EQ(names(world.overlapSphere({0, 0, 0}, 2.3f)), (std::vector<std::string>{"t3"}));
+    EXPECT_TRUE(world.overlapSphere({0, 0, 0}, -1).empty());
+}
+
+TEST_F(PhysicsTest, QueriesSeeMovedCollidersAfterTheStep) {
+    ck::Object& o = box("mover", {0, 0, 0});
+    o.setPosition({10, 0, 0});
+    EXPECT_EQ(names(world.overlapSphere({0, 0, 0}, 1)), (std::vector<std::string>{"mover"}))
+        << "poses are pushed by the step";
+    step();
+    EXPECT_TRUE(world.overlapSphere({0, 0, 0}, 1).empty());
+    EXPECT_EQ(names(world.overlapSphere({10, 0, 0}, 1)), (std::vector<std::string>{"mover"}));
+    o.setPosition({20, 0, 0});
+    world.syncTransforms();
+    EXPECT_EQ(names(world.overlapSphere({20, 0, 0}, 1)), (std::vector<std::string>{"mover"}));
+}
+
+// ---------------------------------------------------------------- taking part
+
+TEST_F(PhysicsTest, OnlyEnabledCollidersOfActiveObjectsTakePart) {
+    ck::Object& parent = make("parent", {0, 0, 0});
+    ck::Object& child = make("child", {0, 0, 5}, &parent);
+    auto& childBox = child.add<ck::BoxCollider>();
+    ck::Object& other = box("other", {0, 0, 10});
+    auto& otherBox = *other.get<ck::BoxCollider>();
+    auto all = [&] { return names(world.raycastAll({0, 0, 0}, {0, 0, 1})); };
+    ASSERT_EQ(all(), (std::vector<std::string>{"child", "other"}));
+
+    otherBox.setEnabled(false);
+    EXPECT_EQ(all(), (std::vector<std::string>{"child"}));
+    EXPECT_FALSE(otherBox.takesPart());
+    parent.deactivate();
+    EXPECT_TRUE(all().empty()) << "a child of an inactive parent is out";
+    EXPECT_TRUE(world.overlapSphere({0, 0, 5}, 1).empty());
+
+    parent.activate();
+    otherBox.setEnabled(true);
+    EXPECT_EQ(all(), (std::vector<std::string>{"child", "other"}));
+    EXPECT_TRUE(childBox.takesPart());
+    EXPECT_EQ(world.colliderCount(), 2u);
+}
+
+TEST_F(PhysicsTest, InactiveCollidersNeitherReportNorAreReportedAbout) {
+    ck::Object& castle = box("castle", {0, 0, 0}, {4, 4, 4}, true);
+    castle.add<TouchLog>(&trace);
+    ck::Object& enemy = box("enemy", {1, 0, 0});
+    enemy.add<TouchLog>(&trace);
+    step();
+    EXPECT_EQ(trace, (Trace{"castle>enemy", "enemy>castle"}));
+
+    trace.clear();
+    enemy.get<ck::BoxCollider>()->setEnabled(false);
+    step();
+    EXPECT_TRUE(trace.empty());
+    enemy.get<ck::BoxCollider>()->setEnabled(true);
+    castle.deactivate();
+    step();
+    EXPECT_TRUE(trace.empty());
+}
+
+// ---------------------------------------------------------------- contact reports
+
+TEST_F(PhysicsTest, KinematicColliderReportsWithStaticTriggerOnceItOverlaps) {
+    // The pairing Bullet's default filters leave out: a kinematic body and a static trigger.
+    ck::Object& castle = box("castle", {0, 0, 0}, {2, 2, 2}, true);
+    castle.add<TouchLog>(&trace);
+    ck::Object& enemy = make("enemy", {0, 0, 3});
+    enemy.add<ck::RigidBody>().setKinematic(true);
+    enemy.add<ck::CapsuleCollider>(0.5f, 2.0f);
+    enemy.add<TouchLog>(&trace);
+
+    step();
+    EXPECT_TRUE(trace.empty()) << "0.5 apart";
+    enemy.setPosition({0, 0, 1.4f});  // capsule surface 0.1 inside the box
+    step();
+    EXPECT_EQ(trace, (Trace{"castle>enemy", "enemy>castle"}));
+    trace.clear();
+    step();
+    EXPECT_EQ(trace, (Trace{"castle>enemy", "enemy>castle"})) << "every step while touching";
+    EXPECT_EQ(world.contactPairCount(), 1u);
+}
+
+TEST_F(PhysicsTest, TwoSolidNonDynamicCollidersNeverPair) {
+    box("wall", {0, 0, 0}, {2, 2, 2}).add<TouchLog>(&trace);
+    ck::Object& a = box("a", {0.5f, 0, 0});
+    a.add<ck::RigidBody>().setKinematic(true);
+    a.add<TouchLog>(&trace);
+    ck::Object& b = box("b", {0.7f, 0, 0});
+    b.add<ck::RigidBody>().setKinematic(true);
+    b.add<TouchLog>(&trace);
+    step();
+    EXPECT_TRUE(trace.empty());
+    EXPECT_EQ(world.contactPairCount(), 0u);
+    b.get<ck::BoxCollider>()->setTrigger(true);
+    step();
+    EXPECT_EQ(trace, (Trace{"wall>b", "b>wall", "a>b", "b>a"}));
+}
+
+TEST_F(PhysicsTest, ReportsGoOutInJoinIdOrderEveryComponentBothSides) {
+    ck::Object& zone = box("zone", {0, 0, 0}, {10, 10, 10}, true);
+    zone.add<TouchLog>(&trace);
+    ck::Object& b = box("b", {1, 0, 0});  // joins before a
+    ck::Object& a = box("a", {-1, 0, 0});
+    b.add<TouchLog>(&trace);
+    a.add<TouchLog>(&trace);
+    a.add<TouchLog>(&trace);  // both components of a hear
+    step();
+    EXPECT_EQ(trace, (Trace{"zone>b", "b>zone", "zone>a", "a>zone", "a>zone"}));
+}
+
+TEST_F(PhysicsTest, DisablingTheTriggerDuringDispatchStopsItsReportsForTheStep) {
+    ck::Object& castle = box("castle", {0, 0, 0}, {4, 4, 4}, true);
+    auto& trigger = *castle.get<ck::BoxCollider>();
+    castle.add<TouchLog>(&trace);
+    ck::Object& e1 = box("e1", {1, 0, 0});
+    bool once = true;
+    e1.add<TouchLog>(&trace, [&](ck::Collider&) {
+        if (once) trigger.setEnabled(false);
+        once = false;
+    });
+    ck::Object& e2 = box("e2", {-1, 0, 0});
+    e2.add<TouchLog>(&trace);
+    step();
+    // e1 hears first-hand; from then on the castle is out: no report to or about it.
+    EXPECT_EQ(trace, (Trace{"castle>e1", "e1>castle"}));
+
+    trace.clear();
+    step();
+    EXPECT_TRUE(trace.empty()) << "the next step has no pair with a disabled trigger";
+    trigger.setEnabled(true);
+    step();
+    EXPECT_EQ(trace, (Trace{"castle>e1", "e1>castle", "castle>e2", "e2>castle"}));
+}
+
+TEST_F(PhysicsTest, HandlerThatDeactivatesTheOtherObjectCutsItsFurtherReports) {
+    ck::Object& castle = box("castle", {0, 0, 0}, {4, 4, 4}, true);
+    castle.add<TouchLog>(&trace);
+    castle.add<TouchLog>(&trace);  // would hear a second time
+    ck::Object& victim = box("victim", {1, 0, 0});
+    victim.add<TouchLog>(&trace);
+    castle.get<TouchLog>()->action = [&](ck::Collider& other) {
+        if (&other.object() == &victim) victim.deactivate();
+    };
+    ck::Object& bystander = box("bystander", {-1, 0, 0});
+    bystander.add<TouchLog>(&trace);
+    step();
+    EXPECT_EQ(trace, (Trace{"castle>victim", "castle>bystander", "castle>bystander",
+                            "bystander>castle"}));
+}
+
+TEST_F(PhysicsTest, LeavingAndRejoiningDuringDispatchStillEndsTheStepsReports) {
+    ck::Object& zone = box("zone", {0, 0, 0}, {4, 4, 4}, true);
+    auto& zoneBox = *zone.get<ck::BoxCollider>();
+    zone.add<TouchLog>(&trace, [&](ck::Collider&) {
+        zoneBox.setEnabled(false);
+        zoneBox.setEnabled(true);
+    });
+    zone.add<TouchLog>(&trace);
+    box("a", {1, 0, 0}).add<TouchLog>(&trace);
+    step();
+    EXPECT_EQ(trace, (Trace{"zone>a"}));
+}
+
+// ---------------------------------------------------------------- dynamic bodies
+
+TEST_F(PhysicsTest, RagdollLimbHoldsStillWhileKinematicThenFallsAndRests) {
+    ck::Object& ground = box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    ground.add<TouchLog>(&trace);
+    ck::Object& enemy = make("enemy", {0, 0, 0});
+    ck::Object& limb = make("limb", {0, 3, 0}, &enemy);
+    auto& body = limb.add<ck::RigidBody>();
+    body.setKinematic(true);
+    body.setUseGravity(false);
+    limb.add<ck::BoxCollider>(ck::Vec3{0.4f, 0.4f, 0.4f});
+    for (int i = 0; i < 20; ++i) step();
+    EXPECT_EQ(limb.position(), (ck::Vec3{0, 3, 0}));
+    EXPECT_EQ(world.dynamicBodyCount(), 0u);
+
+    body.setKinematic(false);
+    body.setUseGravity(true);
+    body.setVelocity({0, 2, 0});
+    EXPECT_EQ(body.velocity(), (ck::Vec3{0, 2, 0})) << "kept until the body is built";
+    step();
+    EXPECT_EQ(world.dynamicBodyCount(), 1u);
+    EXPECT_GT(limb.position().y, 3.0f) << "the kick lifts it first";
+    for (int i = 0; i < 400 && !body.isSleeping(); ++i) step();
+    EXPECT_TRUE(body.isSleeping()) << "came to rest";
+    EXPECT_NEAR(limb.position().y, 0.2f, 0.03f) << "lying on the ground";
+    EXPECT_NEAR(limb.position().x, 0.0f, 0.05f);
+    EXPECT_LT(length(body.velocity()), 0.05f);
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.back(), "Ground>limb") << "a dynamic solid reports with the ground";
+}
+
+TEST_F(PhysicsTest, DynamicBodyWithoutGravityFliesAtItsVelocity) {
+    ck::Object& shot = make("shot", {0, 1, 0});
+    auto& rb = shot.add<ck::RigidBody>();
+    rb.setUseGravity(false);
+    shot.add<ck::SphereCollider>(0.2f).setTrigger(true);
+    rb.setVelocity({0, 0, 10});
+    for (int i = 0; i < 50; ++i) step();  // one second
+    EXPECT_NEAR(shot.position().z, 10.0f, 1e-3f);
+    EXPECT_NEAR(shot.position().y, 1.0f, 1e-5f);
+
+    shot.setPosition({5, 1, 0});  // moved by code: the simulation follows
+    step();
+    EXPECT_NEAR(shot.position().x, 5.0f, 1e-5f);
+    EXPECT_NEAR(shot.position().z, 0.2f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, DynamicBodyWithoutColliderStillFalls) {
+    ck::Object& o = make("stone", {0, 10, 0});
+    o.add<ck::RigidBody>();
+    for (int i = 0; i < 50; ++i) step();
+    EXPECT_NEAR(o.position().y, 10 - 0.5f * 9.81f, 0.15f);
+}
+
+TEST_F(PhysicsTest, DynamicBodiesUnderOneRootIgnoreEachOther) {
+    box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    ck::Object& root = make("ragdoll", {0, 0, 0});
+    ck::Object& a = make("a", {0, 2, 0}, &root);
+    ck::Object& b = make("b", {0, 2.5f, 0}, &root);  // overlapping a
+    a.add<ck::BoxCollider>();
+    a.add<ck::RigidBody>();
+    b.add<ck::BoxCollider>();
+    b.add<ck::RigidBody>();
+    a.add<TouchLog>(&trace);
+    for (int i = 0; i < 10; ++i) step();
+    for (auto& t : trace) EXPECT_NE(t, "a>b");
+    EXPECT_NEAR(a.position().x, 0, 1e-4f) << "not pushed sideways by its sibling";
+}
+
+// ---------------------------------------------------------------- cloning
+
+TEST_F(PhysicsTest, ClonedObjectWithCollidersTakesPart) {
+    ck::Object& tmpl = scene.createObject("enemy", nullptr, false);
+    ck::Object& bodyObj = scene.createObject("body", &tmpl);
+    bodyObj.add<ck::CapsuleCollider>(0.5f, 2.0f);
+    bodyObj.add<ck::RigidBody>().setKinematic(true);
+    bodyObj.add<TouchLog>(&trace);
+    ck::Object& castle = box("castle", {0, 0, 0}, {2, 2, 2}, true);
+    EXPECT_TRUE(world.overlapSphere({0, 0, 0}, 3).size() == 1) << "the template is inactive";
+
+    ck::Object& clone = scene.clone(tmpl, {0, 0, 1.2f}, {});
+    ck::Object& cloneBody = clone.child(0);
+    auto* cap = cloneBody.get<ck::CapsuleCollider>();
+    ASSERT_NE(cap, nullptr);
+    EXPECT_FALSE(cap->takesPart()) << "the clone is inactive like its template";
+    clone.activate();
+    EXPECT_TRUE(cap->takesPart());
+    EXPECT_FALSE(bodyObj.get<ck::CapsuleCollider>()->takesPart());
+    EXPECT_EQ(cap->radius(), 0.5f);
+    EXPECT_EQ(names(world.overlapSphere({0, 0, 1.2f}, 0.1f)), (std::vector<std::string>{"body"}));
+    step();
+    EXPECT_EQ(trace, (Trace{"body>castle"}));
+    (void)castle;
+}
+
+TEST_F(PhysicsTest, CopiedRigidBodyIsBuiltFreshWhenItsCloneActivates) {
+    ck::Object& tmpl = scene.createObject("crate", nullptr, false);
+    tmpl.add<ck::BoxCollider>();
+    auto& rb = tmpl.add<ck::RigidBody>();
+    rb.setUseGravity(false);
+    rb.setVelocity({1, 0, 0});
+    ck::Object& a = scene.clone(tmpl, {0, 0, 0}, {});
+    ck::Object& b = scene.clone(tmpl, {0, 0, 10}, {});
+    a.activate();
+    b.activate();
+    for (int i = 0; i < 50; ++i) step();
+    EXPECT_NEAR(a.position().x, 1.0f, 1e-3f);
+    EXPECT_NEAR(b.position().x, 1.0f, 1e-3f);
+    EXPECT_EQ(tmpl.position().x, 0.0f);
+    EXPECT_EQ(world.dynamicBodyCount(), 2u);
+}
+
+TEST_F(PhysicsTest, WorldAddedLaterTakesInWhatIsAlreadyActive) {
+    ck::Scene other;
+    ck::Object& o = other.createObject("early");
+    o.add<ck::BoxCollider>();
+    auto& w = other.addSystem<ck::PhysicsWorld>();
+    EXPECT_TRUE(w.overlapSphere({}, 1).empty());
+    w.joinActive(other);
+    EXPECT_EQ(names(w.overlapSphere({}, 1)), (std::vector<std::string>{"early"}));
+}
+
+}  // namespace
