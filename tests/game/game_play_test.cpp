@@ -1,0 +1,88 @@
+// The input: press and release edges while play time is on, and the trigger released at level end.
+#include <gtest/gtest.h>
+
+#include "game/flow/game_manager.h"
+#include "game/flow/level_manager.h"
+#include "game/weapons/game_play.h"
+#include "game/weapons/tir_bar.h"
+#include "weapon_world.h"
+
+namespace {
+
+constexpr ck::Vec3 kField{0, 0, 20};
+
+TEST(GamePlay, PressAndReleaseInOneFrameFireOneShotOfTheColourThenFlipIt) {
+    WeaponWorld w;
+    w.gm->PlayTime(true);
+    w.setColour(bulletType::Red);
+    w.pressAt(kField);
+    w.release();
+    w.frame();
+    EXPECT_EQ(w.gunShots(), 1);
+    EXPECT_EQ(w.countNamed("TirBarRedFlight(Clone)"), 1);
+    EXPECT_EQ(w.colour(), bulletType::Blue);
+    EXPECT_FALSE(w.gun.gun->shooting);
+    // The trigger is off: nothing more follows.
+    w.frames(30);
+    EXPECT_EQ(w.gunShots(), 1);
+    EXPECT_EQ(w.colour(), bulletType::Blue);
+}
+
+TEST(GamePlay, HoldingFiresOnTheCadenceAndTheReleaseFlipsOnce) {
+    WeaponWorld w;
+    w.gm->PlayTime(true);
+    w.setColour(bulletType::Blue);
+    w.pressAt(kField);
+    w.frame();
+    EXPECT_TRUE(w.gun.gun->shooting);
+    w.frames(30, 0.03f);
+    EXPECT_GT(w.gunShots(), 1);
+    EXPECT_EQ(w.countNamed("TirBarRedFlight(Clone)"), 0);
+    w.release();
+    w.frame();
+    EXPECT_EQ(w.colour(), bulletType::Red);
+}
+
+TEST(GamePlay, PressesAndReleasesWhilePlayTimeIsOffAreIgnored) {
+    WeaponWorld w;
+    ASSERT_FALSE(w.gm->PlayTime());
+    w.setColour(bulletType::Red);
+    w.pressAt(kField);
+    w.frame();
+    w.frames(10);
+    w.release();
+    w.frame();
+    w.pressAt(kField);
+    w.release();
+    w.frame();
+    EXPECT_EQ(w.gunShots(), 0);
+    EXPECT_FALSE(w.gun.gun->shooting);
+    EXPECT_EQ(w.colour(), bulletType::Red);
+}
+
+class LevelEnd : public testing::TestWithParam<LevelState> {};
+
+TEST_P(LevelEnd, ReleasesTheTriggerOnceAndALaterReleaseDoesNothing) {
+    WeaponWorld w;
+    w.gm->PlayTime(true);
+    w.setColour(bulletType::Red);
+    w.pressAt(kField);
+    w.frame();
+    ASSERT_TRUE(w.gun.gun->shooting);
+
+    w.lm->OnEnd.invoke(GetParam());
+    EXPECT_FALSE(w.gun.gun->shooting);
+    // Flipped exactly once: a second StopShoot would have flipped it back.
+    EXPECT_EQ(w.colour(), bulletType::Blue);
+    ASSERT_FALSE(w.gm->PlayTime());
+
+    // The finger lifts after play time ended: the weapon stays as the level end left it.
+    w.release();
+    w.frame();
+    EXPECT_EQ(w.colour(), bulletType::Blue);
+    EXPECT_FALSE(w.gun.gun->shooting);
+}
+
+INSTANTIATE_TEST_SUITE_P(WonOrLost, LevelEnd, testing::Values(LevelState::Win, LevelState::Lose));
+
+}  // namespace
