@@ -1,0 +1,88 @@
+// The result screen's contents: outcome picture, unlock bar, item name, and the bonus panel.
+#include "game/scene/result_objects.h"
+
+#include "game/castle/extra_gift.h"
+#include "game/castle/result_manager.h"
+#include "game/scene/economy_ui.h"
+#include "game/scene/shop_objects.h"
+#include "platform/render/paint.h"
+#include "platform/ui/slider.h"
+
+namespace {
+
+using economy_ui::button;
+using economy_ui::column;
+using economy_ui::label;
+using economy_ui::object;
+using economy_ui::picture;
+
+constexpr ck::Color kWinColour{1, 0.85f, 0.25f, 1};
+constexpr ck::Color kLoseColour{0.9f, 0.25f, 0.25f, 1};
+constexpr ck::Color kFrame{0.2f, 0.2f, 0.28f, 1};
+
+}  // namespace
+
+ResultObjects buildResultContents(ck::Scene& scene, ck::Object& resultPanel, ck::Object& extraBouns,
+                                  const EconomyValues& values) {
+    ResultObjects out;
+    ck::Image& outcome = picture(scene, "ResultPicture", resultPanel, column(480, {220, 220}),
+                                 ck::paint::icon(ck::paint::Icon::Star, 128, kWinColour));
+    out.gameResult = ck::ref(outcome);
+
+    const ck::UiRect barRect = column(860, {300, 300});
+    picture(scene, "UnlockBarBack", resultPanel, barRect,
+            ck::paint::roundedRect("UnlockBarBack", 64, 64, 10, kFrame));
+    ck::Image& bar = picture(scene, "UnlockBar", resultPanel, barRect, shopCastlePicture(1));
+    bar.fillMethod = ck::FillMethod::Vertical;
+    bar.setFillAmount(0);
+    out.fillAmounting = ck::ref(bar);
+    out.percent = ck::ref(label(scene, "percent", bar.object(), ck::UiRect().stretch(), "", 72));
+    out.unlockStaffName =
+        ck::ref(label(scene, "unlockStaffName", resultPanel, column(1180, {900, 90}), "", 64));
+
+    // Between the item's name and Continue, so the shown panel never covers Continue.
+    const ck::UiRect bonusRect = column(1300, {900, 280});
+    ck::UiRect* rect = extraBouns.get<ck::UiRect>();
+    if (!rect) rect = &extraBouns.add<ck::UiRect>();
+    rect->anchorMin = bonusRect.anchorMin;
+    rect->anchorMax = bonusRect.anchorMax;
+    rect->pivot = bonusRect.pivot;
+    rect->position = bonusRect.position;
+    rect->size = bonusRect.size;
+    ck::Object& sliderObject = object(scene, "ExtraBonusBar", extraBouns,
+                                      ck::UiRect({0.5f, 0}, {0, 40}, {800, 60}, {0.5f, 0}));
+    ck::Slider& liner = sliderObject.add<ck::Slider>(0.0f, 1.0f, 0.0f);
+    out.liner = ck::ref(liner);
+    ck::TextLabel& money =
+        label(scene, "ExtraBonusText", extraBouns,
+              ck::UiRect({0.5f, 0}, {0, 120}, {800, 60}, {0.5f, 0}), "Bonus", 48);
+    ck::Button& bonusButton = button(
+        scene, "extraBounsBTN", extraBouns, ck::UiRect({0.5f, 1}, {0, -10}, {300, 80}, {0.5f, 1}),
+        ck::paint::roundedRect("ExtraBonusButton", 96, 32, 12, kWinColour), false);
+    out.extraBounsBTN = bonusButton.object().ref();
+    out.extraBouns = extraBouns.ref();
+
+    ExtraGift& gift = extraBouns.add<ExtraGift>();
+    gift.liner = out.liner;
+    gift.speedCounter = values.extraGiftSpeed;
+    gift.money = ck::ref(money);
+    out.extraGift = ck::ref(gift);
+
+    ResultManager& result = resultPanel.add<ResultManager>();
+    result.gameResult = out.gameResult;
+    result.fillAmounting = out.fillAmounting;
+    result.unlockStaffName = out.unlockStaffName;
+    result.percent = out.percent;
+    result.extraBouns = out.extraBouns;
+    result.extraBounsBTN = out.extraBounsBTN;
+    for (int id = 1; id <= static_cast<int>(values.castlePrices.size()); ++id) {
+        result.newTowers.emplace_back(shopCastlePicture(id));
+    }
+    for (int id = 1; id <= static_cast<int>(values.weaponPrices.size()); ++id) {
+        result.newWeapons.emplace_back(shopWeaponPicture(id));
+    }
+    result.resultPngs.emplace_back(ck::paint::icon(ck::paint::Icon::Star, 128, kWinColour));
+    result.resultPngs.emplace_back(ck::paint::icon(ck::paint::Icon::Cross, 128, kLoseColour));
+    out.resultManager = ck::ref(result);
+    return out;
+}

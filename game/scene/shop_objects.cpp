@@ -1,0 +1,168 @@
+// The shop screen's contents: background, preview, page tabs and the two rows of item buttons.
+#include "game/scene/shop_objects.h"
+
+#include <string>
+
+#include "game/castle/shop_controller.h"
+#include "game/scene/economy_ui.h"
+#include "game/weapons/gun_manager.h"
+#include "platform/render/paint.h"
+#include "platform/ui/animation_controller.h"
+
+namespace {
+
+using economy_ui::button;
+using economy_ui::column;
+using economy_ui::label;
+using economy_ui::object;
+using economy_ui::picture;
+
+constexpr ck::Color kTabLit{1, 1, 1, 1};
+constexpr ck::Color kTabDim{0.55f, 0.55f, 0.6f, 1};
+constexpr ck::Color kItemFace{0.2f, 0.24f, 0.34f, 1};
+constexpr ck::Color kItemBorder{0.55f, 0.6f, 0.75f, 1};
+constexpr ck::Color kTabFace{0.3f, 0.4f, 0.6f, 1};
+constexpr ck::Color kCastleColour{0.75f, 0.7f, 0.6f, 1};
+constexpr ck::Color kMarkColour{0.3f, 0.95f, 0.4f, 1};
+constexpr ck::Color kLockColour{0.85f, 0.85f, 0.9f, 1};
+
+constexpr ck::Vec2 kItemSize{240, 320};
+constexpr float kItemSpacing = 260;
+
+const char* const kWeaponNames[] = {"Gun", "Laser", "Bombs", "Twin Gun"};
+
+// An item button with the children the shop relies on, in their numbered order.
+ck::Button& itemButton(ck::Scene& scene, const std::string& name, ck::Object& row, float x,
+                       ck::TexturePtr itemPicture, bool weapon, int id, std::int32_t price) {
+    const bool shopItem = id > 0;
+    ck::Button& b =
+        button(scene, name, row, ck::UiRect({0.5f, 0.5f}, {x, 0}, kItemSize),
+               ck::paint::roundedRect(name + "Face", 120, 160, 18, kItemFace, kItemBorder, 4));
+    ck::Object& o = b.object();
+    picture(scene, name + "Icon", o, ck::UiRect({0.5f, 0}, {0, 20}, {170, 170}, {0.5f, 0}),
+            std::move(itemPicture));
+    if (shopItem) {
+        label(scene, name + "Price", o, ck::UiRect({0.5f, 1}, {30, -20}, {150, 60}, {0.5f, 1}),
+              std::to_string(price), 44, false);
+    } else {
+        scene.createObject(name + "NoPrice", &o, false);
+    }
+    picture(scene, name + "Selected", o, ck::UiRect({1, 0}, {-10, 10}, {60, 60}, {1, 0}),
+            ck::paint::icon(ck::paint::Icon::Check, 64, kMarkColour), false);
+    picture(scene, name + "Coin", o, ck::UiRect({0, 1}, {20, -25}, {50, 50}, {0, 1}),
+            ck::paint::icon(ck::paint::Icon::Coin, 64), false);
+    auto lock = [&] {
+        picture(scene, name + "Lock", o, ck::UiRect({0.5f, 0.5f}, {0, 0}, {120, 120}),
+                ck::paint::icon(ck::paint::Icon::Lock, 128, kLockColour), shopItem);
+    };
+    if (weapon) {
+        label(scene, name + "Name", o, ck::UiRect({0.5f, 0}, {0, 195}, {230, 50}, {0.5f, 0}),
+              kWeaponNames[id], 36);
+    }
+    lock();
+    b.interactable = !shopItem;
+    return b;
+}
+
+// A page tab. "UnSelecet" (the tab chosen) shows its page and hides the other one; "Select" (the
+// tab left) only dims it.
+ck::Image& tab(ck::Scene& scene, const std::string& name, ck::Object& parent, float anchorX,
+               const std::string& caption, ck::Object& page, ck::Object& otherPage, bool current) {
+    ck::Button& b = button(
+        scene, name, parent,
+        ck::UiRect({anchorX, 1150 / economy_ui::kReferenceHeight}, {0, 0}, {420, 130}, {0.5f, 0}),
+        ck::paint::roundedRect(name + "Face", 128, 48, 16, kTabFace));
+    label(scene, name + "Caption", b.object(), ck::UiRect().stretch(), caption, 56);
+    ck::Image& image = *b.object().get<ck::Image>();
+    image.color = current ? kTabLit : kTabDim;
+    auto& animator = b.object().add<ck::AnimationController>();
+    animator.addState({"UnSelecet",
+                       {{page.ref(), true}, {otherPage.ref(), false}},
+                       [](ck::AnimationController& a) {
+                           if (auto* i = a.object().get<ck::Image>()) i->color = kTabLit;
+                       }});
+    animator.addState({"Select", {}, [](ck::AnimationController& a) {
+                           if (auto* i = a.object().get<ck::Image>()) i->color = kTabDim;
+                       }});
+    return image;
+}
+
+}  // namespace
+
+ck::TexturePtr shopWeaponPicture(int id) {
+    using ck::paint::Icon;
+    static constexpr Icon kIcons[] = {Icon::Gun, Icon::Beam, Icon::Rocket, Icon::Bullet};
+    const int index = id >= 0 && id < 4 ? id : 0;
+    return ck::paint::icon(kIcons[index], 128, {0.9f, 0.85f, 0.7f, 1});
+}
+
+ck::TexturePtr shopCastlePicture(int id) {
+    return ck::paint::castle("ShopCastle" + std::to_string(id), 192, 144, kCastleColour, id % 3);
+}
+
+ShopObjects buildShopContents(ck::Scene& scene, ck::Object& shopPanel,
+                              ck::Ref<GunManager> gunManager, const EconomyValues& values) {
+    ShopObjects out;
+    // Behind the preview only, so it never covers the back button drawn before it.
+    ck::Image& background = picture(
+        scene, "ShopBG", shopPanel, column(320, {1000, 780}),
+        ck::paint::gradient("ShopBG", 64, 64, {0.25f, 0.3f, 0.5f, 1}, {0.1f, 0.1f, 0.2f, 1}));
+    out.background = background.object().ref();
+    ck::Image& preview =
+        picture(scene, "ShopPreview", shopPanel, column(380, {620, 620}), shopWeaponPicture(0));
+    out.preview = ck::ref(preview);
+
+    const ck::UiRect rowRect = column(1320, {1040, 360});
+    ck::Object& weaponRow = object(scene, "ShopWeapons", shopPanel, rowRect, true);
+    ck::Object& castleRow = object(scene, "ShopCastles", shopPanel, rowRect, false);
+    out.weaponRow = weaponRow.ref();
+    out.castleRow = castleRow.ref();
+
+    out.gunsTab =
+        ck::ref(tab(scene, "Guns", shopPanel, 0.3f, "Weapons", weaponRow, castleRow, true));
+    out.castlesTab =
+        ck::ref(tab(scene, "Wepons", shopPanel, 0.7f, "Castles", castleRow, weaponRow, false));
+
+    const int weaponCount = static_cast<int>(values.weaponPrices.size()) + 1;
+    const int castleCount = static_cast<int>(values.castlePrices.size()) + 1;
+    auto rowX = [](int i, int count) {
+        return (static_cast<float>(i) - static_cast<float>(count - 1) / 2) * kItemSpacing;
+    };
+    for (int id = 0; id < weaponCount; ++id) {
+        const std::int32_t price =
+            id > 0 ? values.weaponPrices[static_cast<std::size_t>(id - 1)] : 0;
+        out.weaponButtons.push_back(
+            ck::ref(itemButton(scene, "ShopWeapon" + std::to_string(id), weaponRow,
+                               rowX(id, weaponCount), shopWeaponPicture(id), true, id, price)));
+    }
+    for (int id = 0; id < castleCount; ++id) {
+        const std::int32_t price =
+            id > 0 ? values.castlePrices[static_cast<std::size_t>(id - 1)] : 0;
+        out.castleButtons.push_back(
+            ck::ref(itemButton(scene, "ShopCastle" + std::to_string(id), castleRow,
+                               rowX(id, castleCount), shopCastlePicture(id), false, id, price)));
+    }
+
+    ShopController& shop = shopPanel.add<ShopController>();
+    shop._gunManager = std::move(gunManager);
+    shop.currentShopMenu = out.gunsTab;
+    shop.defaultWeapon = out.weaponButtons.front();
+    shop.defaultTower = out.castleButtons.front();
+    shop.weapons.assign(out.weaponButtons.begin() + 1, out.weaponButtons.end());
+    shop.towers.assign(out.castleButtons.begin() + 1, out.castleButtons.end());
+    shop.menuBG = out.background;
+    shop.shower = out.preview;
+    for (int id = 0; id < weaponCount; ++id) shop.weaponsToShow.emplace_back(shopWeaponPicture(id));
+    for (int id = 0; id < castleCount; ++id) shop.towersToShow.emplace_back(shopCastlePicture(id));
+    out.shop = ck::ref(shop);
+
+    // Each tab passes its own image, as the shop expects.
+    for (const ck::Ref<ck::Image>& t : {out.gunsTab, out.castlesTab}) {
+        t->object().get<ck::Button>()->bindPress([s = out.shop, t] {
+            ShopController* controller = s.get();
+            ck::Image* image = t.get();
+            if (controller && image) controller->ChangeShopMenu(*image);
+        });
+    }
+    return out;
+}
