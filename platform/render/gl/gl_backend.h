@@ -186,6 +186,51 @@ struct UiContext {
 void emitCanvas(QuadBuffer& out, UiContext& ui, Object& canvasObject, const Rect& canvasRect,
                 const CanvasXform& xf);
 
+// --- the 3D part of a frame (gl_scene.cpp) ---
+struct MeshDraw {
+    Mat4 model;
+    float normal[9];
+    ShapeParams shape;
+    MeshShape kind = MeshShape::Box;
+    Color color{};
+    unsigned texture = 0;  // 0: untextured
+    bool lit = true;
+    Blend blend = Blend::Opaque;
+};
+// A transparent thing, drawn after every opaque mesh in sorted order: a transparent mesh
+// (mesh >= 0) or a run of quad batches.
+struct WorldItem {
+    int order = 0;      // sprite sorting order; lower first
+    float depth = 0;    // along the view; farther first
+    int seq = 0;        // scene order, for ties
+    int mesh = -1;
+    int batchFirst = 0, batchCount = 0;
+};
+struct WorldView {
+    Vec3 eye{}, right{1, 0, 0}, up{0, 1, 0}, forward{0, 0, 1};
+    float shadowPlaneY = 0;
+};
+struct WorldFrame {
+    std::vector<MeshDraw> opaque;
+    std::vector<MeshDraw> transparent;
+    std::vector<WorldItem> items;
+    QuadBuffer quads;
+    std::vector<Canvas*> screenCanvases;  // in scene order
+    int meshDraws = 0, sprites = 0, lines = 0, particles = 0, worldCanvases = 0;
+    void clear() {
+        opaque.clear();
+        transparent.clear();
+        items.clear();
+        quads.clear();
+        screenCanvases.clear();
+        meshDraws = sprites = lines = particles = worldCanvases = 0;
+    }
+};
+// Walks the scene once and fills `frame` (meshes, transparent items, the quads they use and the
+// screen canvases to draw afterwards). With `collect3d` false only the canvases are gathered.
+void collectWorld(Scene& scene, const WorldView& view, bool collect3d, TextureCache& textures, UiContext& ui,
+                  WorldFrame& frame);
+
 // --- small matrix helpers (gl_math.cpp) ---
 Mat4 multiply(const Mat4& a, const Mat4& b);
 // Translation × rotation × scale.

@@ -61,9 +61,7 @@ void main() {
         if (!gl_FrontFacing) n = -n;
         float diffuse = max(dot(n, -u_lightDir), 0.0);
         float sky = 0.5 + 0.5 * n.y;
-        vec3 v = normalize(u_eye - v_world);
-        float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.25;
-        c.rgb = c.rgb * (0.30 + 0.22 * sky + 0.62 * diffuse) + vec3(rim);
+        c.rgb = c.rgb * (0.30 + 0.22 * sky + 0.62 * diffuse);
     }
     float d = length(u_eye - v_world);
     float fog = clamp((d - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 0.001), 0.0, 1.0);

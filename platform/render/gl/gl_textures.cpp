@@ -75,7 +75,7 @@ unsigned TextureCache::get(const TexturePtr& t) {
     if (!t) return white_;
     auto it = entries_.find(t.get());
     if (it != entries_.end()) {
-        if (it->second.owner.lock() == t) return it->second.id;
+        if (!it->second.owner.expired()) return it->second.id;  // alive at this address: the same picture
         // The address belongs to a new picture now.
         it->second.owner = t;
         it->second.id = upload(*t, it->second.id);

@@ -1,0 +1,446 @@
+// GlRenderer: frame set-up, the offscreen framebuffers, drawing the collected frame, the camera
+// shake and screenshots.
+#include "platform/render/gl/gl_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+#include "platform/core/scene.h"
+#include "platform/device/log.h"
+#include "platform/device/vibration.h"
+#include "platform/input/camera.h"
+#include "platform/render/gl/gl_backend.h"
+#include "platform/render/paint.h"
+#include "platform/ui/canvas.h"
+
+namespace ck {
+namespace {
+
+constexpr float kShakeSeconds = 0.3f;
+constexpr float kShakeAmplitude = 0.12f;  // world units at the start of a shake
+constexpr std::uint64_t kPurgeEvery = 600;  // frames between checks for freed pictures
+const Vec3 kLightDir = normalize(Vec3{-0.35f, -1.0f, 0.45f});
+
+}  // namespace
+
+// Shared with the vibration hook, which may outlive the renderer (it then does nothing).
+struct ShakeState {
+    float left = 0;
+    float phase = 0;
+};
+
+struct GlRenderer::Impl {
+    RendererOptions options;
+    gl::MeshProgram meshProgram;
+    gl::QuadProgram quadProgram;
+    gl::Shapes shapes;
+    gl::TextureCache textures;
+    gl::FontAtlas regular, bold;
+    std::string fontError;
+    bool fontReported = false;
+    TexturePtr roundPicture;
+    gl::UiContext ui;
+    gl::WorldFrame frame;
+    gl::QuadBuffer sky, screenUi;
+    std::vector<int> order;  // sorted indices into frame.items
+    std::shared_ptr<ShakeState> shake = std::make_shared<ShakeState>();
+    RenderStats stats;
+    std::uint64_t frames = 0;
+
+    unsigned quadVao = 0, quadVbo = 0;
+    std::size_t quadCapacity = 0;  // bytes
+    // Offscreen targets: the multisampled one draws, the plain one holds the finished picture.
+    unsigned msFbo = 0, msColor = 0, msDepth = 0;
+    unsigned fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0, samples = 0;
+
+    ~Impl() {
+        gl::destroyProgram(meshProgram.id);
+        gl::destroyProgram(quadProgram.id);
+        if (quadVao) glDeleteVertexArrays(1, &quadVao);
+        if (quadVbo) glDeleteBuffers(1, &quadVbo);
+        releaseTargets();
+    }
+
+    void releaseTargets() {
+        if (msFbo) glDeleteFramebuffers(1, &msFbo);
+        if (msColor) glDeleteRenderbuffers(1, &msColor);
+        if (msDepth) glDeleteRenderbuffers(1, &msDepth);
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+        if (color) glDeleteTextures(1, &color);
+        if (depth) glDeleteRenderbuffers(1, &depth);
+        msFbo = msColor = msDepth = fbo = color = depth = 0;
+    }
+
+    void ensureTargets(int w, int h) {
+        if (w == width && h == height && fbo) return;
+        releaseTargets();
+        width = w;
+        height = h;
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glGenTextures(1, &color);
+        glBindTexture(GL_TEXTURE_2D, color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        if (samples > 1) {
+            glGenFramebuffers(1, &msFbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
+            glGenRenderbuffers(1, &msColor);
+            glBindRenderbuffer(GL_RENDERBUFFER, msColor);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
+            glGenRenderbuffers(1, &msDepth);
+            glBindRenderbuffer(GL_RENDERBUFFER, msDepth);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msDepth);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                // Draw without multisampling rather than not at all.
+                glDeleteFramebuffers(1, &msFbo);
+                glDeleteRenderbuffers(1, &msColor);
+                glDeleteRenderbuffers(1, &msDepth);
+                msFbo = msColor = msDepth = 0;
+                samples = 0;
+            }
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    void upload(const gl::QuadBuffer& q) {
+        std::size_t bytes = q.vertices.size() * sizeof(gl::QuadVertex);
+        glBindVertexArray(quadVao);
+        glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
+        if (bytes > quadCapacity) {
+            quadCapacity = std::max<std::size_t>(bytes * 3 / 2, 64 * 1024);
+        }
+        // Orphaning keeps earlier draws of this frame from waiting on the rewrite.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadCapacity), nullptr, GL_STREAM_DRAW);
+        if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), q.vertices.data());
+    }
+
+    void setBlend(gl::Blend b) {
+        switch (b) {
+            case gl::Blend::Opaque:
+                glDisable(GL_BLEND);
+                glUniform1f(quadProgram.alphaCut, 0.5f);
+                break;
+            case gl::Blend::Alpha:
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                glUniform1f(quadProgram.alphaCut, 0.002f);
+                break;
+            case gl::Blend::Additive:
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_ONE, GL_ONE);
+                glUniform1f(quadProgram.alphaCut, 0.002f);
+                break;
+        }
+    }
+
+    void drawBatches(const gl::QuadBuffer& q, int first, int count) {
+        for (int i = first; i < first + count; ++i) {
+            const gl::QuadBatch& b = q.batches[static_cast<std::size_t>(i)];
+            glBindTexture(GL_TEXTURE_2D, b.texture);
+            glUniform1i(quadProgram.alphaOnly, b.alphaOnly ? 1 : 0);
+            setBlend(b.blend);
+            glDrawArrays(GL_TRIANGLES, b.first, b.count);
+            ++stats.drawCalls;
+        }
+    }
+
+    void useQuadProgram(const gl::Mat4& viewProj) {
+        glUseProgram(quadProgram.id);
+        glUniformMatrix4fv(quadProgram.viewProj, 1, GL_FALSE, viewProj.m);
+        glUniform1i(quadProgram.tex, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(quadVao);
+    }
+
+    void useMeshProgram(const gl::Mat4& viewProj, Vec3 eye, float farPlane) {
+        glUseProgram(meshProgram.id);
+        glUniformMatrix4fv(meshProgram.viewProj, 1, GL_FALSE, viewProj.m);
+        glUniform3f(meshProgram.lightDir, kLightDir.x, kLightDir.y, kLightDir.z);
+        glUniform3f(meshProgram.eye, eye.x, eye.y, eye.z);
+        const Color& fog = options.skyHorizon;
+        glUniform3f(meshProgram.fogColor, fog.r, fog.g, fog.b);
+        glUniform2f(meshProgram.fogRange, farPlane * 0.08f, farPlane * 0.6f);
+        glUniform1i(meshProgram.tex, 0);
+        glActiveTexture(GL_TEXTURE0);
+    }
+
+    void drawMesh(const gl::MeshDraw& d) {
+        glUniformMatrix4fv(meshProgram.model, 1, GL_FALSE, d.model.m);
+        glUniformMatrix3fv(meshProgram.normalMat, 1, GL_FALSE, d.normal);
+        glUniform3f(meshProgram.shapeScale, d.shape.scale.x, d.shape.scale.y, d.shape.scale.z);
+        glUniform3f(meshProgram.shapeCenter, d.shape.center.x, d.shape.center.y, d.shape.center.z);
+        glUniform1f(meshProgram.capHalf, d.shape.capHalf);
+        glUniform4f(meshProgram.color, d.color.r, d.color.g, d.color.b, d.color.a);
+        glUniform1i(meshProgram.lit, d.lit ? 1 : 0);
+        glUniform1i(meshProgram.useTex, d.texture ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, d.texture ? d.texture : textures.white());
+        const gl::ShapeMesh& m = shapes.get(d.kind);
+        glBindVertexArray(m.vao);
+        glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr);
+        ++stats.drawCalls;
+    }
+
+    void drawSky() {
+        sky.clear();
+        const Color& t = options.skyTop;
+        const Color& h = options.skyHorizon;
+        unsigned white = textures.white();
+        auto w = static_cast<float>(width), ht = static_cast<float>(height);
+        sky.quad(white, false, gl::Blend::Opaque, {0, 0, 0, 0, 0, t.r, t.g, t.b, 1}, {w, 0, 0, 1, 0, t.r, t.g, t.b, 1},
+                 {w, ht, 0, 1, 1, h.r, h.g, h.b, 1}, {0, ht, 0, 0, 1, h.r, h.g, h.b, 1});
+        upload(sky);
+        useQuadProgram(gl::ortho(0, w, ht, 0));
+        drawBatches(sky, 0, static_cast<int>(sky.batches.size()));
+    }
+
+    void drawWorld(const Camera& camera, Vec2 size) {
+        gl::Mat4 view, proj;
+        camera.viewMatrix(view.m);
+        camera.projectionMatrix(size, proj.m);
+        Vec3 eye = camera.position();
+        if (shake->left > 0) {
+            float f = shake->left / kShakeSeconds;
+            float a = kShakeAmplitude * f * f;
+            Vec3 offset{a * std::sin(shake->phase * 71.0f), a * std::sin(shake->phase * 89.0f + 1.3f), 0};
+            view = gl::multiply(gl::translation(offset), view);
+        }
+        gl::Mat4 viewProj = gl::multiply(proj, view);
+        gl::WorldView wv;
+        wv.eye = eye;
+        wv.forward = camera.forward();
+        Quat q = camera.object().rotation();
+        wv.right = rotate(q, {1, 0, 0});
+        wv.up = rotate(q, {0, 1, 0});
+        wv.shadowPlaneY = options.shadowPlaneY;
+
+        frame.clear();
+        gl::collectWorld(*sceneInUse, wv, true, textures, ui, frame);
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        useMeshProgram(viewProj, eye, std::isfinite(camera.farClip) ? camera.farClip : 1000.0f);
+        for (const gl::MeshDraw& d : frame.opaque) drawMesh(d);
+
+        // Transparent things, back to front within each sorting order.
+        order.clear();
+        for (std::size_t i = 0; i < frame.items.size(); ++i) order.push_back(static_cast<int>(i));
+        const auto& items = frame.items;
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+            const gl::WorldItem& x = items[static_cast<std::size_t>(a)];
+            const gl::WorldItem& y = items[static_cast<std::size_t>(b)];
+            if (x.order != y.order) return x.order < y.order;
+            if (x.depth != y.depth) return x.depth > y.depth;
+            return x.seq < y.seq;
+        });
+        upload(frame.quads);
+        glDepthMask(GL_FALSE);
+        bool meshMode = true;
+        for (int i : order) {
+            const gl::WorldItem& it = items[static_cast<std::size_t>(i)];
+            if (it.mesh >= 0) {
+                if (!meshMode) useMeshProgram(viewProj, eye, std::isfinite(camera.farClip) ? camera.farClip : 1000.0f);
+                meshMode = true;
+                const gl::MeshDraw& d = frame.transparent[static_cast<std::size_t>(it.mesh)];
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_ONE, d.blend == gl::Blend::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+                drawMesh(d);
+            } else {
+                if (meshMode) useQuadProgram(viewProj);
+                meshMode = false;
+                drawBatches(frame.quads, it.batchFirst, it.batchCount);
+            }
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_DEPTH_TEST);
+        stats.meshDraws = frame.meshDraws;
+        stats.sprites = frame.sprites;
+        stats.lines = frame.lines;
+        stats.particles = frame.particles;
+        stats.worldCanvases = frame.worldCanvases;
+        stats.quadVertices += static_cast<int>(frame.quads.vertices.size());
+    }
+
+    void drawScreenUi(Vec2 size) {
+        // Screen canvases by sort order, scene order among equals (insertion sort: stable, in place).
+        auto& cs = frame.screenCanvases;
+        for (std::size_t i = 1; i < cs.size(); ++i)
+            for (std::size_t j = i; j > 0 && cs[j - 1]->sortOrder > cs[j]->sortOrder; --j) std::swap(cs[j - 1], cs[j]);
+        screenUi.clear();
+        for (Canvas* c : cs) {
+            float s = c->scale(size);
+            gl::CanvasXform xf;
+            xf.ax = {s, 0, 0};
+            xf.ay = {0, s, 0};
+            gl::emitCanvas(screenUi, ui, c->object(), c->canvasRect(size), xf);
+        }
+        stats.screenCanvases = static_cast<int>(cs.size());
+        stats.quadVertices += static_cast<int>(screenUi.vertices.size());
+        if (screenUi.vertices.empty()) return;
+        upload(screenUi);
+        useQuadProgram(gl::ortho(0, static_cast<float>(width), static_cast<float>(height), 0));
+        drawBatches(screenUi, 0, static_cast<int>(screenUi.batches.size()));
+    }
+
+    Scene* sceneInUse = nullptr;
+};
+
+GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+GlRenderer::~GlRenderer() = default;
+
+std::unique_ptr<GlRenderer> GlRenderer::create(const RendererOptions& options, std::string& error) {
+    if (epoxy_gl_version() < 33) {
+        error = "OpenGL 3.3 is needed, the context offers " + std::to_string(epoxy_gl_version() / 10) + "." +
+                std::to_string(epoxy_gl_version() % 10);
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->options = options;
+    if (!gl::buildMeshProgram(impl->meshProgram, error) || !gl::buildQuadProgram(impl->quadProgram, error))
+        return nullptr;
+    impl->shapes.build();
+    impl->textures.build();
+    if (!impl->regular.load(options.fontPath, impl->fontError)) impl->fontError += "; text is not drawn";
+    std::string boldError;
+    if (impl->regular.loaded()) impl->bold.load(options.boldFontPath, boldError);  // bold falls back to regular
+
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    impl->samples = options.samples > 1 ? std::min(options.samples, static_cast<int>(maxSamples)) : 0;
+
+    // A white disc: sliced, it makes pill-shaped bars; whole, the slider's handle.
+    impl->roundPicture = paint::circle("ui-round", 64, {1, 1, 1, 1});
+    impl->ui.textures = &impl->textures;
+    impl->ui.regular = &impl->regular;
+    impl->ui.bold = &impl->bold;
+    impl->ui.roundedBorder = 32;
+    impl->ui.roundedSize = 64;
+
+    glGenVertexArrays(1, &impl->quadVao);
+    glGenBuffers(1, &impl->quadVbo);
+    glBindVertexArray(impl->quadVao);
+    glBindBuffer(GL_ARRAY_BUFFER, impl->quadVbo);
+    const GLsizei stride = sizeof(gl::QuadVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(gl::QuadVertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(gl::QuadVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(gl::QuadVertex, r)));
+    glBindVertexArray(0);
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+        error = "OpenGL error " + std::to_string(e) + " while setting up the renderer";
+        return nullptr;
+    }
+    return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
+}
+
+void GlRenderer::render(Scene& scene, Vec2 drawableSize) {
+    Impl& r = *impl_;
+    r.sceneInUse = &scene;
+    auto toSide = [](float v) { return std::isfinite(v) && v >= 1 ? static_cast<int>(std::min(v, 16384.0f)) : 1; };
+    const int w = toSide(drawableSize.x), h = toSide(drawableSize.y);
+    const Vec2 size{static_cast<float>(w), static_cast<float>(h)};
+    r.ensureTargets(w, h);
+    r.stats = {};
+
+    if (!r.fontReported) {
+        r.fontReported = true;
+        if (!r.regular.loaded()) {
+            if (Log* log = scene.system<Log>()) log->warning(r.fontError);
+            else std::fprintf(stderr, "chromakeep: %s\n", r.fontError.c_str());
+        }
+    }
+    if (Vibration* v = scene.system<Vibration>(); v && !v->onPulse) {
+        std::weak_ptr<ShakeState> weak = r.shake;
+        v->onPulse = [weak] {
+            if (auto s = weak.lock()) s->left = kShakeSeconds;
+        };
+    }
+    float dt = scene.clock().unscaledDeltaTime;
+    if (std::isfinite(dt) && dt > 0) {
+        r.shake->phase += dt;
+        r.shake->left = std::max(0.0f, r.shake->left - dt);
+    }
+    if (++r.frames % kPurgeEvery == 0) r.textures.purge();
+    r.ui.rounded = r.textures.get(r.roundPicture);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, r.msFbo ? r.msFbo : r.fbo);
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
+    // The camera's eye space mirrors z (the scene's frame is x right, y up, z forward), which turns
+    // the meshes' outward counter-clockwise faces clockwise on screen.
+    glFrontFace(GL_CW);
+    glDepthMask(GL_TRUE);
+    glClearColor(r.options.skyHorizon.r, r.options.skyHorizon.g, r.options.skyHorizon.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    r.drawSky();
+
+    Camera* camera = Camera::main(scene);
+    r.stats.hasCamera = camera != nullptr;
+    if (camera) {
+        r.drawWorld(*camera, size);
+    } else {
+        r.frame.clear();
+        gl::collectWorld(scene, {}, false, r.textures, r.ui, r.frame);
+    }
+    glDisable(GL_DEPTH_TEST);
+    r.drawScreenUi(size);
+    glDisable(GL_BLEND);
+
+    if (r.msFbo) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, r.msFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r.fbo);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    r.sceneInUse = nullptr;
+}
+
+bool GlRenderer::readPixels(std::vector<Rgba8>& out, int& width, int& height) const {
+    const Impl& r = *impl_;
+    if (!r.fbo) return false;
+    width = r.width;
+    height = r.height;
+    std::vector<Rgba8> raw(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    out.resize(raw.size());
+    // GL rows start at the bottom.
+    for (int y = 0; y < height; ++y)
+        std::copy_n(raw.begin() + static_cast<std::ptrdiff_t>(y) * width, width,
+                    out.begin() + static_cast<std::ptrdiff_t>(height - 1 - y) * width);
+    for (auto& p : out) p.a = 255;
+    return glGetError() == GL_NO_ERROR;
+}
+
+void GlRenderer::shake() { impl_->shake->left = kShakeSeconds; }
+bool GlRenderer::hasFont() const { return impl_->regular.loaded(); }
+const RenderStats& GlRenderer::stats() const { return impl_->stats; }
+
+}  // namespace ck

@@ -1,0 +1,100 @@
+// GlRenderer: draws a ck::Scene with OpenGL 3.3, reading only its render-data, UI and camera
+// components (it never calls game code and changes nothing in the scene except, once, the
+// Vibration hook described below).
+//
+// A frame is drawn into an offscreen framebuffer (multisampled when asked), then copied to the
+// window; screenshots read that offscreen picture, so they do not depend on the window being
+// visible or uncovered. What a frame shows:
+//   1. a sky gradient, then the 3D view from the main camera (ck::Camera::main): every enabled
+//      MeshRenderer / SkinnedMeshRenderer (per bone when it has bones) as a lit shape in its
+//      material's colour, opaque ones first;
+//   2. transparent things sorted back to front (sprite sorting order first): sprite displays,
+//      line renderers as camera-facing textured strips ("_MainTex" stretched from point 0 to 1),
+//      particle effects as soft camera-facing dots that fade over their life, world canvases
+//      (boss health bars) at their object's pose, and a soft shadow under each figure;
+//   3. the screen canvases (by sort order) with images, button looks, sliders and text labels.
+// A short camera shake plays after each ck::Vibration pulse: the first render() of a scene whose
+// Vibration has no onPulse hook sets one (the pulse is still counted by Vibration itself).
+//
+// How the app drives the window and the renderer (see platform/window/sdl/window.h):
+//     std::string error;
+//     auto window = ck::Window::open({}, error);          // null: no display -> headless run
+//     auto renderer = ck::GlRenderer::create({}, error);  // needs the window's GL context
+//     ck::installWindowSound(scene);                       // SdlMixer, else NullMixer + one log line
+//     while (window->pumpEvents(scene)) {                  // input, taps, resize, Escape
+//         loop.advance(window->frameSeconds());
+//         renderer->render(scene, window->drawableSize());
+//         window->present();
+//     }
+//     // Screenshot: after render(), before or after present():
+//     renderer->writeScreenshotPng("shot.png", error);
+//     // Shutdown: destroy the scene (it owns the SdlMixer), then the renderer, then the window
+//     // (the window's destruction closes SDL's video; the GL context must outlive the renderer).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/render/texture.h"
+
+namespace ck {
+
+class Scene;
+
+struct RendererOptions {
+    // Multisample anti-aliasing samples (0 or 1: none). Clamped to what the driver offers.
+    int samples = 4;
+    std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::string boldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    Color skyTop{0.38f, 0.62f, 0.92f, 1};
+    Color skyHorizon{0.80f, 0.89f, 0.97f, 1};
+    // Height of the ground plane that figures' soft shadows lie on.
+    float shadowPlaneY = 0;
+};
+
+// Counters of the last frame, for tests and diagnostics.
+struct RenderStats {
+    int meshDraws = 0;
+    int sprites = 0;
+    int lines = 0;
+    int particles = 0;
+    int worldCanvases = 0;
+    int screenCanvases = 0;
+    int quadVertices = 0;
+    int drawCalls = 0;
+    bool hasCamera = false;
+};
+
+class GlRenderer {
+public:
+    // Needs a current OpenGL 3.3 core context (ck::Window::open makes one). Null with a reason in
+    // `error` when the context is unusable. A missing font is not an error: text is not drawn and
+    // the first render() says so once in the scene's log.
+    static std::unique_ptr<GlRenderer> create(const RendererOptions& options, std::string& error);
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Draws one frame of `scene` for a window of `drawableSize` pixels and copies it to the
+    // window's framebuffer.
+    void render(Scene& scene, Vec2 drawableSize);
+
+    // The last frame as RGBA rows, top row first.
+    bool readPixels(std::vector<Rgba8>& out, int& width, int& height) const;
+    // Writes the last frame as a PNG file.
+    bool writeScreenshotPng(const std::string& path, std::string& error) const;
+
+    // Starts a camera shake now (what a vibration pulse does).
+    void shake();
+    bool hasFont() const;
+    const RenderStats& stats() const;
+
+private:
+    struct Impl;
+    explicit GlRenderer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ck
