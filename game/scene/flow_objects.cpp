@@ -34,6 +34,15 @@ constexpr ck::Color kText{1, 1, 1, 1};
 constexpr ck::Vec2 kTop{0.5f, 0};
 constexpr ck::Vec2 kCentre{0.5f, 0.5f};
 constexpr ck::Vec2 kBottom{0.5f, 1};
+// Pictures are painted when the scene is built; these sizes are sharp enough on a phone screen
+// (a castle covers about a fifth of its width) and keep building quick, which every test does.
+constexpr int kCastlePictureWidth = 128, kCastlePictureHeight = 96;
+
+// One picture per kind, shared by every panel and button of the canvas.
+struct UiPictures {
+    ck::Sprite panel{ck::paint::solid("Panel", kPanelColour)};
+    ck::Sprite button{ck::paint::roundedRect("Button", 128, 64, 16, kButtonColour)};
+};
 
 ck::Object& uiObject(ck::Scene& scene, const std::string& name, ck::Object& parent,
                      const ck::UiRect& rect, bool active = true) {
@@ -42,9 +51,10 @@ ck::Object& uiObject(ck::Scene& scene, const std::string& name, ck::Object& pare
     return o;
 }
 
-ck::Image& panel(ck::Scene& scene, const std::string& name, ck::Object& parent, bool active) {
+ck::Image& panel(ck::Scene& scene, const UiPictures& pic, const std::string& name,
+                 ck::Object& parent, bool active) {
     ck::Object& o = uiObject(scene, name, parent, ck::UiRect().stretch(), active);
-    return o.add<ck::Image>(ck::Sprite(ck::paint::solid(name + "Panel", kPanelColour)));
+    return o.add<ck::Image>(pic.panel);
 }
 
 ck::TextLabel& label(ck::Scene& scene, const std::string& name, ck::Object& parent,
@@ -53,21 +63,21 @@ ck::TextLabel& label(ck::Scene& scene, const std::string& name, ck::Object& pare
 }
 
 // A button with its caption as child 0.
-ck::Button& button(ck::Scene& scene, const std::string& name, ck::Object& parent,
-                   const ck::UiRect& rect, const std::string& caption, bool active = true) {
+ck::Button& button(ck::Scene& scene, const UiPictures& pic, const std::string& name,
+                   ck::Object& parent, const ck::UiRect& rect, const std::string& caption,
+                   bool active = true) {
     ck::Object& o = uiObject(scene, name, parent, rect, active);
-    o.add<ck::Image>(
-        ck::Sprite(ck::paint::roundedRect(name + "Button", 128, 64, 16, kButtonColour)));
+    o.add<ck::Image>(pic.button);
     ck::Button& b = o.add<ck::Button>();
     label(scene, name + "Caption", o, ck::UiRect().stretch(0, 0, 0, rect.size.y / 2), caption, 48);
     return b;
 }
 
 // An upgrade button: child 0 the caption, child 1 the level text, child 2 the price text.
-ck::Button& upgradeButton(ck::Scene& scene, const std::string& name, ck::Object& parent, float y,
-                          const std::string& caption) {
+ck::Button& upgradeButton(ck::Scene& scene, const UiPictures& pic, const std::string& name,
+                          ck::Object& parent, float y, const std::string& caption) {
     const ck::UiRect rect({0.5f, 0}, {0, y}, {700, 180});
-    ck::Button& b = button(scene, name, parent, rect, caption);
+    ck::Button& b = button(scene, pic, name, parent, rect, caption);
     label(scene, name + "Level", b.object(), ck::UiRect({0.25f, 0.75f}, {0, 0}, {300, 70}), "", 44);
     label(scene, name + "Price", b.object(), ck::UiRect({0.75f, 0.75f}, {0, 0}, {300, 70}), "", 44);
     return b;
@@ -92,10 +102,10 @@ void buildCastle(ck::Scene& scene, const FlowValues& values, FlowObjects& flow) 
     tower.redTaj = ck::Sprite(ck::paint::crown("CrownRed", 64, kCastleRed));
     for (int id = 0; id < values.castleCount; ++id) {
         const std::string n = std::to_string(id);
-        tower.redTowers.emplace_back(
-            ck::paint::castle("CastleRed" + n, 256, 192, kCastleRed, id % 3));
-        tower.blueTowers.emplace_back(
-            ck::paint::castle("CastleBlue" + n, 256, 192, kCastleBlue, id % 3));
+        tower.redTowers.emplace_back(ck::paint::castle("CastleRed" + n, kCastlePictureWidth,
+                                                       kCastlePictureHeight, kCastleRed, id % 3));
+        tower.blueTowers.emplace_back(ck::paint::castle("CastleBlue" + n, kCastlePictureWidth,
+                                                        kCastlePictureHeight, kCastleBlue, id % 3));
         // Skins start hidden: the castle shows the saved one when it is activated.
         ck::Object& skin = scene.createObject("Castle" + n, &castle, false);
         skin.localPosition = {0, values.castleSpriteSize.y / 2, 0};
@@ -123,6 +133,7 @@ void buildAudio(ck::Scene& scene, const FlowValues& values, FlowObjects& flow) {
 }
 
 void buildCanvas(ck::Scene& scene, FlowObjects& flow) {
+    const UiPictures pic;
     ck::Object& canvas = scene.createObject("Canvas", nullptr, false);
     canvas.add<ck::Canvas>();
     flow.canvas = canvas.ref();
@@ -133,19 +144,20 @@ void buildCanvas(ck::Scene& scene, FlowObjects& flow) {
     flow.lvlTXT = ck::ref(
         label(scene, "lvlTXT", hud, ck::UiRect({1, 0.5f}, {-40, 0}, {400, 100}, {1, 0.5f})));
 
-    ck::Image& menu = panel(scene, "menu", canvas, true);
+    ck::Image& menu = panel(scene, pic, "menu", canvas, true);
     flow.menu = menu.object().ref();
-    flow.playButton = ck::ref(
-        button(scene, "Play", menu.object(), ck::UiRect(kCentre, {0, -300}, {600, 200}), "Play"));
+    flow.playButton = ck::ref(button(scene, pic, "Play", menu.object(),
+                                     ck::UiRect(kCentre, {0, -300}, {600, 200}), "Play"));
     flow.upgradeFireRate =
-        ck::ref(upgradeButton(scene, "UpgradeFireRate", menu.object(), 1000, "Fire rate"));
+        ck::ref(upgradeButton(scene, pic, "UpgradeFireRate", menu.object(), 1000, "Fire rate"));
     flow.upgradeCastle =
-        ck::ref(upgradeButton(scene, "UpgradeCastle", menu.object(), 1220, "Castle"));
-    flow.upgradeRage = ck::ref(upgradeButton(scene, "UpgradeRage", menu.object(), 1440, "Rage"));
-    flow.shopButton = ck::ref(button(scene, "Shop", menu.object(),
+        ck::ref(upgradeButton(scene, pic, "UpgradeCastle", menu.object(), 1220, "Castle"));
+    flow.upgradeRage =
+        ck::ref(upgradeButton(scene, pic, "UpgradeRage", menu.object(), 1440, "Rage"));
+    flow.shopButton = ck::ref(button(scene, pic, "Shop", menu.object(),
                                      ck::UiRect(kBottom, {0, -80}, {400, 150}, kBottom), "Shop"));
 
-    ck::Image& play = panel(scene, "play", canvas, false);
+    ck::Image& play = panel(scene, pic, "play", canvas, false);
     play.color = {0, 0, 0, 0};
     play.raycastTarget = false;  // the player aims through the play screen
     flow.play = play.object().ref();
@@ -163,12 +175,12 @@ void buildCanvas(ck::Scene& scene, FlowObjects& flow) {
     flow.unitCount = ck::ref(label(scene, "UnitCount", play.object(),
                                    ck::UiRect({0, 0}, {40, 230}, {300, 60}, {0, 0}), "0", 40));
     play.object().findChild("UnitCount")->add<UnitCountText>().text = flow.unitCount;
-    flow.pauseButton = ck::ref(button(scene, "Pause", play.object(),
+    flow.pauseButton = ck::ref(button(scene, pic, "Pause", play.object(),
                                       ck::UiRect({1, 0}, {-40, 230}, {160, 100}, {1, 0}), "II"));
-    flow.resumeButton = ck::ref(button(scene, "Resume", play.object(),
+    flow.resumeButton = ck::ref(button(scene, pic, "Resume", play.object(),
                                        ck::UiRect(kCentre, {0, 0}, {500, 200}), "Resume", false));
 
-    ck::Image& result = panel(scene, "result", canvas, false);
+    ck::Image& result = panel(scene, pic, "result", canvas, false);
     flow.result = result.object().ref();
     flow.levelStateInResultMenu =
         ck::ref(label(scene, "levelStateInResultMenu", result.object(),
@@ -176,25 +188,25 @@ void buildCanvas(ck::Scene& scene, FlowObjects& flow) {
     flow.coinCollectableBTN = ck::ref(label(scene, "coinCollectableBTN", result.object(),
                                             ck::UiRect(kCentre, {0, -200}, {600, 120}), "", 80));
     flow.continueButton =
-        ck::ref(button(scene, "Continue", result.object(),
+        ck::ref(button(scene, pic, "Continue", result.object(),
                        ck::UiRect(kBottom, {0, -120}, {500, 180}, kBottom), "Continue"));
-    flow.extraBouns = panel(scene, "extraBouns", result.object(), false).object().ref();
+    flow.extraBouns = panel(scene, pic, "extraBouns", result.object(), false).object().ref();
 
-    ck::Image& shop = panel(scene, "shop", canvas, false);
+    ck::Image& shop = panel(scene, pic, "shop", canvas, false);
     flow.shop = shop.object().ref();
-    flow.shopBack = ck::ref(button(scene, "ShopBack", shop.object(),
+    flow.shopBack = ck::ref(button(scene, pic, "ShopBack", shop.object(),
                                    ck::UiRect({0, 0}, {40, 160}, {240, 120}, {0, 0}), "Back"));
 
     // The message box is drawn last so it covers the screens behind it and takes their taps.
     ck::Object& center = uiObject(scene, "MessageCenter", canvas, ck::UiRect().stretch());
     MassageCenter& massage = center.add<MassageCenter>();
-    ck::Image& box = panel(scene, "message", center, false);
+    ck::Image& box = panel(scene, pic, "message", center, false);
     flow.message = box.object().ref();
     flow.textBox = ck::ref(
         label(scene, "textBox", box.object(), ck::UiRect(kCentre, {0, -100}, {900, 300}), "", 64));
     massage.textBox = flow.textBox;
-    flow.messageOk = ck::ref(
-        button(scene, "MessageOk", box.object(), ck::UiRect(kCentre, {0, 200}, {400, 160}), "OK"));
+    flow.messageOk = ck::ref(button(scene, pic, "MessageOk", box.object(),
+                                    ck::UiRect(kCentre, {0, 200}, {400, 160}), "OK"));
     flow.massageCenter = ck::ref(massage);
 }
 
