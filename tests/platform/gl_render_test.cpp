@@ -49,7 +49,8 @@ const ck::Color kBarGreen{0.1f, 0.9f, 0.2f, 1};
 const ck::Color kPanel{0.08f, 0.08f, 0.12f, 1};
 const ck::Color kFillOrange{1.0f, 0.55f, 0.0f, 1};
 
-ck::MaterialPtr material(const char* name, ck::Color c, bool lit = true, ck::BlendMode blend = ck::BlendMode::Opaque) {
+ck::MaterialPtr material(const char* name, ck::Color c, bool lit = true,
+                         ck::BlendMode blend = ck::BlendMode::Opaque) {
     auto m = std::make_shared<ck::Material>(name, c, blend);
     m->lit = lit;
     return m;
@@ -92,39 +93,45 @@ Demo buildDemo(ck::Scene& scene) {
 
     ck::Object& castle = scene.createObject("Castle");
     castle.localPosition = {0, 2.5f, -4};
-    castle.add<ck::SpriteDisplay>(ck::Sprite(ck::paint::castle("CastleRed", 256, 192, kCastleRed, 0)), ck::Vec2{8, 6});
+    castle.add<ck::SpriteDisplay>(
+        ck::Sprite(ck::paint::castle("CastleRed", 256, 192, kCastleRed, 0)), ck::Vec2{8, 6});
     ck::Object& crown = scene.createObject("Crown", &castle);
     crown.localPosition = {0, 3.4f, -0.05f};
-    auto& crownSprite = crown.add<ck::SpriteDisplay>(ck::Sprite(ck::paint::crown("Crown", 64, {1, 0.8f, 0.1f, 1})),
-                                                     ck::Vec2{1.6f, 1.6f});
+    auto& crownSprite = crown.add<ck::SpriteDisplay>(
+        ck::Sprite(ck::paint::crown("Crown", 64, {1, 0.8f, 0.1f, 1})), ck::Vec2{1.6f, 1.6f});
     crownSprite.sortingOrder = 1;
     d.castle = &castle;
 
     for (int i = 0; i < 4; ++i) {
         ck::Object& e = scene.createObject("Walker" + std::to_string(i));
-        e.localPosition = {-6.0f + 4.0f * static_cast<float>(i), 0, 12.0f + 2.0f * static_cast<float>(i % 2)};
-        e.add<ck::SkinnedMeshRenderer>(ck::MeshShapeHint{ck::MeshShape::Capsule, {0.8f, 2, 0.8f}, {0, 1, 0}},
-                                       material("Walker", i % 2 ? ck::Color{0.2f, 0.35f, 0.95f, 1}
-                                                                : ck::Color{0.9f, 0.2f, 0.2f, 1}));
+        e.localPosition = {-6.0f + 4.0f * static_cast<float>(i), 0,
+                           12.0f + 2.0f * static_cast<float>(i % 2)};
+        e.add<ck::SkinnedMeshRenderer>(
+            ck::MeshShapeHint{ck::MeshShape::Capsule, {0.8f, 2, 0.8f}, {0, 1, 0}},
+            material("Walker",
+                     i % 2 ? ck::Color{0.2f, 0.35f, 0.95f, 1} : ck::Color{0.9f, 0.2f, 0.2f, 1}));
     }
     // A figure with limbs: drawn per bone.
     ck::Object& figure = scene.createObject("Figure");
     figure.localPosition = {5, 0, 8};
-    auto& skinned = figure.add<ck::SkinnedMeshRenderer>(ck::MeshShapeHint{ck::MeshShape::Capsule, {0.8f, 2, 0.8f}, {}},
-                                                        material("Figure", {0.9f, 0.2f, 0.2f, 1}));
+    auto& skinned = figure.add<ck::SkinnedMeshRenderer>(
+        ck::MeshShapeHint{ck::MeshShape::Capsule, {0.8f, 2, 0.8f}, {}},
+        material("Figure", {0.9f, 0.2f, 0.2f, 1}));
     const ck::Vec3 limbs[3] = {{0, 1.5f, 0}, {-0.25f, 0.5f, 0}, {0.25f, 0.5f, 0}};
     for (const ck::Vec3& at : limbs) {
         ck::Object& limb = scene.createObject("Limb", &figure);
         limb.localPosition = at;
-        skinned.bones.push_back({limb.ref(), ck::MeshShapeHint{ck::MeshShape::Box, {0.4f, 0.9f, 0.4f}, {}}});
+        skinned.bones.push_back(
+            {limb.ref(), ck::MeshShapeHint{ck::MeshShape::Box, {0.4f, 0.9f, 0.4f}, {}}});
     }
 
     ck::Object& boss = scene.createObject("Boss");
     boss.localPosition = {0, 0, 20};
     boss.localRotation = ck::yawTowards({0, 0, -1});  // faces the castle, away from the camera
     boss.localScale = {1.5f, 1.5f, 1.5f};
-    boss.add<ck::SkinnedMeshRenderer>(ck::MeshShapeHint{ck::MeshShape::Capsule, {1, 2.4f, 1}, {0, 1.2f, 0}},
-                                      material("Boss", {0.5f, 0.1f, 0.6f, 1}));
+    boss.add<ck::SkinnedMeshRenderer>(
+        ck::MeshShapeHint{ck::MeshShape::Capsule, {1, 2.4f, 1}, {0, 1.2f, 0}},
+        material("Boss", {0.5f, 0.1f, 0.6f, 1}));
     ck::Object& barCanvas = scene.createObject("HealthBarCanvas", &boss);
     barCanvas.localPosition = {0, 3, 0};
     auto& world = barCanvas.add<ck::Canvas>(ck::CanvasMode::World);
@@ -137,9 +144,11 @@ Demo buildDemo(ck::Scene& scene) {
     d.healthBar = &barCanvas;
 
     ck::Object& beam = scene.createObject("Beam");
-    auto& line = beam.add<ck::LineRenderer>(material("Beam", {1, 1, 1, 1}, false, ck::BlendMode::Additive));
-    line.ownMaterial().setTexture(ck::Material::kMainTexture,
-                                  ck::paint::beamFrame("BeamFrame", 64, 16, 0, 4, {0.3f, 0.9f, 1, 1}));
+    auto& line =
+        beam.add<ck::LineRenderer>(material("Beam", {1, 1, 1, 1}, false, ck::BlendMode::Additive));
+    line.ownMaterial().setTexture(
+        ck::Material::kMainTexture,
+        ck::paint::beamFrame("BeamFrame", 64, 16, 0, 4, {0.3f, 0.9f, 1, 1}));
     line.setPoint(0, {3, 1, -2});
     line.setPoint(1, {6, 0, 14});
     line.width = 0.4f;
@@ -155,7 +164,8 @@ Demo buildDemo(ck::Scene& scene) {
     ui.add<ck::Canvas>();
     ck::Object& panel = scene.createObject("CoinPanel", &ui);
     panel.add<ck::UiRect>(ck::Vec2{0, 0}, ck::Vec2{40, 40}, ck::Vec2{520, 150}, ck::Vec2{0, 0});
-    panel.add<ck::Image>(ck::Sprite(ck::paint::roundedRect("Panel", 64, 64, 16, {1, 1, 1, 1}), "Panel", 16), kPanel);
+    panel.add<ck::Image>(
+        ck::Sprite(ck::paint::roundedRect("Panel", 64, 64, 16, {1, 1, 1, 1}), "Panel", 16), kPanel);
     ck::Object& label = scene.createObject("coinTXT", &panel);
     label.add<ck::UiRect>().stretch(20, 10, 20, 10);
     d.coins = &label.add<ck::TextLabel>("Coins 1234", 90, ck::Color{1, 1, 1, 1});
@@ -163,7 +173,8 @@ Demo buildDemo(ck::Scene& scene) {
 
     ck::Object& play = scene.createObject("Play", &ui);
     play.add<ck::UiRect>(ck::Vec2{1, 1}, ck::Vec2{-60, -60}, ck::Vec2{500, 180}, ck::Vec2{1, 1});
-    d.playImage = &play.add<ck::Image>(ck::Sprite(ck::paint::solid("PlayBack", {1, 1, 1, 1})), ck::Color{0.2f, 0.7f, 0.3f, 1});
+    d.playImage = &play.add<ck::Image>(ck::Sprite(ck::paint::solid("PlayBack", {1, 1, 1, 1})),
+                                       ck::Color{0.2f, 0.7f, 0.3f, 1});
     d.play = &play.add<ck::Button>();
     ck::Object& playText = scene.createObject("PlayText", &play);
     playText.add<ck::UiRect>().stretch();
@@ -171,7 +182,8 @@ Demo buildDemo(ck::Scene& scene) {
 
     ck::Object& fill = scene.createObject("Fill", &ui);
     fill.add<ck::UiRect>(ck::Vec2{1, 0}, ck::Vec2{-40, 40}, ck::Vec2{600, 80}, ck::Vec2{1, 0});
-    d.fill = &fill.add<ck::Image>(ck::Sprite(ck::paint::solid("FillBar", {1, 1, 1, 1})), kFillOrange);
+    d.fill =
+        &fill.add<ck::Image>(ck::Sprite(ck::paint::solid("FillBar", {1, 1, 1, 1})), kFillOrange);
     d.fill->setFillAmount(0.5f);
 
     ck::Object& slider = scene.createObject("Slider", &ui);
@@ -186,7 +198,8 @@ struct Picture {
     ck::Rgba8 at(int x, int y) const {
         x = std::clamp(x, 0, w - 1);
         y = std::clamp(y, 0, h - 1);
-        return px[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
+        return px[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                  static_cast<std::size_t>(x)];
     }
     // Pixels in the rectangle within `tolerance` (per channel, 0..255) of the colour.
     int count(ck::Rect r, ck::Color c, int tolerance) const {
@@ -204,12 +217,17 @@ struct Picture {
     int differing(const Picture& o) const {
         int n = 0;
         for (std::size_t i = 0; i < px.size() && i < o.px.size(); ++i)
-            if (std::abs(px[i].r - o.px[i].r) + std::abs(px[i].g - o.px[i].g) + std::abs(px[i].b - o.px[i].b) > 24) ++n;
+            if (std::abs(px[i].r - o.px[i].r) + std::abs(px[i].g - o.px[i].g) +
+                    std::abs(px[i].b - o.px[i].b) >
+                24)
+                ++n;
         return n;
     }
 };
 
-ck::Rect around(ck::Vec2 p, float half) { return {p.x - half, p.y - half, 2 * half, 2 * half}; }
+ck::Rect around(ck::Vec2 p, float half) {
+    return {p.x - half, p.y - half, 2 * half, 2 * half};
+}
 
 class GlRenderTest : public ::testing::Test {
 protected:
@@ -278,8 +296,9 @@ protected:
 TEST_F(GlRenderTest, ScreenshotShowsTheSceneTheCastleColourAndTheText) {
     // CK_GL_SHOT_DIR keeps the picture for a person to look at.
     const char* keep = std::getenv("CK_GL_SHOT_DIR");
-    auto file = std::filesystem::path(keep ? keep : std::filesystem::temp_directory_path().string()) /
-                ("ck_gl_shot_" + std::to_string(::getpid()) + ".png");
+    auto file =
+        std::filesystem::path(keep ? keep : std::filesystem::temp_directory_path().string()) /
+        ("ck_gl_shot_" + std::to_string(::getpid()) + ".png");
     draw();
     std::string error;
     ASSERT_TRUE(renderer_->writeScreenshotPng(file.string(), error)) << error;
@@ -337,13 +356,17 @@ TEST_F(GlRenderTest, ImageFillShowsOnlyTheFilledPart) {
         bool fromEnd;
         bool leftShown, rightShown;
     };
-    for (Case c : {Case{0.5f, false, true, false}, {0.5f, true, false, true}, {1, false, true, true},
+    for (Case c : {Case{0.5f, false, true, false},
+                   {0.5f, true, false, true},
+                   {1, false, true, true},
                    {0, false, false, false}}) {
         demo.fill->setFillAmount(c.fill);
         demo.fill->fillFromEnd = c.fromEnd;
         Picture p = draw();
-        EXPECT_EQ(p.count(left, kFillOrange, 12) > area * 9 / 10, c.leftShown) << c.fill << " " << c.fromEnd;
-        EXPECT_EQ(p.count(right, kFillOrange, 12) > area * 9 / 10, c.rightShown) << c.fill << " " << c.fromEnd;
+        EXPECT_EQ(p.count(left, kFillOrange, 12) > area * 9 / 10, c.leftShown)
+            << c.fill << " " << c.fromEnd;
+        EXPECT_EQ(p.count(right, kFillOrange, 12) > area * 9 / 10, c.rightShown)
+            << c.fill << " " << c.fromEnd;
     }
 }
 
@@ -352,7 +375,9 @@ TEST_F(GlRenderTest, ButtonShowsNormalHeldAndDisabledLooks) {
     // A strip at the top of the button, above its label.
     ck::Rect strip{r.x + 10, r.y + 4, r.width - 20, 8};
     const ck::Color base = demo.playImage->color;
-    auto tinted = [&](ck::Color t) { return ck::Color{base.r * t.r, base.g * t.g, base.b * t.b, 1}; };
+    auto tinted = [&](ck::Color t) {
+        return ck::Color{base.r * t.r, base.g * t.g, base.b * t.b, 1};
+    };
     const int area = static_cast<int>(strip.width) * static_cast<int>(strip.height);
 
     Picture normal = draw();
@@ -487,7 +512,9 @@ TEST_F(GlRenderTest, ReportsTheDemoFrameTime) {
     std::vector<ck::Rgba8> sink;
     int w = 0, h = 0;
     renderer_->readPixels(sink, w, h);  // waits for the GPU
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / kFrames;
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count() /
+                kFrames;
     RecordProperty("frame_ms", std::to_string(ms));
     std::printf("demo frame: %.2f ms at %dx%d\n", ms, w, h);
     EXPECT_EQ(w, static_cast<int>(screenSize().x));

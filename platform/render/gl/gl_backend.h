@@ -60,8 +60,8 @@ public:
     // The next quad starts a batch of its own (items drawn apart, e.g. after sorting).
     void split() { split_ = true; }
     // Corners in order around the quad.
-    void quad(unsigned texture, bool alphaOnly, Blend blend, const QuadVertex& a, const QuadVertex& b,
-              const QuadVertex& c, const QuadVertex& d);
+    void quad(unsigned texture, bool alphaOnly, Blend blend, const QuadVertex& a,
+              const QuadVertex& b, const QuadVertex& c, const QuadVertex& d);
     void triangle(unsigned texture, bool alphaOnly, Blend blend, const QuadVertex& a,
                   const QuadVertex& b, const QuadVertex& c);
 
@@ -200,9 +200,9 @@ struct MeshDraw {
 // A transparent thing, drawn after every opaque mesh in sorted order: a transparent mesh
 // (mesh >= 0) or a run of quad batches.
 struct WorldItem {
-    int order = 0;      // sprite sorting order; lower first
-    float depth = 0;    // along the view; farther first
-    int seq = 0;        // scene order, for ties
+    int order = 0;    // sprite sorting order; lower first
+    float depth = 0;  // along the view; farther first
+    int seq = 0;      // scene order, for ties
     int mesh = -1;
     int batchFirst = 0, batchCount = 0;
 };
@@ -228,8 +228,8 @@ struct WorldFrame {
 };
 // Walks the scene once and fills `frame` (meshes, transparent items, the quads they use and the
 // screen canvases to draw afterwards). With `collect3d` false only the canvases are gathered.
-void collectWorld(Scene& scene, const WorldView& view, bool collect3d, TextureCache& textures, UiContext& ui,
-                  WorldFrame& frame);
+void collectWorld(Scene& scene, const WorldView& view, bool collect3d, TextureCache& textures,
+                  UiContext& ui, WorldFrame& frame);
 
 // --- small matrix helpers (gl_math.cpp) ---
 Mat4 multiply(const Mat4& a, const Mat4& b);

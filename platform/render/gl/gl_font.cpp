@@ -54,7 +54,7 @@ std::uint32_t decode(const std::string& text, std::size_t& i) {
 struct FontAtlas::Impl {
     std::vector<unsigned char> data;
     stbtt_fontinfo info{};
-    float bakeScale = 1;  // font units -> bake pixels
+    float bakeScale = 1;                         // font units -> bake pixels
     float ascent = 0, descent = 0, lineGap = 0;  // bake pixels
     std::vector<stbtt_packedchar> chars[kRangeCount];
     std::vector<std::pair<std::size_t, std::size_t>> lines;  // reused by every layout
@@ -69,7 +69,8 @@ struct FontAtlas::Impl {
     }
     float kern(std::uint32_t a, std::uint32_t b) const {
         if (!a) return 0;
-        return static_cast<float>(stbtt_GetCodepointKernAdvance(&info, static_cast<int>(a), static_cast<int>(b))) *
+        return static_cast<float>(
+                   stbtt_GetCodepointKernAdvance(&info, static_cast<int>(a), static_cast<int>(b))) *
                bakeScale;
     }
 };
@@ -122,7 +123,8 @@ bool FontAtlas::load(const std::string& path, std::string& error) {
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasW, kAtlasH, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasW, kAtlasH, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 pixels.data());
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -131,7 +133,8 @@ bool FontAtlas::load(const std::string& path, std::string& error) {
     return true;
 }
 
-float FontAtlas::measure(const std::string& text, std::size_t begin, std::size_t end, float size) const {
+float FontAtlas::measure(const std::string& text, std::size_t begin, std::size_t end,
+                         float size) const {
     float k = size / kBakePx, w = 0;
     std::uint32_t prev = 0;
     for (std::size_t i = begin; i < end;) {
@@ -142,8 +145,8 @@ float FontAtlas::measure(const std::string& text, std::size_t begin, std::size_t
     return w;
 }
 
-void FontAtlas::emit(QuadBuffer& out, const TextLabel& label, const Rect& rect, const CanvasXform& xf,
-                     float alphaScale) {
+void FontAtlas::emit(QuadBuffer& out, const TextLabel& label, const Rect& rect,
+                     const CanvasXform& xf, float alphaScale) {
     if (!texture_ || label.text.empty()) return;
     const float size = label.fontSize;
     if (!(std::isfinite(size) && size > 0.01f)) return;
@@ -195,11 +198,16 @@ void FontAtlas::emit(QuadBuffer& out, const TextLabel& label, const Rect& rect, 
     switch (label.alignment) {
         case TextAlign::Left:
         case TextAlign::Center:
-        case TextAlign::Right: top = rect.y + (rect.height - blockH) * 0.5f; break;
+        case TextAlign::Right:
+            top = rect.y + (rect.height - blockH) * 0.5f;
+            break;
         case TextAlign::BottomLeft:
         case TextAlign::Bottom:
-        case TextAlign::BottomRight: top = rect.y + rect.height - blockH; break;
-        default: break;
+        case TextAlign::BottomRight:
+            top = rect.y + rect.height - blockH;
+            break;
+        default:
+            break;
     }
     const int column = static_cast<int>(label.alignment) % 3;  // 0 left, 1 centre, 2 right
     const Color c{label.color.r, label.color.g, label.color.b, label.color.a * alphaScale};
@@ -208,7 +216,9 @@ void FontAtlas::emit(QuadBuffer& out, const TextLabel& label, const Rect& rect, 
     for (std::size_t l = 0; l < lines.size(); ++l) {
         auto [b, e] = lines[l];
         float lineW = measure(text, b, e, size);
-        float x = column == 0 ? rect.x : column == 1 ? rect.x + (rect.width - lineW) * 0.5f : rect.x + rect.width - lineW;
+        float x = column == 0   ? rect.x
+                  : column == 1 ? rect.x + (rect.width - lineW) * 0.5f
+                                : rect.x + rect.width - lineW;
         float baseline = top + static_cast<float>(l) * lineH + impl_->ascent * k;
         std::uint32_t prev = 0;
         for (std::size_t i = b; i < e;) {
@@ -220,8 +230,10 @@ void FontAtlas::emit(QuadBuffer& out, const TextLabel& label, const Rect& rect, 
                 float x0 = x + g.xoff * k, x1 = x + g.xoff2 * k;
                 float y0 = baseline + g.yoff * k, y1 = baseline + g.yoff2 * k;
                 float u0 = g.x0 * invW, u1 = g.x1 * invW, v0 = g.y0 * invH, v1 = g.y1 * invH;
-                Vec3 p00 = xf.at(x0, y0), p10 = xf.at(x1, y0), p11 = xf.at(x1, y1), p01 = xf.at(x0, y1);
-                out.quad(texture_, true, Blend::Alpha, {p00.x, p00.y, p00.z, u0, v0, c.r, c.g, c.b, c.a},
+                Vec3 p00 = xf.at(x0, y0), p10 = xf.at(x1, y0), p11 = xf.at(x1, y1),
+                     p01 = xf.at(x0, y1);
+                out.quad(texture_, true, Blend::Alpha,
+                         {p00.x, p00.y, p00.z, u0, v0, c.r, c.g, c.b, c.a},
                          {p10.x, p10.y, p10.z, u1, v0, c.r, c.g, c.b, c.a},
                          {p11.x, p11.y, p11.z, u1, v1, c.r, c.g, c.b, c.a},
                          {p01.x, p01.y, p01.z, u0, v1, c.r, c.g, c.b, c.a});

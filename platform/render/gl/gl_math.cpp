@@ -13,7 +13,9 @@
 namespace ck::gl {
 namespace {
 
-glm::mat4 toGlm(const Mat4& m) { return glm::make_mat4(m.m); }
+glm::mat4 toGlm(const Mat4& m) {
+    return glm::make_mat4(m.m);
+}
 Mat4 fromGlm(const glm::mat4& g) {
     Mat4 m;
     std::memcpy(m.m, glm::value_ptr(g), sizeof m.m);
@@ -22,7 +24,9 @@ Mat4 fromGlm(const glm::mat4& g) {
 
 }  // namespace
 
-Mat4 multiply(const Mat4& a, const Mat4& b) { return fromGlm(toGlm(a) * toGlm(b)); }
+Mat4 multiply(const Mat4& a, const Mat4& b) {
+    return fromGlm(toGlm(a) * toGlm(b));
+}
 
 Mat4 trs(Vec3 t, Quat r, Vec3 s) {
     glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(t.x, t.y, t.z));
@@ -34,7 +38,8 @@ Mat4 trs(Vec3 t, Quat r, Vec3 s) {
 void normalMatrix(const Mat4& m, float out[9]) {
     glm::mat3 upper(toGlm(m));
     // A zero scale has no inverse; fall back to the plain upper matrix rather than NaNs.
-    glm::mat3 n = std::fabs(glm::determinant(upper)) > 1e-12f ? glm::inverseTranspose(upper) : upper;
+    glm::mat3 n =
+        std::fabs(glm::determinant(upper)) > 1e-12f ? glm::inverseTranspose(upper) : upper;
     std::memcpy(out, glm::value_ptr(n), 9 * sizeof(float));
 }
 
@@ -42,7 +47,9 @@ Mat4 ortho(float left, float right, float bottom, float top) {
     return fromGlm(glm::ortho(left, right, bottom, top, -1.0f, 1.0f));
 }
 
-Mat4 translation(Vec3 t) { return fromGlm(glm::translate(glm::mat4(1.0f), glm::vec3(t.x, t.y, t.z))); }
+Mat4 translation(Vec3 t) {
+    return fromGlm(glm::translate(glm::mat4(1.0f), glm::vec3(t.x, t.y, t.z)));
+}
 
 Vec3 lossyScale(const Object& o) {
     Vec3 s = o.localScale;

@@ -22,7 +22,7 @@ namespace ck {
 namespace {
 
 constexpr float kShakeSeconds = 0.3f;
-constexpr float kShakeAmplitude = 0.12f;  // world units at the start of a shake
+constexpr float kShakeAmplitude = 0.12f;    // world units at the start of a shake
 constexpr std::uint64_t kPurgeEvery = 600;  // frames between checks for freed pictures
 const Vec3 kLightDir = normalize(Vec3{-0.35f, -1.0f, 0.45f});
 
@@ -93,18 +93,21 @@ struct GlRenderer::Impl {
         glGenRenderbuffers(1, &depth);
         glBindRenderbuffer(GL_RENDERBUFFER, depth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  depth);
         if (samples > 1) {
             glGenFramebuffers(1, &msFbo);
             glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
             glGenRenderbuffers(1, &msColor);
             glBindRenderbuffer(GL_RENDERBUFFER, msColor);
             glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                      msColor);
             glGenRenderbuffers(1, &msDepth);
             glBindRenderbuffer(GL_RENDERBUFFER, msDepth);
             glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msDepth);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                      msDepth);
             if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
                 // Draw without multisampling rather than not at all.
                 glDeleteFramebuffers(1, &msFbo);
@@ -125,8 +128,10 @@ struct GlRenderer::Impl {
             quadCapacity = std::max<std::size_t>(bytes * 3 / 2, 64 * 1024);
         }
         // Orphaning keeps earlier draws of this frame from waiting on the rewrite.
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadCapacity), nullptr, GL_STREAM_DRAW);
-        if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), q.vertices.data());
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadCapacity), nullptr,
+                     GL_STREAM_DRAW);
+        if (bytes)
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), q.vertices.data());
     }
 
     void setBlend(gl::Blend b) {
@@ -201,8 +206,9 @@ struct GlRenderer::Impl {
         const Color& h = options.skyHorizon;
         unsigned white = textures.white();
         auto w = static_cast<float>(width), ht = static_cast<float>(height);
-        sky.quad(white, false, gl::Blend::Opaque, {0, 0, 0, 0, 0, t.r, t.g, t.b, 1}, {w, 0, 0, 1, 0, t.r, t.g, t.b, 1},
-                 {w, ht, 0, 1, 1, h.r, h.g, h.b, 1}, {0, ht, 0, 0, 1, h.r, h.g, h.b, 1});
+        sky.quad(white, false, gl::Blend::Opaque, {0, 0, 0, 0, 0, t.r, t.g, t.b, 1},
+                 {w, 0, 0, 1, 0, t.r, t.g, t.b, 1}, {w, ht, 0, 1, 1, h.r, h.g, h.b, 1},
+                 {0, ht, 0, 0, 1, h.r, h.g, h.b, 1});
         upload(sky);
         useQuadProgram(gl::ortho(0, w, ht, 0));
         drawBatches(sky, 0, static_cast<int>(sky.batches.size()));
@@ -216,7 +222,8 @@ struct GlRenderer::Impl {
         if (shake->left > 0) {
             float f = shake->left / kShakeSeconds;
             float a = kShakeAmplitude * f * f;
-            Vec3 offset{a * std::sin(shake->phase * 71.0f), a * std::sin(shake->phase * 89.0f + 1.3f), 0};
+            Vec3 offset{a * std::sin(shake->phase * 71.0f),
+                        a * std::sin(shake->phase * 89.0f + 1.3f), 0};
             view = gl::multiply(gl::translation(offset), view);
         }
         gl::Mat4 viewProj = gl::multiply(proj, view);
@@ -255,11 +262,14 @@ struct GlRenderer::Impl {
         for (int i : order) {
             const gl::WorldItem& it = items[static_cast<std::size_t>(i)];
             if (it.mesh >= 0) {
-                if (!meshMode) useMeshProgram(viewProj, eye, std::isfinite(camera.farClip) ? camera.farClip : 1000.0f);
+                if (!meshMode)
+                    useMeshProgram(viewProj, eye,
+                                   std::isfinite(camera.farClip) ? camera.farClip : 1000.0f);
                 meshMode = true;
                 const gl::MeshDraw& d = frame.transparent[static_cast<std::size_t>(it.mesh)];
                 glEnable(GL_BLEND);
-                glBlendFunc(GL_ONE, d.blend == gl::Blend::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+                glBlendFunc(GL_ONE,
+                            d.blend == gl::Blend::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
                 drawMesh(d);
             } else {
                 if (meshMode) useQuadProgram(viewProj);
@@ -278,10 +288,12 @@ struct GlRenderer::Impl {
     }
 
     void drawScreenUi(Vec2 size) {
-        // Screen canvases by sort order, scene order among equals (insertion sort: stable, in place).
+        // Screen canvases by sort order, scene order among equals (insertion sort: stable, in
+        // place).
         auto& cs = frame.screenCanvases;
         for (std::size_t i = 1; i < cs.size(); ++i)
-            for (std::size_t j = i; j > 0 && cs[j - 1]->sortOrder > cs[j]->sortOrder; --j) std::swap(cs[j - 1], cs[j]);
+            for (std::size_t j = i; j > 0 && cs[j - 1]->sortOrder > cs[j]->sortOrder; --j)
+                std::swap(cs[j - 1], cs[j]);
         screenUi.clear();
         for (Canvas* c : cs) {
             float s = c->scale(size);
@@ -306,23 +318,28 @@ GlRenderer::~GlRenderer() = default;
 
 std::unique_ptr<GlRenderer> GlRenderer::create(const RendererOptions& options, std::string& error) {
     if (epoxy_gl_version() < 33) {
-        error = "OpenGL 3.3 is needed, the context offers " + std::to_string(epoxy_gl_version() / 10) + "." +
+        error = "OpenGL 3.3 is needed, the context offers " +
+                std::to_string(epoxy_gl_version() / 10) + "." +
                 std::to_string(epoxy_gl_version() % 10);
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
     impl->options = options;
-    if (!gl::buildMeshProgram(impl->meshProgram, error) || !gl::buildQuadProgram(impl->quadProgram, error))
+    if (!gl::buildMeshProgram(impl->meshProgram, error) ||
+        !gl::buildQuadProgram(impl->quadProgram, error))
         return nullptr;
     impl->shapes.build();
     impl->textures.build();
-    if (!impl->regular.load(options.fontPath, impl->fontError)) impl->fontError += "; text is not drawn";
+    if (!impl->regular.load(options.fontPath, impl->fontError))
+        impl->fontError += "; text is not drawn";
     std::string boldError;
-    if (impl->regular.loaded()) impl->bold.load(options.boldFontPath, boldError);  // bold falls back to regular
+    if (impl->regular.loaded())
+        impl->bold.load(options.boldFontPath, boldError);  // bold falls back to regular
 
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    impl->samples = options.samples > 1 ? std::min(options.samples, static_cast<int>(maxSamples)) : 0;
+    impl->samples =
+        options.samples > 1 ? std::min(options.samples, static_cast<int>(maxSamples)) : 0;
 
     // A white disc: sliced, it makes pill-shaped bars; whole, the slider's handle.
     impl->roundPicture = paint::circle("ui-round", 64, {1, 1, 1, 1});
@@ -338,11 +355,14 @@ std::unique_ptr<GlRenderer> GlRenderer::create(const RendererOptions& options, s
     glBindBuffer(GL_ARRAY_BUFFER, impl->quadVbo);
     const GLsizei stride = sizeof(gl::QuadVertex);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(gl::QuadVertex, x)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(gl::QuadVertex, x)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(gl::QuadVertex, u)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(gl::QuadVertex, u)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(gl::QuadVertex, r)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(gl::QuadVertex, r)));
     glBindVertexArray(0);
     if (GLenum e = glGetError(); e != GL_NO_ERROR) {
         error = "OpenGL error " + std::to_string(e) + " while setting up the renderer";
@@ -354,7 +374,9 @@ std::unique_ptr<GlRenderer> GlRenderer::create(const RendererOptions& options, s
 void GlRenderer::render(Scene& scene, Vec2 drawableSize) {
     Impl& r = *impl_;
     r.sceneInUse = &scene;
-    auto toSide = [](float v) { return std::isfinite(v) && v >= 1 ? static_cast<int>(std::min(v, 16384.0f)) : 1; };
+    auto toSide = [](float v) {
+        return std::isfinite(v) && v >= 1 ? static_cast<int>(std::min(v, 16384.0f)) : 1;
+    };
     const int w = toSide(drawableSize.x), h = toSide(drawableSize.y);
     const Vec2 size{static_cast<float>(w), static_cast<float>(h)};
     r.ensureTargets(w, h);
@@ -363,8 +385,10 @@ void GlRenderer::render(Scene& scene, Vec2 drawableSize) {
     if (!r.fontReported) {
         r.fontReported = true;
         if (!r.regular.loaded()) {
-            if (Log* log = scene.system<Log>()) log->warning(r.fontError);
-            else std::fprintf(stderr, "chromakeep: %s\n", r.fontError.c_str());
+            if (Log* log = scene.system<Log>())
+                log->warning(r.fontError);
+            else
+                std::fprintf(stderr, "chromakeep: %s\n", r.fontError.c_str());
         }
     }
     if (Vibration* v = scene.system<Vibration>(); v && !v->onPulse) {
@@ -439,8 +463,14 @@ bool GlRenderer::readPixels(std::vector<Rgba8>& out, int& width, int& height) co
     return glGetError() == GL_NO_ERROR;
 }
 
-void GlRenderer::shake() { impl_->shake->left = kShakeSeconds; }
-bool GlRenderer::hasFont() const { return impl_->regular.loaded(); }
-const RenderStats& GlRenderer::stats() const { return impl_->stats; }
+void GlRenderer::shake() {
+    impl_->shake->left = kShakeSeconds;
+}
+bool GlRenderer::hasFont() const {
+    return impl_->regular.loaded();
+}
+const RenderStats& GlRenderer::stats() const {
+    return impl_->stats;
+}
 
 }  // namespace ck

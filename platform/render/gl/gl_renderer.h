@@ -20,8 +20,8 @@
 //     std::string error;
 //     auto window = ck::Window::open({}, error);          // null: no display -> headless run
 //     auto renderer = ck::GlRenderer::create({}, error);  // needs the window's GL context
-//     ck::installWindowSound(scene);                       // SdlMixer, else NullMixer + one log line
-//     while (window->pumpEvents(scene)) {                  // input, taps, resize, Escape
+//     ck::installWindowSound(scene);                       // SdlMixer, else NullMixer + one log
+//     line while (window->pumpEvents(scene)) {                  // input, taps, resize, Escape
 //         loop.advance(window->frameSeconds());
 //         renderer->render(scene, window->drawableSize());
 //         window->present();

@@ -19,21 +19,30 @@ namespace {
 
 constexpr int kShadowOrder = -1000000;  // shadows lie on the ground, under every other effect
 
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 Blend blendOf(const Material* m) {
     if (!m) return Blend::Opaque;
     switch (m->blend) {
-        case BlendMode::Opaque: return Blend::Opaque;
-        case BlendMode::Alpha: return Blend::Alpha;
-        case BlendMode::Additive: return Blend::Additive;
+        case BlendMode::Opaque:
+            return Blend::Opaque;
+        case BlendMode::Alpha:
+            return Blend::Alpha;
+        case BlendMode::Additive:
+            return Blend::Additive;
     }
     return Blend::Opaque;
 }
 
-Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color times(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
-QuadVertex vert(Vec3 p, float u, float v, Color c) { return {p.x, p.y, p.z, u, v, c.r, c.g, c.b, c.a}; }
+QuadVertex vert(Vec3 p, float u, float v, Color c) {
+    return {p.x, p.y, p.z, u, v, c.r, c.g, c.b, c.a};
+}
 
 struct Walk {
     const WorldView& view;
@@ -95,7 +104,8 @@ struct Walk {
         centre = n ? centre / static_cast<float>(n) : o.position();
         if (!finite(centre)) return;
         Vec3 s = lossyScale(o);
-        float radius = std::max(r.mesh.size.x, r.mesh.size.z) * 0.5f * std::max(std::fabs(s.x), std::fabs(s.z)) * 1.5f;
+        float radius = std::max(r.mesh.size.x, r.mesh.size.z) * 0.5f *
+                       std::max(std::fabs(s.x), std::fabs(s.z)) * 1.5f;
         if (!(std::isfinite(radius) && radius > 0.01f)) return;
         float height = centre.y - view.shadowPlaneY;
         float alpha = 0.38f * std::clamp(1.0f - height / 4.0f, 0.0f, 1.0f);
@@ -105,7 +115,8 @@ struct Walk {
         int first = static_cast<int>(frame.quads.batches.size());
         frame.quads.split();
         unsigned tex = textures.softDot();
-        frame.quads.quad(tex, false, Blend::Alpha, vert({centre.x - radius, y, centre.z - radius}, 0, 0, c),
+        frame.quads.quad(tex, false, Blend::Alpha,
+                         vert({centre.x - radius, y, centre.z - radius}, 0, 0, c),
                          vert({centre.x + radius, y, centre.z - radius}, 1, 0, c),
                          vert({centre.x + radius, y, centre.z + radius}, 1, 1, c),
                          vert({centre.x - radius, y, centre.z + radius}, 0, 1, c));
@@ -114,13 +125,15 @@ struct Walk {
 
     void addMesh(const MeshRenderer& r) {
         const Material* m = r.material().get();
-        if (auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(&r); skinned && !skinned->bones.empty()) {
+        if (auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(&r);
+            skinned && !skinned->bones.empty()) {
             for (const auto& b : skinned->bones)
                 if (const Object* bone = b.object.get()) addShape(*bone, b.shape, m);
         } else {
             addShape(r.object(), r.mesh, m);
         }
-        if (auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(&r); skinned && skinned->castShadows)
+        if (auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(&r);
+            skinned && skinned->castShadows)
             addShadow(*skinned);
     }
 
@@ -145,8 +158,9 @@ struct Walk {
         int first = static_cast<int>(frame.quads.batches.size());
         frame.quads.split();
         Color c = s.color;
-        frame.quads.quad(tex, false, Blend::Alpha, vert(pos - right + up, 0, 0, c), vert(pos + right + up, 1, 0, c),
-                         vert(pos + right - up, 1, 1, c), vert(pos - right - up, 0, 1, c));
+        frame.quads.quad(tex, false, Blend::Alpha, vert(pos - right + up, 0, 0, c),
+                         vert(pos + right + up, 1, 0, c), vert(pos + right - up, 1, 1, c),
+                         vert(pos - right - up, 0, 1, c));
         ++frame.sprites;
         addItem(s.sortingOrder, pos, first);
     }
@@ -169,8 +183,8 @@ struct Walk {
         unsigned tex = textures.get(m ? m->mainTexture() : nullptr);
         int first = static_cast<int>(frame.quads.batches.size());
         frame.quads.split();
-        frame.quads.quad(tex, false, blend, vert(a + side, 0, 0, c), vert(b + side, 1, 0, c), vert(b - side, 1, 1, c),
-                         vert(a - side, 0, 1, c));
+        frame.quads.quad(tex, false, blend, vert(a + side, 0, 0, c), vert(b + side, 1, 0, c),
+                         vert(b - side, 1, 1, c), vert(a - side, 0, 1, c));
         ++frame.lines;
         addItem(0, mid, first);
     }
@@ -233,24 +247,31 @@ struct Walk {
             if (auto* canvas = dynamic_cast<Canvas*>(comp)) {
                 if (underCanvas || canvasHere) continue;  // laid out as part of the outer canvas
                 canvasHere = true;
-                if (canvas->mode == CanvasMode::Screen) frame.screenCanvases.push_back(canvas);
-                else if (collect3d) addWorldCanvas(*canvas);
+                if (canvas->mode == CanvasMode::Screen)
+                    frame.screenCanvases.push_back(canvas);
+                else if (collect3d)
+                    addWorldCanvas(*canvas);
                 continue;
             }
             if (!collect3d) continue;
-            if (auto* mesh = dynamic_cast<MeshRenderer*>(comp)) addMesh(*mesh);
-            else if (auto* sprite = dynamic_cast<SpriteDisplay*>(comp)) addSprite(*sprite);
-            else if (auto* line = dynamic_cast<LineRenderer*>(comp)) addLine(*line);
-            else if (auto* fx = dynamic_cast<ParticleEffect*>(comp)) addParticles(*fx);
+            if (auto* mesh = dynamic_cast<MeshRenderer*>(comp))
+                addMesh(*mesh);
+            else if (auto* sprite = dynamic_cast<SpriteDisplay*>(comp))
+                addSprite(*sprite);
+            else if (auto* line = dynamic_cast<LineRenderer*>(comp))
+                addLine(*line);
+            else if (auto* fx = dynamic_cast<ParticleEffect*>(comp))
+                addParticles(*fx);
         }
-        for (std::size_t i = 0; i < o.childCount(); ++i) visit(o.child(i), underCanvas || canvasHere);
+        for (std::size_t i = 0; i < o.childCount(); ++i)
+            visit(o.child(i), underCanvas || canvasHere);
     }
 };
 
 }  // namespace
 
-void collectWorld(Scene& scene, const WorldView& view, bool collect3d, TextureCache& textures, UiContext& ui,
-                  WorldFrame& frame) {
+void collectWorld(Scene& scene, const WorldView& view, bool collect3d, TextureCache& textures,
+                  UiContext& ui, WorldFrame& frame) {
     Walk walk{view, collect3d, textures, ui, frame};
     for (auto& root : scene.roots()) walk.visit(*root, false);
 }

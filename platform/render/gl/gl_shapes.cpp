@@ -43,9 +43,9 @@ constexpr int kStacks = 16;
 MeshData box() {
     MeshData m;
     // Faces: normal, then the two in-face axes.
-    const float faces[6][9] = {{1, 0, 0, 0, 0, -1, 0, 1, 0},  {-1, 0, 0, 0, 0, 1, 0, 1, 0},
-                               {0, 1, 0, 1, 0, 0, 0, 0, -1},  {0, -1, 0, 1, 0, 0, 0, 0, 1},
-                               {0, 0, 1, 1, 0, 0, 0, 1, 0},   {0, 0, -1, -1, 0, 0, 0, 1, 0}};
+    const float faces[6][9] = {{1, 0, 0, 0, 0, -1, 0, 1, 0}, {-1, 0, 0, 0, 0, 1, 0, 1, 0},
+                               {0, 1, 0, 1, 0, 0, 0, 0, -1}, {0, -1, 0, 1, 0, 0, 0, 0, 1},
+                               {0, 0, 1, 1, 0, 0, 0, 1, 0},  {0, 0, -1, -1, 0, 0, 0, 1, 0}};
     for (auto& f : faces) {
         int base = static_cast<int>(m.vertices.size());
         for (int i = 0; i < 4; ++i) {
@@ -77,7 +77,8 @@ MeshData sphere(bool capsule) {
         auto [theta, cap] = rings[r];
         for (int s = 0; s <= kSlices; ++s) {
             float phi = 2 * kPi * static_cast<float>(s) / kSlices;
-            float nx = std::sin(theta) * std::cos(phi), ny = std::cos(theta), nz = std::sin(theta) * std::sin(phi);
+            float nx = std::sin(theta) * std::cos(phi), ny = std::cos(theta),
+                  nz = std::sin(theta) * std::sin(phi);
             m.add({nx * 0.5f, ny * 0.5f, nz * 0.5f, nx, ny, nz, static_cast<float>(s) / kSlices,
                    static_cast<float>(r) / static_cast<float>(rings.size() - 1), cap});
         }
@@ -100,7 +101,8 @@ MeshData cylinder() {
         for (int s = 0; s <= kSlices; ++s) {
             float phi = 2 * kPi * static_cast<float>(s) / kSlices;
             float x = std::cos(phi), z = std::sin(phi);
-            m.add({x * 0.5f, y, z * 0.5f, x, 0, z, static_cast<float>(s) / kSlices, static_cast<float>(end), 0});
+            m.add({x * 0.5f, y, z * 0.5f, x, 0, z, static_cast<float>(s) / kSlices,
+                   static_cast<float>(end), 0});
         }
     }
     const int row = kSlices + 1;
@@ -118,8 +120,10 @@ MeshData cylinder() {
             m.add({x * 0.5f, y, z * 0.5f, 0, ny, 0, 0.5f + x * 0.5f, 0.5f + z * 0.5f, 0});
         }
         for (int s = 0; s < kSlices; ++s) {
-            if (end) m.tri(centre, first + s, first + s + 1);
-            else m.tri(centre, first + s + 1, first + s);
+            if (end)
+                m.tri(centre, first + s, first + s + 1);
+            else
+                m.tri(centre, first + s + 1, first + s);
         }
     }
     return m;
@@ -143,27 +147,34 @@ ShapeMesh upload(const MeshData& d) {
     glGenBuffers(1, &s.ibo);
     glBindVertexArray(s.vao);
     glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(Vertex)), d.vertices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(Vertex)),
+                 d.vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(std::uint16_t)),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(d.indices.size() * sizeof(std::uint16_t)),
                  d.indices.data(), GL_STATIC_DRAW);
     const GLsizei stride = sizeof(Vertex);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, px)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, px)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, nx)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, nx)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, u)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, cap)));
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, cap)));
     glBindVertexArray(0);
     s.indexCount = static_cast<int>(d.indices.size());
     return s;
 }
 
 // Scene data may hold zero or negative sizes; the shader divides normals by the scale.
-float usable(float v) { return std::isfinite(v) && std::fabs(v) > 1e-4f ? std::fabs(v) : 1e-4f; }
+float usable(float v) {
+    return std::isfinite(v) && std::fabs(v) > 1e-4f ? std::fabs(v) : 1e-4f;
+}
 
 }  // namespace
 
@@ -196,14 +207,22 @@ ShapeParams shapeParams(const MeshShapeHint& h) {
     p.center = {finiteCx, finiteCy, finiteCz};
     float x = usable(h.size.x), y = usable(h.size.y), z = usable(h.size.z);
     switch (h.shape) {
-        case MeshShape::Box: p.scale = {x, y, z}; break;
-        case MeshShape::Sphere: p.scale = {x, x, x}; break;
+        case MeshShape::Box:
+            p.scale = {x, y, z};
+            break;
+        case MeshShape::Sphere:
+            p.scale = {x, x, x};
+            break;
         case MeshShape::Capsule:
             p.scale = {x, x, x};
             p.capHalf = std::max(0.0f, (y - x) * 0.5f);
             break;
-        case MeshShape::Cylinder: p.scale = {x, y, x}; break;
-        case MeshShape::Plane: p.scale = {x, 1, z}; break;
+        case MeshShape::Cylinder:
+            p.scale = {x, y, x};
+            break;
+        case MeshShape::Plane:
+            p.scale = {x, 1, z};
+            break;
     }
     return p;
 }

@@ -45,7 +45,8 @@ void TextureCache::build() {
     std::vector<std::uint8_t> dot(n * n * 4);
     for (int y = 0; y < n; ++y) {
         for (int x = 0; x < n; ++x) {
-            float dx = (static_cast<float>(x) + 0.5f) / n * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
+            float dx = (static_cast<float>(x) + 0.5f) / n * 2 - 1,
+                  dy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
             float r = std::sqrt(dx * dx + dy * dy);
             float a = std::clamp(1.0f - r, 0.0f, 1.0f);
             a = a * a * (3 - 2 * a);
@@ -58,7 +59,8 @@ void TextureCache::build() {
 }
 
 unsigned TextureCache::upload(const Texture& t, unsigned reuse) {
-    const std::size_t count = static_cast<std::size_t>(t.width()) * static_cast<std::size_t>(t.height());
+    const std::size_t count =
+        static_cast<std::size_t>(t.width()) * static_cast<std::size_t>(t.height());
     scratch_.resize(count * 4);
     const std::vector<Rgba8>& px = t.pixels();
     for (std::size_t i = 0; i < count && i < px.size(); ++i) {
@@ -75,7 +77,8 @@ unsigned TextureCache::get(const TexturePtr& t) {
     if (!t) return white_;
     auto it = entries_.find(t.get());
     if (it != entries_.end()) {
-        if (!it->second.owner.expired()) return it->second.id;  // alive at this address: the same picture
+        if (!it->second.owner.expired())
+            return it->second.id;  // alive at this address: the same picture
         // The address belongs to a new picture now.
         it->second.owner = t;
         it->second.id = upload(*t, it->second.id);

@@ -17,7 +17,9 @@ namespace {
 
 constexpr float kTwoPi = 6.28318530718f;
 
-Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color times(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 QuadVertex vert(const CanvasXform& xf, float x, float y, float u, float v, Color c) {
     Vec3 p = xf.at(x, y);
@@ -49,26 +51,29 @@ void slicedRect(QuadBuffer& out, unsigned tex, const CanvasXform& xf, Color c, c
     }
     float b = static_cast<float>(border);
     float bx = std::min(b, r.width * 0.5f), by = std::min(b, r.height * 0.5f);
-    float bu = std::min(0.5f, b / static_cast<float>(texW)), bv = std::min(0.5f, b / static_cast<float>(texH));
+    float bu = std::min(0.5f, b / static_cast<float>(texW)),
+          bv = std::min(0.5f, b / static_cast<float>(texH));
     const float xs[4] = {r.x, r.x + bx, r.x + r.width - bx, r.x + r.width};
     const float ys[4] = {r.y, r.y + by, r.y + r.height - by, r.y + r.height};
     const float us[4] = {0, bu, 1 - bu, 1};
     const float vs[4] = {0, bv, 1 - bv, 1};
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i)
-            clippedQuad(out, tex, xf, c, xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j], us[i + 1], vs[j + 1], clip);
+            clippedQuad(out, tex, xf, c, xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j],
+                        us[i + 1], vs[j + 1], clip);
 }
 
 // Radial fill: a fan from the centre, starting at the top and turning clockwise on screen (or
 // counter-clockwise from the end), through the rectangle's corners so its edges stay straight.
-void radialFill(QuadBuffer& out, unsigned tex, const CanvasXform& xf, Color c, const Rect& r, float fill,
-                bool fromEnd) {
+void radialFill(QuadBuffer& out, unsigned tex, const CanvasXform& xf, Color c, const Rect& r,
+                float fill, bool fromEnd) {
     const float hw = r.width * 0.5f, hh = r.height * 0.5f;
     if (hw <= 0 || hh <= 0) return;
     const Vec2 centre = r.center();
     const float sweep = fill * kTwoPi;
     const float corner = std::atan2(hw, hh);
-    const float stops[6] = {0, corner, kTwoPi / 2 - corner, kTwoPi / 2 + corner, kTwoPi - corner, kTwoPi};
+    const float stops[6] = {
+        0, corner, kTwoPi / 2 - corner, kTwoPi / 2 + corner, kTwoPi - corner, kTwoPi};
     auto boundary = [&](float theta) {
         float dx = std::sin(theta) * (fromEnd ? -1.0f : 1.0f), dy = -std::cos(theta);
         float tx = std::fabs(dx) > 1e-6f ? hw / std::fabs(dx) : 1e30f;
@@ -83,13 +88,15 @@ void radialFill(QuadBuffer& out, unsigned tex, const CanvasXform& xf, Color c, c
         float theta = std::min(stops[i], sweep);
         Vec2 p = boundary(theta);
         Vec2 a = uv(prev), b = uv(p);
-        out.triangle(tex, false, Blend::Alpha, mid, vert(xf, prev.x, prev.y, a.x, a.y, c), vert(xf, p.x, p.y, b.x, b.y, c));
+        out.triangle(tex, false, Blend::Alpha, mid, vert(xf, prev.x, prev.y, a.x, a.y, c),
+                     vert(xf, p.x, p.y, b.x, b.y, c));
         prev = p;
         if (stops[i] >= sweep) break;
     }
 }
 
-void emitImage(QuadBuffer& out, UiContext& ui, const Image& img, Color tint, Rect r, const CanvasXform& xf) {
+void emitImage(QuadBuffer& out, UiContext& ui, const Image& img, Color tint, Rect r,
+               const CanvasXform& xf) {
     if (!(tint.a > 0.001f)) return;
     const float fill = img.fillAmount();
     if (fill <= 0) return;
@@ -119,10 +126,12 @@ void emitImage(QuadBuffer& out, UiContext& ui, const Image& img, Color tint, Rec
             if (!img.fillFromEnd) clip.y = r.y + r.height - clip.height;
         }
     }
-    slicedRect(out, tex, xf, tint, r, clip, img.sprite.border, t ? t->width() : 0, t ? t->height() : 0);
+    slicedRect(out, tex, xf, tint, r, clip, img.sprite.border, t ? t->width() : 0,
+               t ? t->height() : 0);
 }
 
-void emitSlider(QuadBuffer& out, UiContext& ui, const Slider& s, const Rect& r, const CanvasXform& xf) {
+void emitSlider(QuadBuffer& out, UiContext& ui, const Slider& s, const Rect& r,
+                const CanvasXform& xf) {
     if (r.width <= 0 || r.height <= 0) return;
     const int border = ui.roundedBorder, size = ui.roundedSize;
     slicedRect(out, ui.rounded, xf, s.trackColor, r, r, border, size, size);
@@ -132,8 +141,8 @@ void emitSlider(QuadBuffer& out, UiContext& ui, const Slider& s, const Rect& r, 
         slicedRect(out, ui.rounded, xf, s.fillColor, fill, fill, border, size, size);
     }
     float d = r.height * 1.4f, cx = r.x + r.width * v, cy = r.y + r.height * 0.5f;
-    clippedQuad(out, ui.rounded, xf, s.handleColor, cx - d * 0.5f, cy - d * 0.5f, cx + d * 0.5f, cy + d * 0.5f, 0, 0, 1,
-                1, {cx - d, cy - d, 2 * d, 2 * d});
+    clippedQuad(out, ui.rounded, xf, s.handleColor, cx - d * 0.5f, cy - d * 0.5f, cx + d * 0.5f,
+                cy + d * 0.5f, 0, 0, 1, 1, {cx - d, cy - d, 2 * d, 2 * d});
 }
 
 Color buttonTint(const Object& o) {
@@ -141,9 +150,12 @@ Color buttonTint(const Object& o) {
         if (auto* b = dynamic_cast<const Button*>(c.get())) {
             if (!b->enabled()) return {};
             switch (b->look()) {
-                case Button::Look::Normal: return b->normalTint;
-                case Button::Look::Held: return b->heldTint;
-                case Button::Look::Disabled: return b->disabledTint;
+                case Button::Look::Normal:
+                    return b->normalTint;
+                case Button::Look::Held:
+                    return b->heldTint;
+                case Button::Look::Disabled:
+                    return b->disabledTint;
             }
         }
     }
@@ -173,7 +185,8 @@ void emitNode(QuadBuffer& out, UiContext& ui, Object& o, const Rect& rect, const
 
 }  // namespace
 
-void emitCanvas(QuadBuffer& out, UiContext& ui, Object& canvasObject, const Rect& canvasRect, const CanvasXform& xf) {
+void emitCanvas(QuadBuffer& out, UiContext& ui, Object& canvasObject, const Rect& canvasRect,
+                const CanvasXform& xf) {
     emitNode(out, ui, canvasObject, canvasRect, xf);
 }
 

@@ -49,7 +49,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     int w = std::clamp(options.width, 64, 16384), h = std::clamp(options.height, 64, 16384);
-    impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                    SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!impl->window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
@@ -66,8 +67,10 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     }
     SDL_StopTextInput();
     bool vsync = false;
-    if (options.vsync) vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
-    else SDL_GL_SetSwapInterval(0);
+    if (options.vsync)
+        vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    else
+        SDL_GL_SetSwapInterval(0);
     std::unique_ptr<Window> win(new Window(std::move(impl)));
     win->vsync_ = vsync;
     return win;
@@ -124,15 +127,19 @@ bool Window::pumpEvents(Scene& scene) {
     syncSize(scene);
     Vec2 drawable = drawableSize(), win = windowSize();
     auto fromWindow = [&](int x, int y) {
-        return Vec2{static_cast<float>(x) * drawable.x / win.x, static_cast<float>(y) * drawable.y / win.y};
+        return Vec2{static_cast<float>(x) * drawable.x / win.x,
+                    static_cast<float>(y) * drawable.y / win.y};
     };
     auto fromTouch = [&](float x, float y) { return Vec2{x * drawable.x, y * drawable.y}; };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: quit_ = true; break;
+            case SDL_QUIT:
+                quit_ = true;
+                break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_RESIZED) {
                     syncSize(scene);
                     drawable = drawableSize();
                     win = windowSize();
@@ -157,7 +164,8 @@ bool Window::pumpEvents(Scene& scene) {
                     pointerUp(scene, fromWindow(e.button.x, e.button.y));
                 break;
             case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID) pointerMove(scene, fromWindow(e.motion.x, e.motion.y));
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    pointerMove(scene, fromWindow(e.motion.x, e.motion.y));
                 break;
             case SDL_FINGERDOWN:
                 if (finger_ < 0 && !held_) {
@@ -175,7 +183,8 @@ bool Window::pumpEvents(Scene& scene) {
                     pointerUp(scene, fromTouch(e.tfinger.x, e.tfinger.y));
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return !quit_;
@@ -186,8 +195,10 @@ void Window::present() {
     const std::uint64_t freq = SDL_GetPerformanceFrequency();
     if (impl_->maxFps > 0 && lastPresent_ != 0) {
         double minSeconds = 1.0 / impl_->maxFps;
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - lastPresent_) / static_cast<double>(freq);
-        if (spent < minSeconds) SDL_Delay(static_cast<Uint32>(std::lround((minSeconds - spent) * 1000.0)));
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - lastPresent_) /
+                       static_cast<double>(freq);
+        if (spent < minSeconds)
+            SDL_Delay(static_cast<Uint32>(std::lround((minSeconds - spent) * 1000.0)));
     }
     lastPresent_ = SDL_GetPerformanceCounter();
 }
@@ -196,7 +207,8 @@ float Window::frameSeconds() {
     std::uint64_t now = SDL_GetPerformanceCounter();
     float dt = 1.0f / 60.0f;
     if (lastTick_ != 0)
-        dt = static_cast<float>(static_cast<double>(now - lastTick_) / static_cast<double>(SDL_GetPerformanceFrequency()));
+        dt = static_cast<float>(static_cast<double>(now - lastTick_) /
+                                static_cast<double>(SDL_GetPerformanceFrequency()));
     lastTick_ = now;
     return std::clamp(dt, 0.0f, 1.0f);
 }

@@ -17,8 +17,10 @@ AudioMixer& installWindowSound(Scene& scene) {
     if (std::unique_ptr<SdlMixer> mixer = SdlMixer::open(error))
         return installMixer(scene, std::shared_ptr<SdlMixer>(std::move(mixer)));
     std::string line = "no sound device (" + error + "): playing silently";
-    if (Log* log = scene.system<Log>()) log->warning(line);
-    else std::fprintf(stderr, "chromakeep: %s\n", line.c_str());
+    if (Log* log = scene.system<Log>())
+        log->warning(line);
+    else
+        std::fprintf(stderr, "chromakeep: %s\n", line.c_str());
     return installMixer(scene, std::make_shared<NullMixer>());
 }
 
