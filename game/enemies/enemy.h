@@ -5,9 +5,9 @@
 // Template layout the code relies on (built by game/scene/enemy_templates.h):
 //   enemy root               what the pool hands out and takes back; walking moves it
 //     enemy body             Enemy (or Boss), AnimationController, the main collider
-//       child 0 ...          ragdoll limbs: a collider and a rigid body on each
+//       armature (child 0)   shown only while the enemy lies dead; holds the ragdoll limbs, each
+//                            with a collider and a rigid body
 //       child 1              the SkinnedMeshRenderer that draws the enemy
-//     armature               shown only while the enemy lies dead
 // Only the main collider leads a weapon to the Enemy; limb colliders sit on objects without one.
 #pragma once
 

@@ -22,7 +22,7 @@
 
 namespace {
 
-// A figure two units tall standing on its root's origin. Limbs are flat children of "Ragdoll" so
+// A figure two units tall standing on its root's origin. Limbs are flat children of the armature so
 // that, once dynamic, each one's pose is its own and no limb drags another through its parent.
 struct LimbSpec {
     const char* name;
@@ -85,13 +85,18 @@ EnemyType& buildCommon(ck::Scene& scene, ck::Object& root, bulletType colour, co
     root.localScale = {v.scale, v.scale, v.scale};
 
     ck::Object& body = scene.createObject("Body", &root);
-    // The main collider comes first on the body: Enemy takes the first collider as its own.
+    // Enemy first: weapons and the enemy job look it up on the body for every hit and every frame.
+    auto& enemy = body.add<EnemyType>();
+    body.add<JobSystem::EnemyAI>();
+    // The main collider is the body's first collider: Enemy takes the first one as its own.
     body.add<ck::CapsuleCollider>(kBodyRadius, kBodyHeight, ck::Vec3{0, kBodyHeight * 0.5f, 0});
     auto& bodyRb = body.add<ck::RigidBody>();
     bodyRb.setKinematic(true);
     bodyRb.setUseGravity(false);
 
-    ck::Object& ragdoll = scene.createObject("Ragdoll", &body);
+    // The armature holds the limbs and is shown only while the enemy lies dead: while it walks, the
+    // limbs' colliders and bodies are out of the physics world altogether.
+    ck::Object& ragdoll = scene.createObject("Armature", &body, false);
     std::vector<ck::Ref<ck::Object>> limbs;
     std::vector<std::pair<ck::Vec3, ck::Quat>> pose;
     for (const LimbSpec& spec : kLimbs) {
@@ -120,12 +125,6 @@ EnemyType& buildCommon(ck::Scene& scene, ck::Object& root, bulletType colour, co
     animator.addState({"Walk", {}, restorePose(pose)});
     animator.entryState = "Walk";
 
-    ck::Object& armature = scene.createObject("Armature", &root, false);
-    armature.add<ck::MeshRenderer>(ck::MeshShapeHint{ck::MeshShape::Plane, {1.6f, 1, 1.6f}, {0, 0.01f, 0}},
-                                   std::make_shared<ck::Material>("EnemyRemains", ck::Color{0.25f, 0.05f, 0.05f, 1}));
-
-    auto& enemy = body.add<EnemyType>();
-    body.add<JobSystem::EnemyAI>();
     enemy.type = colour;
     enemy.hp = v.hp;
     enemy.damage = v.damage;
@@ -133,7 +132,7 @@ EnemyType& buildCommon(ck::Scene& scene, ck::Object& root, bulletType colour, co
     enemy.speed = v.speed;
     enemy.speedRange = v.speedRange;
     enemy.isBoss = v.isBoss;
-    enemy.armature = armature.ref();
+    enemy.armature = ragdoll.ref();
     enemy.DieMat = std::make_shared<ck::Material>("EnemyDead", ck::Color{0.3f, 0.3f, 0.3f, 1});
     enemy.dieEffect = ck::synth::mix("EnemyDie", {{ck::synth::noise("EnemyDieNoise", 0.25f, {0.005f, 0.2f, true}, 0.4f, 2000)},
                                                   {ck::synth::sweep("EnemyDieFall", ck::synth::Wave::Sine, 400, 90, 0.3f)}});

@@ -4,11 +4,12 @@
 //   <name>                      enemy root (inactive template)
 //     Body                      Enemy or Boss, EnemyAI marker, AnimationController, the main
 //                               collider (solid capsule) and a kinematic rigid body
-//       Ragdoll                 child 0: one collider + rigid body per limb, off while alive
-//         Hips, Chest, Head, LeftLeg, RightLeg
+//       Armature                child 0, shown only while the enemy lies dead: the ragdoll
+//         Hips, Chest, Head, LeftLeg, RightLeg     a collider + rigid body each
 //       Mesh                    child 1: the SkinnedMeshRenderer, one bone per limb
-//     Armature                  shown only while the enemy lies dead
 //     HealthBarCanvas           bosses only: a world canvas with the "HealthBar" image
+// Keeping the limbs under the hidden armature keeps them out of the physics world while the enemy
+// walks, so a field of thousands of enemies costs one kinematic capsule each.
 #pragma once
 
 #include <string>

@@ -1,0 +1,110 @@
+// One 60 Hz frame of a field of walking enemies, physics steps included: the enemies' walking
+// hooks, the move of every kinematic capsule in the physics world and the contact phase, with the
+// castle's trigger on the field. Everything on one core (one job thread, the main one).
+//
+// Enemies stand on a grid around the generator and walk toward a destination far away from the
+// castle, so every one of them walks in every step and none reaches the castle (which would end
+// the level and take them all off the field).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+#include "game/castle/tower.h"
+#include "game/enemies/enemy.h"
+#include "game/enemies/enemy_ai.h"
+#include "game/enemies/enemy_ai_controller.h"
+#include "game/enemies/enemy_generator.h"
+#include "game/enemies/pool_manager.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/level_manager.h"
+#include "game/scene/enemy_templates.h"
+#include "platform/core/scene.h"
+#include "platform/device/log.h"
+#include "platform/device/random.h"
+#include "platform/device/vibration.h"
+#include "platform/jobs/job_scheduler.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/storage/key_value_store.h"
+#include "platform/time/frame_loop.h"
+
+namespace {
+
+class Field {
+public:
+    Field(int count, bool withEnemyJob) {
+        ck::Log& log = scene.addSystem<ck::Log>();
+        log.setEcho(false);
+        scene.adoptSystem(std::shared_ptr<ck::KeyValueStore>(ck::KeyValueStore::openInMemory(log)));
+        scene.addSystem<ck::Random>(1u);
+        scene.addSystem<ck::Vibration>();
+        scene.addSystem<ck::JobScheduler>(1);
+        physics = &scene.addSystem<ck::PhysicsWorld>();
+
+        ck::Object& castle = scene.createObject("Castle", nullptr, false);
+        castle.setTag("Tower");
+        castle.add<ck::BoxCollider>(ck::Vec3{8, 6, 2}, ck::Vec3{0, 3, 0}).setTrigger(true);
+        castle.add<Tower>();
+        ck::Object& flow = scene.createObject("GameManager", nullptr, false);
+        flow.add<GameManager>();
+        flow.add<LevelManager>();
+        ck::Object& pool = scene.createObject("Pool", nullptr, false);
+        pool.add<PoolManager>();
+        ck::Object& destination = scene.createObject("Destination");
+        destination.localPosition = {0, 0, 1e5f};
+        ck::Object& generatorObject = scene.createObject("EnemyGenerator", nullptr, false);
+        generatorObject.localPosition = {0, 0, 40};
+        auto& generator = generatorObject.add<EnemyGenerator>();
+        generator.destination = destination.ref();
+        ck::Object& templates = scene.createObject("Templates", nullptr, false);
+        EnemyTemplates t = buildEnemyTemplates(scene, &templates);
+
+        flow.activate();
+        castle.activate();
+        pool.activate();
+        generatorObject.activate();
+
+        JobSystem::EnemyAIController* controller = nullptr;
+        if (withEnemyJob) controller = &scene.createObject("EnemyAI").add<JobSystem::EnemyAIController>();
+        // A square grid 2 units apart, beyond the castle's trigger.
+        const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
+        for (int i = 0; i < count; ++i) {
+            const ck::Vec3 at{static_cast<float>(i % side - side / 2) * 2, 0, 40 + static_cast<float>(i / side) * 2};
+            generator.Spawn(i % 2 ? t.blue : t.red, at);
+        }
+        if (controller) {
+            for (const auto& root : scene.roots()) {
+                if (root->name().find("(Clone)") == std::string::npos) continue;
+                Enemy* e = root->firstInChildren<Enemy>();
+                controller->enemies.push_back(ck::ref(*e));
+                controller->enemyAI.push_back(e->object().getRef<JobSystem::EnemyAI>());
+            }
+        }
+        loop.advance(1.0f / 60);  // first frames
+    }
+
+    ck::Scene scene;
+    ck::FrameLoop loop{scene};
+    ck::PhysicsWorld* physics = nullptr;
+};
+
+void frame(benchmark::State& state, bool withEnemyJob) {
+    const int count = static_cast<int>(state.range(0));
+    Field field(count, withEnemyJob);
+    const std::uint64_t stepsBefore = field.loop.stepCount();
+    for (auto _ : state) field.loop.advance(1.0f / 60);
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["steps/frame"] = static_cast<double>(field.loop.stepCount() - stepsBefore) / frames;
+    state.counters["colliders"] = static_cast<double>(field.physics->colliderCount());
+    state.counters["pairs"] = static_cast<double>(field.physics->contactPairCount());
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * count);
+}
+
+void BM_WalkingEnemiesFrame(benchmark::State& state) { frame(state, false); }
+void BM_WalkingEnemiesFrameWithEnemyJob(benchmark::State& state) { frame(state, true); }
+
+BENCHMARK(BM_WalkingEnemiesFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkingEnemiesFrameWithEnemyJob)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
