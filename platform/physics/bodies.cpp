@@ -15,10 +15,18 @@ namespace ck::physics_detail {
 
 namespace {
 
-btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
-btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
-Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-Quat fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+btVector3 toBt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+btQuaternion toBt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Vec3 fromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+Quat fromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
 
 // A body without a collider still needs a shape for Bullet; it is never paired.
 constexpr float kBareBodyRadius = 0.05f;
@@ -184,9 +192,9 @@ void WorldImpl::buildBody(BodyEntry& b) {
         treeRetarget(e);
         if (!(pose.scale == e.pose.scale)) buildShape(e, *e.collider, pose.scale);
         e.pose = pose;
-        placeShape(e, *e.collider);
         e.body = &b;
         e.motion = Motion::Dynamic;
+        placeShape(e, *e.collider);
         b.primary = &e;
     } else {
         b.ownShape.reset(new btSphereShape(kBareBodyRadius));

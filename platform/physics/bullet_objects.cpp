@@ -12,10 +12,18 @@ namespace ck::physics_detail {
 
 namespace {
 
-btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
-btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
-Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-Quat fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+btVector3 toBt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+btQuaternion toBt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Vec3 fromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+Quat fromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
 
 // Shapes thinner than this are thickened: a zero-sized shape has no inside to find.
 constexpr float kMinSize = 1e-4f;
@@ -28,16 +36,30 @@ Vec3 absScale(Vec3 s) {
     auto f = [](float v) { return std::isfinite(v) ? std::fabs(v) : 1.0f; };
     return {f(s.x), f(s.y), f(s.z)};
 }
-float component(Vec3 v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
+float component(Vec3 v, int i) {
+    return i == 0 ? v.x : i == 1 ? v.y : v.z;
+}
 
 }  // namespace
 
-void BulletDelete::operator()(btCollisionShape* p) const { delete p; }
-void BulletDelete::operator()(btCollisionObject* p) const { delete p; }
-void BulletDelete::operator()(btDiscreteDynamicsWorld* p) const { delete p; }
-void BulletDelete::operator()(btDefaultCollisionConfiguration* p) const { delete p; }
-void BulletDelete::operator()(btCollisionDispatcher* p) const { delete p; }
-void BulletDelete::operator()(btSequentialImpulseConstraintSolver* p) const { delete p; }
+void BulletDelete::operator()(btCollisionShape* p) const {
+    delete p;
+}
+void BulletDelete::operator()(btCollisionObject* p) const {
+    delete p;
+}
+void BulletDelete::operator()(btDiscreteDynamicsWorld* p) const {
+    delete p;
+}
+void BulletDelete::operator()(btDefaultCollisionConfiguration* p) const {
+    delete p;
+}
+void BulletDelete::operator()(btCollisionDispatcher* p) const {
+    delete p;
+}
+void BulletDelete::operator()(btSequentialImpulseConstraintSolver* p) const {
+    delete p;
+}
 
 Pose worldPose(const Object& o) {
     // Same composition as Object::position()/rotation(), walked once from the root down.
@@ -101,42 +123,72 @@ void buildShape(ColliderEntry& e, const Collider& c, Vec3 scale) {
         }
     }
     e.dims = d;
+    e.center = c.center();
     e.shape.reset(shape);
     if (e.co) e.co->setCollisionShape(shape);
 }
 
-// The shape's world pose for e.pose: the object pose with the (scaled) centre applied.
-static void shapePoseOf(const ColliderEntry& e, const Collider& c, Vec3& pos, Quat& rot) {
-    Vec3 k = c.center();
-    Vec3 s = e.pose.scale;
-    pos = e.pose.position + rotate(e.pose.rotation, {k.x * s.x, k.y * s.y, k.z * s.z});
-    rot = e.pose.rotation;
+// Exact world bounds of the shape at shapePos/shapeRot, from its dimensions.
+static void computeBounds(ColliderEntry& e) {
+    const ShapeDims& d = e.dims;
+    Vec3 c = e.shapePos;
+    Vec3 ext;
+    if (d.kind == static_cast<std::uint8_t>(Collider::Kind::Box)) {
+        Vec3 x = rotate(e.shapeRot, {d.half.x, 0, 0});
+        Vec3 y = rotate(e.shapeRot, {0, d.half.y, 0});
+        Vec3 z = rotate(e.shapeRot, {0, 0, d.half.z});
+        ext = {std::fabs(x.x) + std::fabs(y.x) + std::fabs(z.x),
+               std::fabs(x.y) + std::fabs(y.y) + std::fabs(z.y),
+               std::fabs(x.z) + std::fabs(y.z) + std::fabs(z.z)};
+    } else {
+        Vec3 u{};
+        if (d.halfSegment > 0) {
+            Vec3 axis{d.axis == 0 ? 1.0f : 0.0f, d.axis == 1 ? 1.0f : 0.0f,
+                      d.axis == 2 ? 1.0f : 0.0f};
+            u = rotate(e.shapeRot, axis * d.halfSegment);
+        }
+        ext = Vec3{std::fabs(u.x), std::fabs(u.y), std::fabs(u.z)} +
+              Vec3{d.radius, d.radius, d.radius};
+    }
+    e.aabbMin = c - ext;
+    e.aabbMax = c + ext;
 }
 
-static void refreshBounds(ColliderEntry& e) {
+void syncObject(ColliderEntry& e) {
+    if (!e.coStale) return;
+    e.co->setWorldTransform(btTransform(toBt(e.shapeRot), toBt(e.shapePos)));
+    e.coStale = false;
+}
+
+void placeShape(ColliderEntry& e, const Collider&) {
+    // The shape's world pose: the object pose with the (scaled) centre applied.
+    Vec3 k = e.center;
+    Vec3 s = e.pose.scale;
+    e.shapePos = e.pose.position + rotate(e.pose.rotation, {k.x * s.x, k.y * s.y, k.z * s.z});
+    e.shapeRot = e.pose.rotation;
+    computeBounds(e);
+    if (e.body) {
+        // A dynamic body moved by code: the simulation continues from here.
+        btTransform t(toBt(e.shapeRot), toBt(e.shapePos));
+        e.co->setWorldTransform(t);
+        e.co->setInterpolationWorldTransform(t);
+        e.coStale = false;
+    } else {
+        // Static and kinematic objects only matter to Bullet when a dynamic body pairs with
+        // them; the broadphase brings their transform up to date then (syncObject).
+        e.coStale = true;
+    }
+}
+
+void boundsFromSimulation(ColliderEntry& e) {
     const btTransform& t = e.co->getWorldTransform();
     e.shapePos = fromBt(t.getOrigin());
     e.shapeRot = fromBt(t.getRotation());
-    btVector3 mn, mx;
-    e.shape->getAabb(t, mn, mx);
-    e.aabbMin = fromBt(mn);
-    e.aabbMax = fromBt(mx);
+    computeBounds(e);
 }
 
-void placeShape(ColliderEntry& e, const Collider& c) {
-    Vec3 pos;
-    Quat rot;
-    shapePoseOf(e, c, pos, rot);
-    btTransform t(toBt(rot), toBt(pos));
-    e.co->setWorldTransform(t);
-    e.co->setInterpolationWorldTransform(t);
-    refreshBounds(e);
-}
-
-void boundsFromSimulation(ColliderEntry& e) { refreshBounds(e); }
-
-Pose objectPoseFromShape(const ColliderEntry& e, const Collider& c, Vec3 shapePos, Quat shapeRot) {
-    Vec3 k = c.center();
+Pose objectPoseFromShape(const ColliderEntry& e, const Collider&, Vec3 shapePos, Quat shapeRot) {
+    Vec3 k = e.center;
     Vec3 s = e.pose.scale;
     Pose p;
     p.rotation = shapeRot;

@@ -31,7 +31,9 @@ void Collider::shapeChanged() {
     if (world_ && entry_) world_->changed(*this);
 }
 
-RigidBody* Collider::attachedRigidBody() const { return object().get<RigidBody>(); }
+RigidBody* Collider::attachedRigidBody() const {
+    return object().get<RigidBody>();
+}
 
 void Collider::onActivate() {
     if (entry_) return;

@@ -26,7 +26,7 @@ class RigidBody;
 namespace physics_detail {
 struct ColliderEntry;
 class WorldImpl;
-}
+}  // namespace physics_detail
 
 class Collider : public Component {
 public:

@@ -15,9 +15,8 @@ namespace {
 constexpr float kContactDistance = 0.01f;
 
 bool boxesOverlap(const ColliderEntry& a, const ColliderEntry& b) {
-    return a.aabbMin.x <= b.aabbMax.x && b.aabbMin.x <= a.aabbMax.x &&
-           a.aabbMin.y <= b.aabbMax.y && b.aabbMin.y <= a.aabbMax.y &&
-           a.aabbMin.z <= b.aabbMax.z && b.aabbMin.z <= a.aabbMax.z;
+    return a.aabbMin.x <= b.aabbMax.x && b.aabbMin.x <= a.aabbMax.x && a.aabbMin.y <= b.aabbMax.y &&
+           b.aabbMin.y <= a.aabbMax.y && a.aabbMin.z <= b.aabbMax.z && b.aabbMin.z <= a.aabbMax.z;
 }
 
 struct Found {
@@ -74,8 +73,8 @@ void WorldImpl::collectPairs() {
                 found.end());
     pairs_.reserve(found.size());
     for (const Found& f : found)
-        pairs_.push_back({f.a->collider, f.b->collider, f.a->collider->leaves_,
-                          f.b->collider->leaves_});
+        pairs_.push_back(
+            {f.a->collider, f.b->collider, f.a->collider->leaves_, f.b->collider->leaves_});
 }
 
 void WorldImpl::dispatch() {

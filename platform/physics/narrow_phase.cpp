@@ -19,9 +19,15 @@ namespace {
 
 constexpr float kTouchTolerance = 1e-5f;
 
-float comp(Vec3 v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
-Vec3 axisVec(int i) { return i == 0 ? Vec3{1, 0, 0} : i == 1 ? Vec3{0, 1, 0} : Vec3{0, 0, 1}; }
-Vec3 absV(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+float comp(Vec3 v, int i) {
+    return i == 0 ? v.x : i == 1 ? v.y : v.z;
+}
+Vec3 axisVec(int i) {
+    return i == 0 ? Vec3{1, 0, 0} : i == 1 ? Vec3{0, 1, 0} : Vec3{0, 0, 1};
+}
+Vec3 absV(Vec3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
 
 struct Segment {
     Vec3 a, b;
@@ -106,7 +112,9 @@ int boundsAgainstBox(const ColliderEntry& box, const ColliderEntry& other) {
     return inside ? 1 : 0;
 }
 
-btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+btVector3 toBt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
 btTransform transformOf(const ColliderEntry& e) {
     return btTransform(btQuaternion(e.shapeRot.x, e.shapeRot.y, e.shapeRot.z, e.shapeRot.w),
                        toBt(e.shapePos));

@@ -10,8 +10,12 @@ namespace ck {
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<physics_detail::WorldImpl>(*this)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-void PhysicsWorld::simulate(float step) { impl_->simulate(step); }
-void PhysicsWorld::afterStep() { impl_->dispatch(); }
+void PhysicsWorld::simulate(float step) {
+    impl_->simulate(step);
+}
+void PhysicsWorld::afterStep() {
+    impl_->dispatch();
+}
 
 std::vector<RayHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance) const {
     return impl_->raycastAll(origin, direction, maxDistance);
@@ -20,22 +24,50 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius) co
     return impl_->overlapSphere(center, radius);
 }
 
-void PhysicsWorld::syncTransforms() { impl_->pushMoved(); }
-void PhysicsWorld::joinActive(Scene& scene) { impl_->joinActive(scene); }
+void PhysicsWorld::syncTransforms() {
+    impl_->pushMoved();
+}
+void PhysicsWorld::joinActive(Scene& scene) {
+    impl_->joinActive(scene);
+}
 
-Vec3 PhysicsWorld::gravity() const { return impl_->gravity(); }
-void PhysicsWorld::setGravity(Vec3 g) { impl_->setGravity(g); }
+Vec3 PhysicsWorld::gravity() const {
+    return impl_->gravity();
+}
+void PhysicsWorld::setGravity(Vec3 g) {
+    impl_->setGravity(g);
+}
 
-std::size_t PhysicsWorld::colliderCount() const { return impl_->colliderCount(); }
-std::size_t PhysicsWorld::dynamicBodyCount() const { return impl_->dynamicBodyCount(); }
-std::size_t PhysicsWorld::contactPairCount() const { return impl_->pairCount(); }
+std::size_t PhysicsWorld::colliderCount() const {
+    return impl_->colliderCount();
+}
+std::size_t PhysicsWorld::dynamicBodyCount() const {
+    return impl_->dynamicBodyCount();
+}
+std::size_t PhysicsWorld::contactPairCount() const {
+    return impl_->pairCount();
+}
 
-void PhysicsWorld::join(Collider& c) { impl_->join(c); }
-void PhysicsWorld::leave(Collider& c) { impl_->leave(c); }
-void PhysicsWorld::changed(Collider& c) { impl_->changed(c); }
-void PhysicsWorld::join(RigidBody& b) { impl_->join(b); }
-void PhysicsWorld::leave(RigidBody& b) { impl_->leave(b); }
-void PhysicsWorld::forget(RigidBody& b) { impl_->forget(b); }
-void PhysicsWorld::changed(RigidBody& b) { impl_->changed(b); }
+void PhysicsWorld::join(Collider& c) {
+    impl_->join(c);
+}
+void PhysicsWorld::leave(Collider& c) {
+    impl_->leave(c);
+}
+void PhysicsWorld::changed(Collider& c) {
+    impl_->changed(c);
+}
+void PhysicsWorld::join(RigidBody& b) {
+    impl_->join(b);
+}
+void PhysicsWorld::leave(RigidBody& b) {
+    impl_->leave(b);
+}
+void PhysicsWorld::forget(RigidBody& b) {
+    impl_->forget(b);
+}
+void PhysicsWorld::changed(RigidBody& b) {
+    impl_->changed(b);
+}
 
 }  // namespace ck

@@ -54,8 +54,8 @@ class WorldImpl;
 
 struct RayHit {
     Collider* collider = nullptr;
-    Vec3 point{};     // where the ray enters the collider
-    Vec3 normal{};    // surface normal there, pointing out of the collider
+    Vec3 point{};        // where the ray enters the collider
+    Vec3 normal{};       // surface normal there, pointing out of the collider
     float distance = 0;  // from the ray origin, along the (normalised) direction
 };
 
@@ -74,8 +74,9 @@ public:
     // Every collider the ray meets within maxDistance (an infinite distance is allowed), nearest
     // first (ties by join id). A ray that starts inside a collider does not hit that collider.
     // A zero or non-finite direction, or a negative distance, meets nothing.
-    std::vector<RayHit> raycastAll(Vec3 origin, Vec3 direction,
-                                   float maxDistance = std::numeric_limits<float>::infinity()) const;
+    std::vector<RayHit> raycastAll(
+        Vec3 origin, Vec3 direction,
+        float maxDistance = std::numeric_limits<float>::infinity()) const;
     // Every collider that overlaps or touches the sphere, in join order (oldest collider first).
     std::vector<Collider*> overlapSphere(Vec3 center, float radius) const;
 

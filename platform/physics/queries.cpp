@@ -10,7 +10,9 @@ namespace ck::physics_detail {
 
 namespace {
 
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // Where origin + t*dir is inside the box [mn, mx]: [t0, t1]; false when it never is.
 bool slab(Vec3 o, Vec3 d, Vec3 mn, Vec3 mx, float& t0, float& t1) {

@@ -63,7 +63,9 @@ void RigidBody::setAngularVelocity(Vec3 w) {
     if (entry_) physics_detail::setBodyAngularVelocity(*entry_, w);
 }
 
-bool RigidBody::isSleeping() const { return entry_ && physics_detail::bodySleeping(*entry_); }
+bool RigidBody::isSleeping() const {
+    return entry_ && physics_detail::bodySleeping(*entry_);
+}
 
 void RigidBody::onActivate() {
     if (PhysicsWorld* w = scene().system<PhysicsWorld>()) w->join(*this);

@@ -29,7 +29,7 @@ class PhysicsWorld;
 namespace physics_detail {
 struct BodyEntry;
 class WorldImpl;
-}
+}  // namespace physics_detail
 
 class RigidBody : public Cloneable<RigidBody> {
 public:

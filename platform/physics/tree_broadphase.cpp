@@ -19,14 +19,19 @@ namespace ck::physics_detail {
 
 namespace {
 
-btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+btVector3 toBt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
 
 // Bullet keeps contacts up to this distance; pairs must exist a little before shapes touch.
 constexpr float kPairSlack = 0.04f;
 // Tree boxes are fattened so that small moves do not touch the tree: a fixed margin plus the
 // last move stretched over this many steps in its direction.
-constexpr float kTreeMargin = 0.1f;
-constexpr float kPredictSteps = 8.0f;
+constexpr float kTreeMargin = 0.3f;
+constexpr float kPredictSteps = 30.0f;
+// A move longer than this in one step is a jump (a pooled enemy put back at its start): it says
+// nothing about the next moves.
+constexpr float kJump = 1.0f;
 
 struct TreeProxy : btBroadphaseProxy {
     ColliderEntry* entry = nullptr;  // null for a collider-less body (outside the tree)
@@ -163,7 +168,15 @@ public:
                     if (oe->id < de->id) return;  // found from the other side
                     if (rootOf(oe->object) == rootOf(de->object)) return;
                 }
-                if (!overlaps(d->m_aabbMin, d->m_aabbMax, o->m_aabbMin, o->m_aabbMax)) return;
+                if (o->dynamicSlot >= 0) {
+                    if (!overlaps(d->m_aabbMin, d->m_aabbMax, o->m_aabbMin, o->m_aabbMax)) return;
+                } else {
+                    btVector3 slack(kPairSlack, kPairSlack, kPairSlack);
+                    if (!overlaps(d->m_aabbMin, d->m_aabbMax, toBt(oe->aabbMin) - slack,
+                                  toBt(oe->aabbMax) + slack))
+                        return;
+                }
+                if (o->dynamicSlot < 0) syncObject(*oe);
                 btBroadphasePair* pair = self->cache.addOverlappingPair(d, o);
                 if (pair) pair->m_internalTmpValue = self->stamp;
                 // A body at rest wakes when something solid moves into it.
@@ -204,18 +217,32 @@ public:
 
     void moveLeaf(TreeProxy* p, const btVector3& motion) {
         btDbvtVolume v = btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax);
-        tree.update(p->leaf, v, motion * kPredictSteps, kTreeMargin);
+        btVector3 ahead =
+            motion.length2() < kJump * kJump ? motion * kPredictSteps : btVector3(0, 0, 0);
+        tree.update(p->leaf, v, ahead, kTreeMargin);
+        if (p->entry) {
+            const btVector3& mn = p->leaf->volume.Mins();
+            const btVector3& mx = p->leaf->volume.Maxs();
+            p->entry->fatMin = {mn.x(), mn.y(), mn.z()};
+            p->entry->fatMax = {mx.x(), mx.y(), mx.z()};
+        }
     }
 
 private:
     std::vector<TreeProxy*> loose_;
 };
 
-void BulletDelete::operator()(TreeBroadphase* p) const { delete p; }
+void BulletDelete::operator()(TreeBroadphase* p) const {
+    delete p;
+}
 
-BtPtr<TreeBroadphase> makeTreeBroadphase() { return BtPtr<TreeBroadphase>(new TreeBroadphase); }
+BtPtr<TreeBroadphase> makeTreeBroadphase() {
+    return BtPtr<TreeBroadphase>(new TreeBroadphase);
+}
 
-btBroadphaseInterface* asBroadphase(TreeBroadphase& t) { return &t; }
+btBroadphaseInterface* asBroadphase(TreeBroadphase& t) {
+    return &t;
+}
 
 static void setProxyBox(TreeProxy* p, const ColliderEntry& e) {
     btVector3 slack(kPairSlack, kPairSlack, kPairSlack);
@@ -234,11 +261,19 @@ void treeInsert(TreeBroadphase& t, ColliderEntry& e) {
     btDbvtVolume v = btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax);
     v.Expand(btVector3(kTreeMargin, kTreeMargin, kTreeMargin));
     p->leaf = t.tree.insert(v, p);
+    e.fatMin = {v.Mins().x(), v.Mins().y(), v.Mins().z()};
+    e.fatMax = {v.Maxs().x(), v.Maxs().y(), v.Maxs().z()};
     e.proxy = p;
     e.co->setBroadphaseHandle(p);
 }
 
 void treeUpdate(TreeBroadphase& t, ColliderEntry& e, Vec3 motion) {
+    // Most moves stay inside the fattened leaf: decided here without touching the tree.
+    const float s = kPairSlack;
+    if (e.aabbMin.x - s >= e.fatMin.x && e.aabbMin.y - s >= e.fatMin.y &&
+        e.aabbMin.z - s >= e.fatMin.z && e.aabbMax.x + s <= e.fatMax.x &&
+        e.aabbMax.y + s <= e.fatMax.y && e.aabbMax.z + s <= e.fatMax.z)
+        return;
     auto* p = static_cast<TreeProxy*>(e.proxy);
     setProxyBox(p, e);
     t.moveLeaf(p, toBt(motion));
@@ -298,6 +333,8 @@ bool treeBounds(const TreeBroadphase& t, Vec3& min, Vec3& max) {
     return true;
 }
 
-void treeSetStep(TreeBroadphase& t, std::uint64_t step) { t.step = step; }
+void treeSetStep(TreeBroadphase& t, std::uint64_t step) {
+    t.step = step;
+}
 
 }  // namespace ck::physics_detail

@@ -54,11 +54,8 @@ void WorldImpl::makePlainObject(ColliderEntry& e) {
     co->setUserPointer(&e);
     // Never simulated itself: Bullet treats it as fixed in contacts and never wakes it.
     co->setActivationState(ISLAND_SLEEPING);
-    if (e.co) {
-        co->setWorldTransform(e.co->getWorldTransform());
-        co->setInterpolationWorldTransform(e.co->getWorldTransform());
-    }
     e.co = std::move(co);
+    e.coStale = true;
     setMotion(e, e.motion == Motion::Dynamic ? Motion::Kinematic : e.motion);
     if (e.proxy) treeRetarget(e);
 }

@@ -87,27 +87,30 @@ struct ColliderEntry {
     std::size_t slot = 0;  // index in WorldImpl::colliders
     Motion motion = Motion::Static;
     bool trigger = false;
-    int triggerSlot = -1;  // index in WorldImpl::triggers while a trigger
+    int triggerSlot = -1;       // index in WorldImpl::triggers while a trigger
     BodyEntry* body = nullptr;  // the dynamic body this collider shapes, if any
     BtPtr<btCollisionShape> shape;
-    BtPtr<btCollisionObject> co;  // a plain object, or the body's btRigidBody
+    BtPtr<btCollisionObject> co;         // a plain object, or the body's btRigidBody
     btBroadphaseProxy* proxy = nullptr;  // tree leaf, owned by the TreeBroadphase
     ShapeDims dims;
-    Pose pose;                 // object pose last pushed to (or written from) the simulation
-    Vec3 shapePos{};           // world pose of the shape (object pose with the centre applied)
+    Pose pose;        // object pose last pushed to (or written from) the simulation
+    Vec3 shapePos{};  // world pose of the shape (object pose with the centre applied)
     Quat shapeRot{};
-    Vec3 aabbMin{}, aabbMax{};  // exact world bounds of the shape
+    Vec3 aabbMin{}, aabbMax{};    // exact world bounds of the shape
+    Vec3 fatMin{}, fatMax{};      // the tree leaf's (fattened) box: moves inside it skip the tree
+    Vec3 center{};                // the collider's centre, kept here for the per-step loop
     std::uint64_t movedStep = 0;  // step in which the pose last changed
+    bool coStale = true;  // co's transform lags shapePos/shapeRot (static and kinematic only)
 };
 
 struct BodyEntry {
     RigidBody* body = nullptr;
     Object* object = nullptr;
     std::size_t slot = 0;
-    int depth = 0;  // hierarchy depth: poses are written parents first
+    int depth = 0;      // hierarchy depth: poses are written parents first
     bool dirty = true;  // needs (re)building at the next step
     ColliderEntry* primary = nullptr;
-    btRigidBody* rb = nullptr;  // in the dynamics world; owned by primary->co or by `own`
+    btRigidBody* rb = nullptr;     // in the dynamics world; owned by primary->co or by `own`
     BtPtr<btCollisionObject> own;  // collider-less body
     BtPtr<btCollisionShape> ownShape;
     Pose pose;  // object pose last written
@@ -141,12 +144,15 @@ void treeSetStep(TreeBroadphase& t, std::uint64_t step);
 // --- shapes and narrow phase (bullet_objects.cpp, narrow_phase.cpp) ---
 // Builds the entry's shape for the collider's settings at the given scale.
 void buildShape(ColliderEntry& e, const Collider& c, Vec3 scale);
-// Recomputes shapePos/shapeRot and the bounds from e.pose, and moves the Bullet object there.
+// Recomputes shapePos/shapeRot and the bounds from e.pose (a dynamic body's Bullet object moves
+// there at once; other objects when a dynamic body pairs with them).
 void placeShape(ColliderEntry& e, const Collider& c);
 // The object pose for a shape pose (inverse of placeShape's centre offset).
 Pose objectPoseFromShape(const ColliderEntry& e, const Collider& c, Vec3 shapePos, Quat shapeRot);
 // Recomputes shapePos/shapeRot and the bounds from the Bullet object's current transform.
 void boundsFromSimulation(ColliderEntry& e);
+// Brings a static or kinematic entry's Bullet object to shapePos/shapeRot.
+void syncObject(ColliderEntry& e);
 bool shapesTouch(const ColliderEntry& a, const ColliderEntry& b);
 bool sphereTouches(const ColliderEntry& e, Vec3 center, float radius);
 // Ray origin + t * dir (dir of unit length) against one shape: the first t in [0, maxT] at which

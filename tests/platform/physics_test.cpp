@@ -136,12 +136,12 @@ TEST_F(PhysicsTest, DegenerateRaysMeetNothing) {
 // ---------------------------------------------------------------- sphere overlaps
 
 TEST_F(PhysicsTest, OverlapFindsTouchingCollidersInJoinOrder) {
-    box("b0", {3, 0, 0});                                              // face at 2.5
-    make("s1", {-2.9f, 0, 0}).add<ck::SphereCollider>(0.5f);           // surface at 2.4
+    box("b0", {3, 0, 0});                                                       // face at 2.5
+    make("s1", {-2.9f, 0, 0}).add<ck::SphereCollider>(0.5f);                    // surface at 2.4
     make("c2", {0, 3, 0}).add<ck::CapsuleCollider>(0.5f, 2.0f, ck::Vec3{}, 0);  // lying, 2.5 away
-    box("t3", {0, 0, -2.7f}, {1, 1, 1}, true);                         // trigger, face at 2.2
-    box("out", {0, 0, 3.2f});                                          // face at 2.7
-    box("corner", {2.2f, 2.2f, 0});  // its nearest corner is sqrt(2)*1.7 = 2.40 away
+    box("t3", {0, 0, -2.7f}, {1, 1, 1}, true);  // trigger, face at 2.2
+    box("out", {0, 0, 3.2f});                   // face at 2.7
+    box("corner", {2.2f, 2.2f, 0});             // its nearest corner is sqrt(2)*1.7 = 2.40 away
 
     EXPECT_EQ(names(world.overlapSphere({0, 0, 0}, 2.5f)),
               (std::vector<std::string>{"b0", "s1", "c2", "t3", "corner"}));
@@ -291,8 +291,8 @@ TEST_F(PhysicsTest, HandlerThatDeactivatesTheOtherObjectCutsItsFurtherReports) {
     ck::Object& bystander = box("bystander", {-1, 0, 0});
     bystander.add<TouchLog>(&trace);
     step();
-    EXPECT_EQ(trace, (Trace{"castle>victim", "castle>bystander", "castle>bystander",
-                            "bystander>castle"}));
+    EXPECT_EQ(trace,
+              (Trace{"castle>victim", "castle>bystander", "castle>bystander", "bystander>castle"}));
 }
 
 TEST_F(PhysicsTest, LeavingAndRejoiningDuringDispatchStillEndsTheStepsReports) {
