@@ -415,6 +415,20 @@ TEST_F(GlRenderTest, WorldCanvasBeamAndParticlesAreDrawn) {
     EXPECT_EQ(renderer_->stats().worldCanvases, 0);
 }
 
+TEST_F(GlRenderTest, FiguresCastASoftShadowBesideThem) {
+    // Walker0 stands at (-6, 0, 12): the ground just beside its foot is darker than a step away.
+    auto brightness = [](ck::Rgba8 p) { return p.r + p.g + p.b; };
+    ck::Vec2 near = project({-5.45f, 0, 12});
+    ck::Vec2 far = project({-3.6f, 0, 12});
+    Picture lit = draw();
+    int dark = brightness(lit.at(static_cast<int>(near.x), static_cast<int>(near.y)));
+    int open = brightness(lit.at(static_cast<int>(far.x), static_cast<int>(far.y)));
+    EXPECT_LT(dark, open - 20);
+    scene.findByName("Walker0")->get<ck::SkinnedMeshRenderer>()->castShadows = false;
+    Picture none = draw();
+    EXPECT_NEAR(brightness(none.at(static_cast<int>(near.x), static_cast<int>(near.y))), open, 12);
+}
+
 TEST_F(GlRenderTest, VibrationPulseShakesTheCameraAndIsCounted) {
     Picture still = draw();  // the first render sets the vibration hook
     ck::Vibration& v = *scene.system<ck::Vibration>();

@@ -36,6 +36,7 @@ struct ShakeState {
 
 struct GlRenderer::Impl {
     RendererOptions options;
+    std::string device;
     gl::MeshProgram meshProgram;
     gl::QuadProgram quadProgram;
     gl::Shapes shapes;

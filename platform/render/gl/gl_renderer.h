@@ -44,8 +44,10 @@ namespace ck {
 class Scene;
 
 struct RendererOptions {
-    // Multisample anti-aliasing samples (0 or 1: none). Clamped to what the driver offers.
-    int samples = 4;
+    // Multisample anti-aliasing samples (0 or 1: none), clamped to what the driver offers.
+    // Negative: 4 on graphics hardware, none on a software rasterizer (where 4 samples double
+    // the frame time).
+    int samples = -1;
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     std::string boldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
     Color skyTop{0.38f, 0.62f, 0.92f, 1};
@@ -89,6 +91,9 @@ public:
     // Starts a camera shake now (what a vibration pulse does).
     void shake();
     bool hasFont() const;
+    // The OpenGL renderer string (e.g. "llvmpipe (LLVM 15.0.6, 256 bits)") and the samples in use.
+    const std::string& deviceName() const;
+    int samples() const;
     const RenderStats& stats() const;
 
 private:

@@ -105,10 +105,10 @@ struct Walk {
         if (!finite(centre)) return;
         Vec3 s = lossyScale(o);
         float radius = std::max(r.mesh.size.x, r.mesh.size.z) * 0.5f *
-                       std::max(std::fabs(s.x), std::fabs(s.z)) * 1.5f;
+                       std::max(std::fabs(s.x), std::fabs(s.z)) * 1.8f;
         if (!(std::isfinite(radius) && radius > 0.01f)) return;
         float height = centre.y - view.shadowPlaneY;
-        float alpha = 0.38f * std::clamp(1.0f - height / 4.0f, 0.0f, 1.0f);
+        float alpha = 0.45f * std::clamp(1.0f - height / 4.0f, 0.0f, 1.0f);
         if (alpha <= 0.01f) return;
         float y = view.shadowPlaneY + 0.015f;
         Color c{0, 0, 0, alpha};
