@@ -88,8 +88,8 @@ void WorldImpl::createBody(RigidBody& r) {
     bodiesUnsorted_ = true;
 }
 
-void WorldImpl::destroyBody(BodyEntry& b) {
-    dropBody(b);
+void WorldImpl::destroyBody(BodyEntry& b, bool freeing) {
+    dropBody(b, freeing);
     b.body->entry_ = nullptr;
     b.body->world_ = nullptr;
     std::size_t slot = b.slot;
@@ -112,7 +112,7 @@ void WorldImpl::leave(RigidBody& r) {
 }
 
 void WorldImpl::forget(RigidBody& r) {
-    if (r.entry_) destroyBody(*r.entry_);
+    if (r.entry_) destroyBody(*r.entry_, true);
 }
 
 void WorldImpl::changed(RigidBody& r) {
@@ -128,8 +128,9 @@ void WorldImpl::changed(RigidBody& r) {
 
 // ---------------------------------------------------------------- building
 
-// Takes the body out of the simulation, keeping its velocity on the component.
-void WorldImpl::dropBody(BodyEntry& b) {
+// Takes the body out of the simulation, keeping its velocity on the component. While the body is
+// being freed its object's component list must not be looked at (it is being torn down).
+void WorldImpl::dropBody(BodyEntry& b, bool freeing) {
     if (!b.rb) return;
     b.body->velocity_ = fromBt(b.rb->getLinearVelocity());
     b.body->angularVelocity_ = fromBt(b.rb->getAngularVelocity());
@@ -138,7 +139,7 @@ void WorldImpl::dropBody(BodyEntry& b) {
     if (ColliderEntry* e = b.primary) {
         e->body = nullptr;
         makePlainObject(*e);  // frees the rigid body
-        setMotion(*e, motionFor(*e->collider));
+        setMotion(*e, freeing ? Motion::Static : motionFor(*e->collider));
         b.primary = nullptr;
     }
     b.own.reset();

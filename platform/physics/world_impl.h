@@ -209,8 +209,8 @@ private:
     void reclassify(Object& o);
     void setMotion(ColliderEntry& e, Motion m);
     void createBody(RigidBody& r);
-    void destroyBody(BodyEntry& b);
-    void dropBody(BodyEntry& b);
+    void destroyBody(BodyEntry& b, bool freeing = false);
+    void dropBody(BodyEntry& b, bool freeing = false);
     void buildBody(BodyEntry& b);
     void makePlainObject(ColliderEntry& e);
     void applyBodySettings(BodyEntry& b);

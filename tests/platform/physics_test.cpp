@@ -377,6 +377,76 @@ TEST_F(PhysicsTest, DynamicBodiesUnderOneRootIgnoreEachOther) {
     EXPECT_NEAR(a.position().x, 0, 1e-4f) << "not pushed sideways by its sibling";
 }
 
+TEST_F(PhysicsTest, NestedDynamicBodiesWriteParentsFirst) {
+    box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+    ck::Object& parent = make("parent", {0, 2, 0});
+    parent.add<ck::BoxCollider>();
+    parent.add<ck::RigidBody>();
+    ck::Object& child = make("child", {3, 4, 0}, &parent);
+    child.add<ck::BoxCollider>();
+    child.add<ck::RigidBody>();
+    for (int i = 0; i < 10; ++i) step();              // 0.2 s of free fall for both
+    const float fallen = 9.81f * 0.02f * 0.02f * 55;  // the integrator's sum over ten steps
+    EXPECT_NEAR(parent.position().y, 2 - fallen, 1e-3f);
+    EXPECT_NEAR(child.position().y, 4 - fallen, 1e-3f) << "not moved twice by its parent";
+    for (int i = 0; i < 200; ++i) step();
+    EXPECT_NEAR(parent.position().y, 0.5f, 0.03f);
+    EXPECT_NEAR(child.position().y, 0.5f, 0.03f);
+    EXPECT_NEAR(child.position().x, 3, 0.05f);
+}
+
+TEST_F(PhysicsTest, DynamicBodyPassesThroughATriggerAndReportsWhileInside) {
+    box("zone", {0, 5, 0}, {4, 2, 4}, true).add<TouchLog>(&trace);
+    ck::Object& ball = make("ball", {0, 8, 0});
+    ball.add<ck::SphereCollider>(0.25f);
+    ball.add<ck::RigidBody>().setVelocity({0, -10, 0});
+    int steps = 0;
+    for (; steps < 50 && ball.position().y > 2; ++steps) step();
+    EXPECT_LT(ball.position().y, 2.0f) << "a trigger does not stop it";
+    // Inside from y 6.25 down to 3.75: at 10+ units/s that is a dozen steps or so.
+    EXPECT_GE(trace.size(), 8u);
+    EXPECT_LE(trace.size(), 13u);
+    for (auto& t : trace) EXPECT_EQ(t, "zone>ball");
+}
+
+TEST_F(PhysicsTest, RestingBodyWakesWhenAKinematicColliderPushesIntoIt) {
+    box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+    ck::Object& crate = make("crate", {0, 0.5f, 0});
+    crate.add<ck::BoxCollider>();
+    auto& rb = crate.add<ck::RigidBody>();
+    for (int i = 0; i < 400 && !rb.isSleeping(); ++i) step();
+    ASSERT_TRUE(rb.isSleeping());
+
+    ck::Object& plough = make("plough", {-2, 0.5f, 0});
+    plough.add<ck::RigidBody>().setKinematic(true);
+    plough.add<ck::BoxCollider>(ck::Vec3{1, 1, 2});
+    for (int i = 0; i < 40; ++i) {
+        plough.setPosition(plough.position() + ck::Vec3{0.05f, 0, 0});
+        step();
+    }
+    EXPECT_FALSE(rb.isSleeping());
+    EXPECT_GT(crate.position().x, 0.4f) << "pushed along by the plough";
+}
+
+TEST_F(PhysicsTest, DestroyingObjectsWithBodiesMidRunIsClean) {
+    box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+    ck::Object& enemy = make("enemy", {0, 0, 0});
+    ck::Object& limb = make("limb", {0, 2, 0}, &enemy);
+    limb.add<ck::RigidBody>();
+    limb.add<ck::CapsuleCollider>(0.2f, 1.0f);
+    ck::Object& other = make("other", {1, 2, 0});
+    other.add<ck::BoxCollider>();
+    other.add<ck::RigidBody>();
+    for (int i = 0; i < 30; ++i) step();
+    scene.destroy(enemy);
+    scene.destroy(other);
+    step();
+    EXPECT_EQ(world.dynamicBodyCount(), 0u);
+    EXPECT_EQ(world.colliderCount(), 1u);
+    step();
+    EXPECT_EQ(names(world.overlapSphere({0, 0, 0}, 3)), (std::vector<std::string>{"Ground"}));
+}
+
 // ---------------------------------------------------------------- cloning
 
 TEST_F(PhysicsTest, ClonedObjectWithCollidersTakesPart) {
