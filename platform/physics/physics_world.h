@@ -6,19 +6,22 @@
 // already active with joinActive(scene)).
 //
 // Each physics step (simulate): the world poses of static and kinematic colliders' objects that
-// moved are pushed to the simulation, dynamic bodies advance one fixed step, and their poses are
-// written back to their objects. Then (afterStep) the contact reports go out.
+// moved are pushed to the simulation, dynamic bodies advance one fixed step (gravity 9.81 down by
+// default), and their poses are written back to their objects, parents before children. Then
+// (afterStep) the contact reports go out. With no dynamic body the solver does not run at all.
 //
 // Which pairs report (and which collide):
 //   - a trigger reports with every other taking-part collider it touches, whatever the bodies
 //     (static, kinematic or dynamic; trigger or solid);
 //   - a dynamic body's solid collider collides with, and reports with, every solid collider it
 //     touches (static, kinematic or dynamic), except other dynamic bodies under the same root
-//     object (the limbs of one ragdoll do not push each other apart);
+//     object (the limbs of one ragdoll do not push each other apart). Static and kinematic
+//     colliders do not give way; a kinematic one moving into a body at rest wakes it;
 //   - two solid colliders that are both static or kinematic never pair: they do not collide and
 //     do not report. So a walking enemy (kinematic solid capsule) reaches the castle through the
-//     castle's trigger collider (or its own trigger), and thousands of enemies cost no pairs
-//     among themselves.
+//     castle's trigger collider, and thousands of enemies cost no pairs among themselves. (Give
+//     enemies solid colliders and the castle the trigger: every trigger is tested against what it
+//     overlaps each step, so thousands of triggers would cost thousands of tests.)
 //   - colliders of the same object never pair.
 // "Touching" means overlapping or in contact (closer than 1 cm for solid contacts).
 //
@@ -27,13 +30,15 @@
 // colliders' join ids (the lower id of the pair first, then the higher); within a pair the side
 // with the lower id hears first. The pairs are a snapshot taken at the end of the simulation; a
 // collider that stops taking part during the dispatch (disabled, its object deactivated) gets no
-// further report in that step, and no report about it goes out either. Every component of the
-// object hears, enabled or not.
+// further report in that step, even if it comes back, and no report about it goes out either.
+// Every component of the object hears, enabled or not.
 //
 // Queries see every collider that takes part at the moment of the call, triggers included, at the
 // pose pushed by the last step (or at the pose it had when it joined; syncTransforms() pushes
 // moved objects at once). The Collider pointers they return stay valid until the end of the
 // frame: nothing is freed earlier.
+//
+// Main thread only.
 #pragma once
 
 #include <cstddef>

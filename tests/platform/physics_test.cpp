@@ -227,6 +227,49 @@ TEST_F(PhysicsTest, KinematicColliderReportsWithStaticTriggerOnceItOverlaps) {
     EXPECT_EQ(world.contactPairCount(), 1u);
 }
 
+// A trigger box (2 x 2 x 2, maybe turned) and another shape just inside or just outside its face
+// along the box's own x axis.
+struct TouchCase {
+    const char* what;
+    float turn;     // of the trigger box about y, radians
+    float contact;  // distance from the box centre at which the two surfaces meet
+    std::function<void(ck::Object&)> addShape;
+};
+
+TEST_F(PhysicsTest, TriggerOverlapIsExactAcrossShapePairs) {
+    const TouchCase cases[] = {
+        {"upright capsule", 0, 1.5f, [](ck::Object& o) { o.add<ck::CapsuleCollider>(0.5f, 2.0f); }},
+        {"lying capsule", 0.5f, 2.0f,
+         [](ck::Object& o) { o.add<ck::CapsuleCollider>(0.25f, 2.0f, ck::Vec3{}, 0); }},
+        {"sphere", 0.5f, 1.5f, [](ck::Object& o) { o.add<ck::SphereCollider>(0.5f); }},
+        {"box", 0.5f, 1.5f, [](ck::Object& o) { o.add<ck::BoxCollider>(); }},
+        {"turned box", 0, 1 + std::sqrt(0.5f),
+         [](ck::Object& o) {
+             o.setRotation(ck::axisAngle({0, 1, 0}, 3.14159265f / 4));
+             o.add<ck::BoxCollider>();
+         }},
+    };
+    for (const TouchCase& c : cases) {
+        for (float delta : {-0.03f, 0.03f}) {
+            ck::Scene s;
+            ck::FrameLoop l{s};
+            s.addSystem<ck::PhysicsWorld>();
+            Trace t;
+            ck::Object& zone = s.createObject("zone");
+            ck::Quat q = ck::axisAngle({0, 1, 0}, c.turn);
+            zone.setRotation(q);
+            zone.add<ck::BoxCollider>(ck::Vec3{2, 2, 2}).setTrigger(true);
+            zone.add<TouchLog>(&t);
+            ck::Object& other = s.createObject("other");
+            c.addShape(other);
+            other.setPosition(ck::rotate(q, {c.contact + delta, 0, 0}));
+            other.setRotation(q * other.rotation());
+            l.advance(ck::Clock::kFixedStep);
+            EXPECT_EQ(t.size(), delta < 0 ? 1u : 0u) << c.what << " at " << delta;
+        }
+    }
+}
+
 TEST_F(PhysicsTest, TwoSolidNonDynamicCollidersNeverPair) {
     box("wall", {0, 0, 0}, {2, 2, 2}).add<TouchLog>(&trace);
     ck::Object& a = box("a", {0.5f, 0, 0});
