@@ -66,11 +66,13 @@ public:
         generatorObject.activate();
 
         JobSystem::EnemyAIController* controller = nullptr;
-        if (withEnemyJob) controller = &scene.createObject("EnemyAI").add<JobSystem::EnemyAIController>();
+        if (withEnemyJob)
+            controller = &scene.createObject("EnemyAI").add<JobSystem::EnemyAIController>();
         // A square grid 2 units apart, beyond the castle's trigger.
         const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
         for (int i = 0; i < count; ++i) {
-            const ck::Vec3 at{static_cast<float>(i % side - side / 2) * 2, 0, 40 + static_cast<float>(i / side) * 2};
+            const ck::Vec3 at{static_cast<float>(i % side - side / 2) * 2, 0,
+                              40 + static_cast<float>(i / side) * 2};
             generator.Spawn(i % 2 ? t.blue : t.red, at);
         }
         if (controller) {
@@ -95,14 +97,19 @@ void frame(benchmark::State& state, bool withEnemyJob) {
     const std::uint64_t stepsBefore = field.loop.stepCount();
     for (auto _ : state) field.loop.advance(1.0f / 60);
     const double frames = static_cast<double>(state.iterations());
-    state.counters["steps/frame"] = static_cast<double>(field.loop.stepCount() - stepsBefore) / frames;
+    state.counters["steps/frame"] =
+        static_cast<double>(field.loop.stepCount() - stepsBefore) / frames;
     state.counters["colliders"] = static_cast<double>(field.physics->colliderCount());
     state.counters["pairs"] = static_cast<double>(field.physics->contactPairCount());
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * count);
 }
 
-void BM_WalkingEnemiesFrame(benchmark::State& state) { frame(state, false); }
-void BM_WalkingEnemiesFrameWithEnemyJob(benchmark::State& state) { frame(state, true); }
+void BM_WalkingEnemiesFrame(benchmark::State& state) {
+    frame(state, false);
+}
+void BM_WalkingEnemiesFrameWithEnemyJob(benchmark::State& state) {
+    frame(state, true);
+}
 
 BENCHMARK(BM_WalkingEnemiesFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkingEnemiesFrameWithEnemyJob)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

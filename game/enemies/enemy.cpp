@@ -42,24 +42,28 @@ void Enemy::onCreate() {
     }
     _animator = object().getRef<ck::AnimationController>();
 
-    if (object().childCount() > 1) mySkinnedMeshRenderer = object().child(1).getRef<ck::SkinnedMeshRenderer>();
+    if (object().childCount() > 1)
+        mySkinnedMeshRenderer = object().child(1).getRef<ck::SkinnedMeshRenderer>();
     if (ck::SkinnedMeshRenderer* renderer = mySkinnedMeshRenderer.get()) {
         renderer->ownMaterial();
         defaultMat = renderer->material();
     } else {
-        warn(scene(), "enemy \"" + root().name() + "\" has no skinned mesh renderer on its body's child 1");
+        warn(scene(),
+             "enemy \"" + root().name() + "\" has no skinned mesh renderer on its body's child 1");
     }
 
     _allCollider.clear();
     _ragdollRigidBodies.clear();
-    for (ck::Collider* c : object().inChildren<ck::Collider>(true)) _allCollider.push_back(ck::ref(*c));
+    for (ck::Collider* c : object().inChildren<ck::Collider>(true))
+        _allCollider.push_back(ck::ref(*c));
     for (std::size_t i = 0; i < _allCollider.size(); ++i) {
         ck::Collider* c = _allCollider[i].get();
         if (&c->object() == &object()) continue;
         if (ck::RigidBody* body = c->object().get<ck::RigidBody>()) {
             _ragdollRigidBodies.push_back(ck::ref(*body));
         } else {
-            warn(scene(), "ragdoll limb \"" + c->object().name() + "\" has a collider without a rigid body");
+            warn(scene(),
+                 "ragdoll limb \"" + c->object().name() + "\" has a collider without a rigid body");
         }
     }
     if (_allCollider.empty()) warn(scene(), "enemy \"" + root().name() + "\" has no collider");
@@ -73,7 +77,8 @@ void Enemy::onActivate() {
         }
     }
     isDie = true;
-    if (ck::SkinnedMeshRenderer* renderer = mySkinnedMeshRenderer.get()) renderer->setMaterial(defaultMat);
+    if (ck::SkinnedMeshRenderer* renderer = mySkinnedMeshRenderer.get())
+        renderer->setMaterial(defaultMat);
     EnableRg(false);
     // Around the template's own speed, so that reuse from the pool cannot make the speed drift.
     speed = _templateSpeed + _sRandom.Range(-speedRange, speedRange);
@@ -137,7 +142,8 @@ void Enemy::Die(LevelState /*state*/) {
         gm->enemyCount = saturatingAdd(gm->enemyCount, -1);
         gm->enemyKilled = saturatingAdd(gm->enemyKilled, +1);
     }
-    if (ck::SkinnedMeshRenderer* renderer = mySkinnedMeshRenderer.get()) renderer->setMaterial(DieMat);
+    if (ck::SkinnedMeshRenderer* renderer = mySkinnedMeshRenderer.get())
+        renderer->setMaterial(DieMat);
     EnableRg(true);
 
     if (!_ragdollRigidBodies.empty()) {

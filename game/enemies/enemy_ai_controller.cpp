@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 #include <string>
 
 #include "game/enemies/enemy.h"
@@ -27,7 +28,9 @@ void EnemyAIController::remapRefs(const ck::RefRemap& r) {
 }
 
 void EnemyAIController::onFrame() {
-    const int n = static_cast<int>(std::min<std::size_t>(enemyAI.size(), 1u << 30));
+    // A native array's length is an int; no scene holds more enemies than that.
+    const int n = static_cast<int>(std::min<std::size_t>(
+        enemyAI.size(), static_cast<std::size_t>(std::numeric_limits<int>::max())));
     _enemyAIDataArray = ck::NativeArray<EnemyAI::Data>(n, ck::Allocation::Scratch);
     for (int i = 0; i < n; ++i) {
         const EnemyAI* marker = enemyAI[static_cast<std::size_t>(i)].get();
@@ -49,8 +52,9 @@ void EnemyAIController::onFrame() {
     if (n > 0) {
         ck::Log* log = scene().system<ck::Log>();
         for (int i = 0; i < n; ++i) {
-            Enemy* enemy =
-                static_cast<std::size_t>(i) < enemies.size() ? enemies[static_cast<std::size_t>(i)].get() : nullptr;
+            Enemy* enemy = static_cast<std::size_t>(i) < enemies.size()
+                               ? enemies[static_cast<std::size_t>(i)].get()
+                               : nullptr;
             if (logAllEnemiesInList && log) {
                 int id = enemy ? enemy->object().instanceId() : 0;
                 log->info("++++++++++++++enemiesDataArray enemy id = " + std::to_string(id));
@@ -65,8 +69,10 @@ void EnemyAIController::onFrame() {
         // Highest position first, so each removal leaves the ones still to go in place.
         for (auto it = _toRemoveIndex.rbegin(); it != _toRemoveIndex.rend(); ++it) {
             auto pos = static_cast<std::size_t>(*it);
-            if (pos < enemies.size()) enemies.erase(enemies.begin() + static_cast<std::ptrdiff_t>(pos));
-            if (pos < enemyAI.size()) enemyAI.erase(enemyAI.begin() + static_cast<std::ptrdiff_t>(pos));
+            if (pos < enemies.size())
+                enemies.erase(enemies.begin() + static_cast<std::ptrdiff_t>(pos));
+            if (pos < enemyAI.size())
+                enemyAI.erase(enemyAI.begin() + static_cast<std::ptrdiff_t>(pos));
         }
     }
     _job.EnemyDataArray = {};

@@ -3,6 +3,7 @@
 #include "game/enemies/enemy_generator.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "game/enemies/interval_timer.h"
 #include "game/enemies/pool_manager.h"
@@ -17,8 +18,16 @@ EnemyGenerator* EnemyGenerator::Instance = nullptr;
 
 namespace {
 
+// A template list's length as the bound of an index draw.
+int drawBound(std::size_t size) {
+    return static_cast<int>(
+        std::min<std::size_t>(size, static_cast<std::size_t>(std::numeric_limits<int>::max())));
+}
+
 // Levels 0..5 give 2, then one more per two levels, up to 7 from level 14 on.
-int groupSizeForLevel(std::int32_t level) { return std::clamp(level / 2, 2, 7); }
+int groupSizeForLevel(std::int32_t level) {
+    return std::clamp(level / 2, 2, 7);
+}
 
 }  // namespace
 
@@ -26,11 +35,14 @@ EnemyGenerator::~EnemyGenerator() {
     if (Instance == this) Instance = nullptr;
 }
 
-void EnemyGenerator::onCreate() { Instance = this; }
+void EnemyGenerator::onCreate() {
+    Instance = this;
+}
 
 void EnemyGenerator::onFirstFrame() {
     if (GameManager* gm = GameManager::instance)
-        if (LevelManager* lm = gm->_levelManager.get()) lm->OnStart.subscribe(*this, &EnemyGenerator::OnStart);
+        if (LevelManager* lm = gm->_levelManager.get())
+            lm->OnStart.subscribe(*this, &EnemyGenerator::OnStart);
 }
 
 void EnemyGenerator::OnStart() {
@@ -57,11 +69,12 @@ void EnemyGenerator::onFrame() {
 
 void EnemyGenerator::Gen() {
     if (enemies.empty()) {
-        if (ck::Log* log = scene().system<ck::Log>()) log->warning("the enemy generator has no enemy templates");
+        if (ck::Log* log = scene().system<ck::Log>())
+            log->warning("the enemy generator has no enemy templates");
         return;
     }
     GameManager* gm = GameManager::instance;
-    int i = _iRandom.Index(static_cast<int>(std::min<std::size_t>(enemies.size(), 1u << 30)));
+    int i = _iRandom.Index(drawBound(enemies.size()));
     groupCount = groupSizeForLevel(gm->_levelManager->GetGameData().Lvl);
     gm->enemyCount = saturatingAdd(gm->enemyCount, groupCount);
     const ck::Vec3 origin = object().position();
@@ -75,11 +88,13 @@ void EnemyGenerator::Spawn(const ck::Ref<ck::Object>& obj, ck::Vec3 pos) {
     PoolManager* pool = PoolManager::instance;
     ck::Object* g = pool ? pool->Get(obj) : nullptr;
     if (!g) {
-        if (ck::Log* log = scene().system<ck::Log>()) log->warning("the pool gave no object for an enemy template");
+        if (ck::Log* log = scene().system<ck::Log>())
+            log->warning("the pool gave no object for an enemy template");
         return;
     }
     g->setPosition(pos);
-    if (ck::Object* d = destination.get()) g->setRotation(ck::lookRotation(d->position() - g->position()));
+    if (ck::Object* d = destination.get())
+        g->setRotation(ck::lookRotation(d->position() - g->position()));
     g->activate();
 }
 
@@ -91,7 +106,7 @@ void EnemyGenerator::GenBoss() {
     gm->enemyCount = saturatingAdd(gm->enemyCount, 1);
     lm->bossIsComing = true;
     bossGenerated = true;
-    int i = _iRandom.Index(static_cast<int>(std::min<std::size_t>(bosses.size(), 1u << 30)));
+    int i = _iRandom.Index(drawBound(bosses.size()));
     Spawn(bosses[static_cast<std::size_t>(i)], object().position());
 }
 

@@ -2,8 +2,8 @@
 
 #include "game/enemies/xorshift32.h"
 
-#include <cassert>
 #include <bit>
+#include <cassert>
 
 float Xorshift32::NextFloat() {
     std::uint32_t bits = 0x3F800000u | (Next() >> 9);

@@ -15,7 +15,8 @@ public:
     static constexpr std::uint32_t kDefaultSeed = 270369;
 
     // A state of 0 would stay 0 for ever, so a zero seed falls back to the default one.
-    explicit Xorshift32(std::uint32_t seed = kDefaultSeed) : state_(seed != 0 ? seed : kDefaultSeed) {}
+    explicit Xorshift32(std::uint32_t seed = kDefaultSeed)
+        : state_(seed != 0 ? seed : kDefaultSeed) {}
 
     // One step: advances the state and yields the state from before the update.
     std::uint32_t Next() {

@@ -44,7 +44,8 @@ constexpr float kBodyRadius = 0.35f;
 constexpr float kBodyHeight = 2.0f;
 
 ck::Color colourOf(bulletType colour) {
-    return colour == bulletType::Red ? ck::Color{0.85f, 0.18f, 0.15f, 1} : ck::Color{0.15f, 0.35f, 0.9f, 1};
+    return colour == bulletType::Red ? ck::Color{0.85f, 0.18f, 0.15f, 1}
+                                     : ck::Color{0.15f, 0.35f, 0.9f, 1};
 }
 
 void addLimbCollider(ck::Object& limb, const ck::MeshShapeHint& shape) {
@@ -63,7 +64,8 @@ void addLimbCollider(ck::Object& limb, const ck::MeshShapeHint& shape) {
 
 // The walking pose is the limbs' pose in the template. The death leaves them wherever they fell,
 // so the body's animation puts them back each time it starts again (a reused enemy walks upright).
-std::function<void(ck::AnimationController&)> restorePose(std::vector<std::pair<ck::Vec3, ck::Quat>> pose) {
+std::function<void(ck::AnimationController&)> restorePose(
+    std::vector<std::pair<ck::Vec3, ck::Quat>> pose) {
     return [pose = std::move(pose)](ck::AnimationController& animator) {
         ck::Object& body = animator.object();
         if (body.childCount() == 0) return;
@@ -81,7 +83,8 @@ std::function<void(ck::AnimationController&)> restorePose(std::vector<std::pair<
 }
 
 template <class EnemyType>
-EnemyType& buildCommon(ck::Scene& scene, ck::Object& root, bulletType colour, const EnemyTemplateValues& v) {
+EnemyType& buildCommon(ck::Scene& scene, ck::Object& root, bulletType colour,
+                       const EnemyTemplateValues& v) {
     root.localScale = {v.scale, v.scale, v.scale};
 
     ck::Object& body = scene.createObject("Body", &root);
@@ -114,12 +117,15 @@ EnemyType& buildCommon(ck::Scene& scene, ck::Object& root, bulletType colour, co
     }
 
     ck::Object& mesh = scene.createObject("Mesh", &body);
-    auto material = std::make_shared<ck::Material>(std::string(colour == bulletType::Red ? "EnemyRed" : "EnemyBlue"),
-                                                   colourOf(colour));
+    auto material = std::make_shared<ck::Material>(
+        std::string(colour == bulletType::Red ? "EnemyRed" : "EnemyBlue"), colourOf(colour));
     auto& renderer = mesh.add<ck::SkinnedMeshRenderer>(
-        ck::MeshShapeHint{ck::MeshShape::Capsule, {kBodyRadius * 2, kBodyHeight, kBodyRadius * 2}, {0, kBodyHeight * 0.5f, 0}},
+        ck::MeshShapeHint{ck::MeshShape::Capsule,
+                          {kBodyRadius * 2, kBodyHeight, kBodyRadius * 2},
+                          {0, kBodyHeight * 0.5f, 0}},
         material);
-    for (std::size_t i = 0; i < limbs.size(); ++i) renderer.bones.push_back({limbs[i], kLimbs[i].shape});
+    for (std::size_t i = 0; i < limbs.size(); ++i)
+        renderer.bones.push_back({limbs[i], kLimbs[i].shape});
 
     auto& animator = body.add<ck::AnimationController>();
     animator.addState({"Walk", {}, restorePose(pose)});
@@ -134,8 +140,9 @@ EnemyType& buildCommon(ck::Scene& scene, ck::Object& root, bulletType colour, co
     enemy.isBoss = v.isBoss;
     enemy.armature = ragdoll.ref();
     enemy.DieMat = std::make_shared<ck::Material>("EnemyDead", ck::Color{0.3f, 0.3f, 0.3f, 1});
-    enemy.dieEffect = ck::synth::mix("EnemyDie", {{ck::synth::noise("EnemyDieNoise", 0.25f, {0.005f, 0.2f, true}, 0.4f, 2000)},
-                                                  {ck::synth::sweep("EnemyDieFall", ck::synth::Wave::Sine, 400, 90, 0.3f)}});
+    enemy.dieEffect = ck::synth::mix(
+        "EnemyDie", {{ck::synth::noise("EnemyDieNoise", 0.25f, {0.005f, 0.2f, true}, 0.4f, 2000)},
+                     {ck::synth::sweep("EnemyDieFall", ck::synth::Wave::Sine, 400, 90, 0.3f)}});
     return enemy;
 }
 
@@ -164,7 +171,8 @@ ck::Object& buildBossTemplate(ck::Scene& scene, const std::string& name, bulletT
     back.add<ck::Image>(ck::Sprite(ck::paint::solid("BarBack", {0.1f, 0.1f, 0.1f, 0.8f})));
     ck::Object& bar = scene.createObject("HealthBar", &canvasObject);
     bar.add<ck::UiRect>().stretch(4, 4, 4, 4);
-    auto& image = bar.add<ck::Image>(ck::Sprite(ck::paint::solid("BarFill", {0.2f, 0.85f, 0.25f, 1})));
+    auto& image =
+        bar.add<ck::Image>(ck::Sprite(ck::paint::solid("BarFill", {0.2f, 0.85f, 0.25f, 1})));
     image.fillMethod = ck::FillMethod::Horizontal;
     image.raycastTarget = false;
     boss.healthBar = ck::ref(image);

@@ -24,15 +24,20 @@ void RageSystem::setMeter(float value) {
     if (ck::Image* slider = rageSlider.get()) slider->setFillAmount(value);
 }
 
-void RageSystem::remapRefs(const ck::RefRemap& r) { r(rageSlider); }
+void RageSystem::remapRefs(const ck::RefRemap& r) {
+    r(rageSlider);
+}
 
-void RageSystem::onCreate() { instance = this; }
+void RageSystem::onCreate() {
+    instance = this;
+}
 
 void RageSystem::onActivate() {
     setMeter(0);
     if (GameManager* gm = GameManager::instance) {
         const UpdateStructor& track = gm->rageUpdateInfo;
-        ragePeriod = RagePeriod + RagePeriod * (track.step * static_cast<float>(track.currentLevel));
+        ragePeriod =
+            RagePeriod + RagePeriod * (track.step * static_cast<float>(track.currentLevel));
     }
 }
 

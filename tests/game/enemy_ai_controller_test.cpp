@@ -62,7 +62,8 @@ TEST_F(EnemyAIControllerTest, EnemiesFoundInactiveAtPositionsOneAndThreeAreDropp
     EXPECT_EQ(listed(), (std::vector<Enemy*>{e[0], e[2], e[4]}));
     ASSERT_EQ(controller->enemyAI.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i)
-        EXPECT_EQ(&controller->enemyAI[i]->object(), &listed()[i]->object()) << "the lists stay paired";
+        EXPECT_EQ(&controller->enemyAI[i]->object(), &listed()[i]->object())
+            << "the lists stay paired";
     s.frame();
     EXPECT_EQ(listed().size(), 3u);
 }
@@ -105,7 +106,8 @@ TEST_F(EnemyAIControllerTest, LogsOneLinePerEntryInListOrderInactiveOnesIncluded
     ASSERT_EQ(lines.size(), 3u);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(lines[static_cast<std::size_t>(i)],
-                  "++++++++++++++enemiesDataArray enemy id = " + std::to_string(e[static_cast<std::size_t>(i)]->object().instanceId()));
+                  "++++++++++++++enemiesDataArray enemy id = " +
+                      std::to_string(e[static_cast<std::size_t>(i)]->object().instanceId()));
     EXPECT_EQ(listed().size(), 2u);
 }
 

@@ -24,7 +24,7 @@ TEST(EnemyGenerator, GroupSizeGrowsWithTheLevelFromTwoToSeven) {
         int level;
         int groupCount;
     };
-    const Case cases[] = {{-3, 2}, {0, 2}, {1, 2}, {5, 2}, {6, 3},   {7, 3},  {8, 4},
+    const Case cases[] = {{-3, 2}, {0, 2},  {1, 2},  {5, 2},  {6, 3},  {7, 3},  {8, 4},
                           {9, 4},  {10, 5}, {11, 5}, {12, 6}, {13, 6}, {14, 7}, {99, 7}};
     for (const Case& c : cases) {
         EnemyScene s(noPhysics(c.level));
@@ -56,17 +56,17 @@ TEST(EnemyGenerator, IntervalIsClampedAtEveryLevelStart) {
         float after;
     };
     const Case cases[] = {
-        {0.85f, 2, 0.8f},  // 0.75 is raised to the floor
-        {0.8f, 4, 0.8f},
-        {0.3f, 1, 0.8f},   // a scene value below the floor, even on an odd level
-        {2.5f, 1, 2.0f},   // a scene value above the ceiling comes down at the first start
+        {0.85f, 2, 0.8f},                    // 0.75 is raised to the floor
+        {0.8f, 4, 0.8f},   {0.3f, 1, 0.8f},  // a scene value below the floor, even on an odd level
+        {2.5f, 1, 2.0f},  // a scene value above the ceiling comes down at the first start
         {2.05f, 2, 1.95f},
     };
     for (const Case& c : cases) {
         EnemyScene s(noPhysics(c.level));
         s.generator->enemyGenRate = c.sceneValue;
         s.play();
-        EXPECT_FLOAT_EQ(s.generator->enemyGenRate, c.after) << c.sceneValue << " at level " << c.level;
+        EXPECT_FLOAT_EQ(s.generator->enemyGenRate, c.after)
+            << c.sceneValue << " at level " << c.level;
     }
     EnemyScene s(noPhysics(2));
     for (int i = 0; i < 20; ++i) s.play();
@@ -74,7 +74,9 @@ TEST(EnemyGenerator, IntervalIsClampedAtEveryLevelStart) {
 }
 
 // Groups released so far: every group at level 1 has two members.
-int groups(const EnemyScene& s) { return s.gm->enemyCount / 2; }
+int groups(const EnemyScene& s) {
+    return s.gm->enemyCount / 2;
+}
 
 TEST(EnemyGenerator, AGroupComesWhenTheTimerReachesTheIntervalAndTheRestIsDropped) {
     EnemyScene s(noPhysics(1));

@@ -57,7 +57,8 @@ TEST(EnemyLevel, UndefendedCastleFallsAndTheLevelIsLost) {
     // Groups every 1.5 s, rounded up to whole 1/60 s frames, the first 1.5 s after the start.
     ASSERT_GE(groupTimes.size(), 5u);
     for (std::size_t i = 0; i < groupTimes.size(); ++i) {
-        EXPECT_NEAR(groupTimes[i], 1.5 * static_cast<double>(i + 1), (i + 1) * (1.0 / 60) + 1e-4) << "group " << i;
+        EXPECT_NEAR(groupTimes[i], 1.5 * static_cast<double>(i + 1), (i + 1) * (1.0 / 60) + 1e-4)
+            << "group " << i;
         EXPECT_GE(groupTimes[i], 1.5 * static_cast<double>(i + 1) - 1e-4) << "group " << i;
     }
 

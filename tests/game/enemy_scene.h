@@ -55,7 +55,8 @@ public:
     explicit EnemyScene(const Options& o = {}) {
         log = &scene.addSystem<ck::Log>();
         log->setEcho(false);
-        store = &scene.adoptSystem(std::shared_ptr<ck::KeyValueStore>(ck::KeyValueStore::openInMemory(*log)));
+        store = &scene.adoptSystem(
+            std::shared_ptr<ck::KeyValueStore>(ck::KeyValueStore::openInMemory(*log)));
         scene.addSystem<ck::Random>(7u);
         vibration = &scene.addSystem<ck::Vibration>();
         scene.addSystem<ck::JobScheduler>(o.jobThreads);
@@ -136,7 +137,8 @@ public:
     Enemy* lastSpawned(const ck::Ref<ck::Object>& tmpl) {
         Enemy* found = nullptr;
         for (Enemy* e : activeEnemies())
-            if (e->object().parent() && e->object().parent()->name() == tmpl->name() + "(Clone)") found = e;
+            if (e->object().parent() && e->object().parent()->name() == tmpl->name() + "(Clone)")
+                found = e;
         return found;
     }
     // Every Enemy (or Boss) whose root is active, in scene order.

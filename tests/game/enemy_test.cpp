@@ -24,9 +24,15 @@ Options quiet(bool physics = true) {
     return o;
 }
 
-ck::Object& rootOf(Enemy& e) { return *e.object().parent(); }
-ck::Object& limbs(Enemy& e) { return e.object().child(0); }
-ck::Collider& mainCollider(Enemy& e) { return *e.object().get<ck::Collider>(); }
+ck::Object& rootOf(Enemy& e) {
+    return *e.object().parent();
+}
+ck::Object& limbs(Enemy& e) {
+    return e.object().child(0);
+}
+ck::Collider& mainCollider(Enemy& e) {
+    return *e.object().get<ck::Collider>();
+}
 
 // The walking speed a clone draws on its n-th activation (1-based) from the template's values.
 float speedOnActivation(int n, const EnemyTemplateValues& v = kWalkerValues) {
@@ -64,8 +70,10 @@ TEST(Enemy, ANewCloneDrawsItsSpeedFromTheGameSeed) {
     EnemyScene s(quiet(false));
     Enemy& e = s.spawn(s.templates.red, {0, 0, 30});
     const float u = std::ldexp(528.0f, -23);
-    EXPECT_EQ(e.speed, kWalkerValues.speed + (u * (2 * kWalkerValues.speedRange) - kWalkerValues.speedRange));
-    EXPECT_LT(e.speed, kWalkerValues.speed - kWalkerValues.speedRange + 1e-5f) << "just above the bottom";
+    EXPECT_EQ(e.speed, kWalkerValues.speed +
+                           (u * (2 * kWalkerValues.speedRange) - kWalkerValues.speedRange));
+    EXPECT_LT(e.speed, kWalkerValues.speed - kWalkerValues.speedRange + 1e-5f)
+        << "just above the bottom";
     EXPECT_EQ(e.myHealth, kWalkerValues.hp);
     EXPECT_TRUE(e.isDie);
     EXPECT_TRUE(e.moving);
@@ -117,7 +125,10 @@ protected:
         e.damageRate = damageRate;
         return e;
     }
-    int attacks() const { return static_cast<int>(std::lround((s.tower->baseHP - s.tower->currentHp) / kWalkerValues.damage)); }
+    int attacks() const {
+        return static_cast<int>(
+            std::lround((s.tower->baseHP - s.tower->currentHp) / kWalkerValues.damage));
+    }
     EnemyScene s;
 };
 
@@ -142,11 +153,10 @@ TEST_F(EnemyAtTheCastle, AttackCadenceByDamageRate) {
         int attacks;
     };
     const Case cases[] = {
-        {0.0f, 20, 0},    // infinite quotient
-        {0.01f, 20, 0},   // half a step: the quotient is 2 from the first touch
-        {0.011f, 20, 20}, // above half a step and at most one: every step
-        {0.02f, 20, 20},
-        {0.03f, 20, 10},  // every second step
+        {0.0f, 20, 0},                      // infinite quotient
+        {0.01f, 20, 0},                     // half a step: the quotient is 2 from the first touch
+        {0.011f, 20, 20},                   // above half a step and at most one: every step
+        {0.02f, 20, 20},  {0.03f, 20, 10},  // every second step
     };
     for (const Case& c : cases) {
         EnemyScene fresh(quiet());
@@ -155,7 +165,8 @@ TEST_F(EnemyAtTheCastle, AttackCadenceByDamageRate) {
         e.damageRate = c.damageRate;
         fresh.frames(c.steps, 0.02f);
         const float lost = fresh.tower->baseHP - fresh.tower->currentHp;
-        EXPECT_EQ(lost, static_cast<float>(c.attacks) * kWalkerValues.damage) << "damageRate " << c.damageRate;
+        EXPECT_EQ(lost, static_cast<float>(c.attacks) * kWalkerValues.damage)
+            << "damageRate " << c.damageRate;
     }
 }
 
@@ -180,7 +191,8 @@ TEST(Enemy, ColourRuleDuringRage) {
     s.play();
     EnemyTemplateValues tough = kWalkerValues;
     tough.hp = 100;
-    Enemy& blue = s.spawn(buildEnemyTemplate(s.scene, "ToughBlue", bulletType::Blue, tough).ref(), {0, 0, 30});
+    Enemy& blue = s.spawn(buildEnemyTemplate(s.scene, "ToughBlue", bulletType::Blue, tough).ref(),
+                          {0, 0, 30});
     for (int i = 0; i < 4; ++i) blue.Hit(bulletType::Blue, 1);
     ASSERT_TRUE(s.gm->isRageActive);
     blue.Hit(bulletType::Red, 10);
@@ -233,7 +245,8 @@ TEST(Enemy, DeathSwitchesToTheRagdollWithAnUpwardKick) {
     shooter.target = &e;
     s.frame(0.02f);
     ASSERT_TRUE(shooter.done);
-    EXPECT_NEAR(shooter.kick.y, 100.0f, 1e-3f) << "0.02 × 10 × 500, on limb 0 (first draw of a clone)";
+    EXPECT_NEAR(shooter.kick.y, 100.0f, 1e-3f)
+        << "0.02 × 10 × 500, on limb 0 (first draw of a clone)";
     EXPECT_EQ(shooter.kick.x, 0.0f);
     EXPECT_FALSE(mainCollider(e).enabled());
     EXPECT_FALSE(animator->enabled());

@@ -122,7 +122,8 @@ TEST_F(RageSystemTest, DurationGrowsWithTheRageTrackLevel) {
         s.rage->object().deactivate();
         s.rage->object().activate();
         EXPECT_FLOAT_EQ(s.rage->ragePeriod, c.period) << "track level " << c.level;
-        EXPECT_EQ(s.rage->ragePeriod, 2.0f + 2.0f * (s.gm->rageUpdateInfo.step * static_cast<float>(c.level)));
+        EXPECT_EQ(s.rage->ragePeriod,
+                  2.0f + 2.0f * (s.gm->rageUpdateInfo.step * static_cast<float>(c.level)));
     }
 }
 
