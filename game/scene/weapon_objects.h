@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "game/scene/weapon_values.h"
+#include "game/weapons/aim.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
 
@@ -37,8 +38,7 @@ class Laser;
 class TirBar;
 class Weapon;
 
-// Names the weapons and the pool rely on.
-inline constexpr std::string_view kGroundName = "Ground";
+// The holder of the templates (the ground's name, kGroundName, comes with the aim).
 inline constexpr std::string_view kWeaponTemplatesName = "WeaponTemplates";
 
 // The effects a projectile shows. `flight` has a child named "Trail" that outlives the shot.

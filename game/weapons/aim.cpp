@@ -1,8 +1,6 @@
 // The camera ray through the pointer and the "Ground" hit along it.
 #include "game/weapons/aim.h"
 
-#include <string_view>
-
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "platform/input/camera.h"
@@ -10,10 +8,6 @@
 #include "platform/input/screen.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
-
-namespace {
-constexpr std::string_view kGroundName = "Ground";
-}
 
 std::optional<ck::Vec3> groundPointUnderPointer(ck::Scene& scene, const ck::Camera* camera) {
     ck::PointerInput* input = scene.system<ck::PointerInput>();

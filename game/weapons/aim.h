@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "platform/core/math.h"
 
@@ -10,6 +11,9 @@ namespace ck {
 class Camera;
 class Scene;
 }  // namespace ck
+
+// The object the camera ray must meet for a shot to aim at the point under the finger.
+inline constexpr std::string_view kGroundName = "Ground";
 
 // The point to aim at, or nullopt when the ray meets nothing at all (or the scene lacks a camera,
 // pointer or physics world). When the ray meets things but no "Ground", the point is the world
