@@ -38,8 +38,12 @@ Quat Object::rotation() const {
     return parent_ ? parent_->rotation() * localRotation : localRotation;
 }
 
+Vec3 Object::lossyScale() const {
+    return parent_ ? scaled(parent_->lossyScale(), localScale) : localScale;
+}
+
 Vec3 Object::toWorld(Vec3 local) const {
-    return position() + ck::rotate(rotation(), scaled(local, localScale));
+    return position() + ck::rotate(rotation(), scaled(local, lossyScale()));
 }
 
 void Object::setPosition(Vec3 world) {
@@ -48,7 +52,7 @@ void Object::setPosition(Vec3 world) {
         return;
     }
     Vec3 rel = ck::rotate(conjugate(parent_->rotation()), world - parent_->position());
-    Vec3 s = parent_->localScale;
+    Vec3 s = parent_->lossyScale();
     localPosition = {s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0, s.z != 0 ? rel.z / s.z : 0};
 }
 

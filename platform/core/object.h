@@ -66,6 +66,8 @@ public:
     void setPosition(Vec3 world);
     void setRotation(Quat world);
     Vec3 forward() const { return ck::rotate(rotation(), {0, 0, 1}); }
+    // The product of the local scales from the root down to this object (rotations ignored).
+    Vec3 lossyScale() const;
     // Local point -> world point.
     Vec3 toWorld(Vec3 local) const;
 

@@ -73,10 +73,9 @@ Pose worldPose(const Object& o) {
     const Object* top = chain[n - 1];
     Pose r{top->localPosition, top->localRotation, top->localScale};
     for (int i = n - 2; i >= 0; --i) {
-        const Object* parent = chain[i + 1];
         const Object* c = chain[i];
         Vec3 l = c->localPosition;
-        Vec3 s = parent->localScale;
+        Vec3 s = r.scale;  // every ancestor's scale, as Object::toWorld applies it
         r.position = r.position + rotate(r.rotation, {l.x * s.x, l.y * s.y, l.z * s.z});
         r.rotation = r.rotation * c->localRotation;
         r.scale = {r.scale.x * c->localScale.x, r.scale.y * c->localScale.y,

@@ -247,6 +247,20 @@ TEST_F(CoreTest, ReparentKeepsWorldPoseAndCascades) {
     EXPECT_TRUE(o.activeInHierarchy());
 }
 
+TEST_F(CoreTest, ScaleOfEveryAncestorAppliesToOffsets) {
+    ck::Object& root = scene.createObject("root");
+    root.localScale = {2, 2, 2};
+    ck::Object& mid = scene.createObject("mid", &root);
+    mid.localPosition = {1, 0, 0};
+    mid.localScale = {3, 3, 3};
+    ck::Object& leaf = scene.createObject("leaf", &mid);
+    leaf.localPosition = {1, 0, 0};
+    EXPECT_NEAR(mid.position().x, 2, 1e-5);
+    EXPECT_NEAR(leaf.position().x, 8, 1e-5) << "2 + 1 x (2 x 3)";
+    leaf.setPosition({14, 0, 0});
+    EXPECT_NEAR(leaf.localPosition.x, 2, 1e-5);
+}
+
 TEST_F(CoreTest, DisabledComponentGetsNoHooksUntilEnabled) {
     ck::Object& o = scene.createObject("o");
     auto& p = o.add<Probe>(&trace, "p");
