@@ -6,8 +6,13 @@ JOBS ?= $(shell nproc)
 play: build
 	./build/default/chromakeep play
 
+# Without a display the windowed tests run on a virtual one (Xvfb, Mesa's software OpenGL).
 test: build
-	ctest --preset default
+	@if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
+		xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset default; \
+	else \
+		ctest --preset default; \
+	fi
 
 asan-test: deps
 	cmake --preset asan >/dev/null
