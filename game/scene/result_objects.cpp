@@ -1,6 +1,8 @@
 // The result screen's contents: outcome picture, unlock bar, item name, and the bonus panel.
 #include "game/scene/result_objects.h"
 
+#include <vector>
+
 #include "game/castle/extra_gift.h"
 #include "game/castle/result_manager.h"
 #include "game/scene/economy_ui.h"
@@ -25,14 +27,23 @@ constexpr ck::Color kFrame{0.2f, 0.2f, 0.28f, 1};
 ResultObjects buildResultContents(ck::Scene& scene, ck::Object& resultPanel, ck::Object& extraBouns,
                                   const EconomyValues& values) {
     ResultObjects out;
-    ck::Image& outcome = picture(scene, "ResultPicture", resultPanel, column(480, {220, 220}),
-                                 ck::paint::icon(ck::paint::Icon::Star, 128, kWinColour));
+    const ck::TexturePtr win = ck::paint::icon(ck::paint::Icon::Star, 128, kWinColour);
+    const ck::TexturePtr lose = ck::paint::icon(ck::paint::Icon::Cross, 128, kLoseColour);
+    std::vector<ck::Sprite> towers, weapons;
+    for (int id = 1; id <= static_cast<int>(values.castlePrices.size()); ++id) {
+        towers.emplace_back(shopCastlePicture(id));
+    }
+    for (int id = 1; id <= static_cast<int>(values.weaponPrices.size()); ++id) {
+        weapons.emplace_back(shopWeaponPicture(id));
+    }
+    ck::Image& outcome = picture(scene, "ResultPicture", resultPanel, column(480, {220, 220}), win);
     out.gameResult = ck::ref(outcome);
 
     const ck::UiRect barRect = column(860, {300, 300});
     picture(scene, "UnlockBarBack", resultPanel, barRect,
             ck::paint::roundedRect("UnlockBarBack", 64, 64, 10, kFrame));
-    ck::Image& bar = picture(scene, "UnlockBar", resultPanel, barRect, shopCastlePicture(1));
+    ck::Image& bar = picture(scene, "UnlockBar", resultPanel, barRect,
+                             towers.empty() ? nullptr : towers.front().texture);
     bar.fillMethod = ck::FillMethod::Vertical;
     bar.setFillAmount(0);
     out.fillAmounting = ck::ref(bar);
@@ -75,14 +86,9 @@ ResultObjects buildResultContents(ck::Scene& scene, ck::Object& resultPanel, ck:
     result.percent = out.percent;
     result.extraBouns = out.extraBouns;
     result.extraBounsBTN = out.extraBounsBTN;
-    for (int id = 1; id <= static_cast<int>(values.castlePrices.size()); ++id) {
-        result.newTowers.emplace_back(shopCastlePicture(id));
-    }
-    for (int id = 1; id <= static_cast<int>(values.weaponPrices.size()); ++id) {
-        result.newWeapons.emplace_back(shopWeaponPicture(id));
-    }
-    result.resultPngs.emplace_back(ck::paint::icon(ck::paint::Icon::Star, 128, kWinColour));
-    result.resultPngs.emplace_back(ck::paint::icon(ck::paint::Icon::Cross, 128, kLoseColour));
+    result.newTowers = std::move(towers);
+    result.newWeapons = std::move(weapons);
+    result.resultPngs = {ck::Sprite(win), ck::Sprite(lose)};
     out.resultManager = ck::ref(result);
     return out;
 }

@@ -31,35 +31,49 @@ constexpr float kItemSpacing = 260;
 
 const char* const kWeaponNames[] = {"Gun", "Laser", "Bombs", "Twin Gun"};
 
+// The pictures every item button shares, painted once per shop.
+struct ItemLooks {
+    ck::TexturePtr face =
+        ck::paint::roundedRect("ShopItemFace", 120, 160, 18, kItemFace, kItemBorder, 4);
+    ck::TexturePtr mark = ck::paint::icon(ck::paint::Icon::Check, 64, kMarkColour);
+    ck::TexturePtr coin = ck::paint::icon(ck::paint::Icon::Coin, 64);
+    ck::TexturePtr lock = ck::paint::icon(ck::paint::Icon::Lock, 128, kLockColour);
+};
+
+struct Item {
+    std::string name;
+    ck::TexturePtr picture;
+    bool weapon = false;
+    int id = 0;
+    std::int32_t price = 0;
+};
+
 // An item button with the children the shop relies on, in their numbered order.
-ck::Button& itemButton(ck::Scene& scene, const std::string& name, ck::Object& row, float x,
-                       ck::TexturePtr itemPicture, bool weapon, int id, std::int32_t price) {
-    const bool shopItem = id > 0;
+ck::Button& itemButton(ck::Scene& scene, const ItemLooks& looks, const Item& item, ck::Object& row,
+                       float x) {
+    const bool shopItem = item.id > 0;
+    const std::string& name = item.name;
     ck::Button& b =
-        button(scene, name, row, ck::UiRect({0.5f, 0.5f}, {x, 0}, kItemSize),
-               ck::paint::roundedRect(name + "Face", 120, 160, 18, kItemFace, kItemBorder, 4));
+        button(scene, name, row, ck::UiRect({0.5f, 0.5f}, {x, 0}, kItemSize), looks.face);
     ck::Object& o = b.object();
     picture(scene, name + "Icon", o, ck::UiRect({0.5f, 0}, {0, 20}, {170, 170}, {0.5f, 0}),
-            std::move(itemPicture));
+            item.picture);
     if (shopItem) {
         label(scene, name + "Price", o, ck::UiRect({0.5f, 1}, {30, -20}, {150, 60}, {0.5f, 1}),
-              std::to_string(price), 44, false);
+              std::to_string(item.price), 44, false);
     } else {
         scene.createObject(name + "NoPrice", &o, false);
     }
     picture(scene, name + "Selected", o, ck::UiRect({1, 0}, {-10, 10}, {60, 60}, {1, 0}),
-            ck::paint::icon(ck::paint::Icon::Check, 64, kMarkColour), false);
-    picture(scene, name + "Coin", o, ck::UiRect({0, 1}, {20, -25}, {50, 50}, {0, 1}),
-            ck::paint::icon(ck::paint::Icon::Coin, 64), false);
-    auto lock = [&] {
-        picture(scene, name + "Lock", o, ck::UiRect({0.5f, 0.5f}, {0, 0}, {120, 120}),
-                ck::paint::icon(ck::paint::Icon::Lock, 128, kLockColour), shopItem);
-    };
-    if (weapon) {
+            looks.mark, false);
+    picture(scene, name + "Coin", o, ck::UiRect({0, 1}, {20, -25}, {50, 50}, {0, 1}), looks.coin,
+            false);
+    if (item.weapon) {
         label(scene, name + "Name", o, ck::UiRect({0.5f, 0}, {0, 195}, {230, 50}, {0.5f, 0}),
-              kWeaponNames[id], 36);
+              kWeaponNames[item.id], 36);
     }
-    lock();
+    picture(scene, name + "Lock", o, ck::UiRect({0.5f, 0.5f}, {0, 0}, {120, 120}), looks.lock,
+            shopItem);
     b.interactable = !shopItem;
     return b;
 }
@@ -108,8 +122,7 @@ ShopObjects buildShopContents(ck::Scene& scene, ck::Object& shopPanel,
         scene, "ShopBG", shopPanel, column(320, {1000, 780}),
         ck::paint::gradient("ShopBG", 64, 64, {0.25f, 0.3f, 0.5f, 1}, {0.1f, 0.1f, 0.2f, 1}));
     out.background = background.object().ref();
-    ck::Image& preview =
-        picture(scene, "ShopPreview", shopPanel, column(380, {620, 620}), shopWeaponPicture(0));
+    ck::Image& preview = picture(scene, "ShopPreview", shopPanel, column(380, {620, 620}), nullptr);
     out.preview = ck::ref(preview);
 
     const ck::UiRect rowRect = column(1320, {1040, 360});
@@ -128,20 +141,23 @@ ShopObjects buildShopContents(ck::Scene& scene, ck::Object& shopPanel,
     auto rowX = [](int i, int count) {
         return (static_cast<float>(i) - static_cast<float>(count - 1) / 2) * kItemSpacing;
     };
+    const ItemLooks looks;
+    std::vector<ck::TexturePtr> weaponPictures, castlePictures;
     for (int id = 0; id < weaponCount; ++id) {
-        const std::int32_t price =
-            id > 0 ? values.weaponPrices[static_cast<std::size_t>(id - 1)] : 0;
+        weaponPictures.push_back(shopWeaponPicture(id));
+        const Item item{"ShopWeapon" + std::to_string(id), weaponPictures.back(), true, id,
+                        id > 0 ? values.weaponPrices[static_cast<std::size_t>(id - 1)] : 0};
         out.weaponButtons.push_back(
-            ck::ref(itemButton(scene, "ShopWeapon" + std::to_string(id), weaponRow,
-                               rowX(id, weaponCount), shopWeaponPicture(id), true, id, price)));
+            ck::ref(itemButton(scene, looks, item, weaponRow, rowX(id, weaponCount))));
     }
     for (int id = 0; id < castleCount; ++id) {
-        const std::int32_t price =
-            id > 0 ? values.castlePrices[static_cast<std::size_t>(id - 1)] : 0;
+        castlePictures.push_back(shopCastlePicture(id));
+        const Item item{"ShopCastle" + std::to_string(id), castlePictures.back(), false, id,
+                        id > 0 ? values.castlePrices[static_cast<std::size_t>(id - 1)] : 0};
         out.castleButtons.push_back(
-            ck::ref(itemButton(scene, "ShopCastle" + std::to_string(id), castleRow,
-                               rowX(id, castleCount), shopCastlePicture(id), false, id, price)));
+            ck::ref(itemButton(scene, looks, item, castleRow, rowX(id, castleCount))));
     }
+    preview.sprite = ck::Sprite(weaponPictures.front());
 
     ShopController& shop = shopPanel.add<ShopController>();
     shop._gunManager = std::move(gunManager);
@@ -152,8 +168,8 @@ ShopObjects buildShopContents(ck::Scene& scene, ck::Object& shopPanel,
     shop.towers.assign(out.castleButtons.begin() + 1, out.castleButtons.end());
     shop.menuBG = out.background;
     shop.shower = out.preview;
-    for (int id = 0; id < weaponCount; ++id) shop.weaponsToShow.emplace_back(shopWeaponPicture(id));
-    for (int id = 0; id < castleCount; ++id) shop.towersToShow.emplace_back(shopCastlePicture(id));
+    for (const ck::TexturePtr& p : weaponPictures) shop.weaponsToShow.emplace_back(p);
+    for (const ck::TexturePtr& p : castlePictures) shop.towersToShow.emplace_back(p);
     out.shop = ck::ref(shop);
 
     // Each tab passes its own image, as the shop expects.
