@@ -132,21 +132,21 @@ EffectTemplates buildEffectTemplates(ck::Scene& scene, std::string_view prefix, 
     return out;
 }
 
-ck::Object& buildProjectileTemplate(ck::Scene& scene, const ProjectileSpec& spec,
+ck::Object& buildProjectileTemplate(ck::Scene& scene, const ProjectileSettings& settings,
                                     const EffectTemplates& effects) {
     ck::Object& holder = weaponTemplateHolder(scene);
-    ck::Object& t = scene.createObject(spec.name, &holder);
-    ck::Color c = spec.type == bulletType::Blue ? kBlueShot : kRedShot;
-    addMesh(t, ck::MeshShape::Sphere, {spec.size, spec.size, spec.size},
-            material(spec.name + "Material", c, false));
+    ck::Object& t = scene.createObject(settings.name, &holder);
+    ck::Color c = settings.type == bulletType::Blue ? kBlueShot : kRedShot;
+    addMesh(t, ck::MeshShape::Sphere, {settings.size, settings.size, settings.size},
+            material(settings.name + "Material", c, false));
     auto& body = t.add<ck::RigidBody>();
     body.setUseGravity(false);
     auto& b = t.add<Bullet>();
-    b.type = spec.type;
-    b.damage = spec.damage;
-    b.speed = spec.speed;
-    b.radios = spec.radios;
-    b.isBomb = spec.isBomb;
+    b.type = settings.type;
+    b.damage = settings.damage;
+    b.speed = settings.speed;
+    b.radios = settings.radios;
+    b.isBomb = settings.isBomb;
     b.effect = effects.ground;
     b.impactParticleAbstract = effects.impact;
     b.projectileParticleAbstract = effects.flight;
@@ -154,19 +154,19 @@ ck::Object& buildProjectileTemplate(ck::Scene& scene, const ProjectileSpec& spec
     return t;
 }
 
-ProjectileGunObjects buildProjectileGun(ck::Scene& scene, const ProjectileGunSpec& spec) {
+ProjectileGunObjects buildProjectileGun(ck::Scene& scene, const ProjectileGunSettings& settings) {
     ProjectileGunObjects out;
-    ck::Object& weapon = scene.createObject(spec.name, nullptr, false);
-    weapon.localPosition = spec.position;
-    buildLooks(scene, weapon, spec.bodySize);
-    ck::Object& turret = buildTurret(scene, weapon, spec.bodySize);
+    ck::Object& weapon = scene.createObject(settings.name, nullptr, false);
+    weapon.localPosition = settings.position;
+    buildLooks(scene, weapon, settings.bodySize);
+    ck::Object& turret = buildTurret(scene, weapon, settings.bodySize);
 
     auto makeColour = [&](bulletType type, EffectTemplates& effects) -> ck::Object& {
         ck::Color c = type == bulletType::Blue ? kBlueShot : kRedShot;
-        std::string prefix = spec.name + colourName(type);
-        effects =
-            buildEffectTemplates(scene, prefix, c, spec.withMuzzleEffect, spec.projectile.isBomb);
-        ProjectileSpec p = spec.projectile;
+        std::string prefix = settings.name + colourName(type);
+        effects = buildEffectTemplates(scene, prefix, c, settings.withMuzzleEffect,
+                                       settings.projectile.isBomb);
+        ProjectileSettings p = settings.projectile;
         p.type = type;
         p.name = prefix + "Bullet";
         return buildProjectileTemplate(scene, p, effects);
@@ -175,15 +175,15 @@ ProjectileGunObjects buildProjectileGun(ck::Scene& scene, const ProjectileGunSpe
     ck::Object& red = makeColour(bulletType::Red, out.redEffects);
 
     auto& gun = weapon.add<TirBar>();
-    gun.FireRate = spec.FireRate;
-    gun.fireRate = spec.FireRate;
+    gun.FireRate = settings.FireRate;
+    gun.fireRate = settings.FireRate;
     gun.bullet.resize(2);
     gun.bullet[TirBar::kBlueTemplate] = blue.ref();
     gun.bullet[TirBar::kRedTemplate] = red.ref();
     gun.gun = turret.ref();
     gun.shootPos = turret.child(0).ref();
     gun.shootEffect =
-        ck::synth::sweep(spec.name + "Shot", ck::synth::Wave::Square, 900, 200, 0.08f);
+        ck::synth::sweep(settings.name + "Shot", ck::synth::Wave::Square, 900, 200, 0.08f);
 
     out.gun = ck::ref(gun);
     out.blueTemplate = blue.ref();
@@ -191,9 +191,9 @@ ProjectileGunObjects buildProjectileGun(ck::Scene& scene, const ProjectileGunSpe
     return out;
 }
 
-ck::Ref<Laser> buildLaser(ck::Scene& scene, const LaserSpec& spec) {
-    ck::Object& weapon = scene.createObject(spec.name, nullptr, false);
-    weapon.localPosition = spec.position;
+ck::Ref<Laser> buildLaser(ck::Scene& scene, const LaserSettings& settings) {
+    ck::Object& weapon = scene.createObject(settings.name, nullptr, false);
+    weapon.localPosition = settings.position;
     buildLooks(scene, weapon, 0.8f);
     ck::Object& turret = buildTurret(scene, weapon, 0.8f);
     ck::Object& muzzle = turret.child(0);
@@ -201,7 +201,7 @@ ck::Ref<Laser> buildLaser(ck::Scene& scene, const LaserSpec& spec) {
     // The beam glows over everything it crosses: unlit, additive, animated frame by frame.
     auto beamMaterial = material("BeamMaterial", {1, 1, 1, 1}, false, ck::BlendMode::Additive);
     std::vector<ck::TexturePtr> frames;
-    int count = spec.textureCount < 1 ? 1 : spec.textureCount;
+    int count = settings.textureCount < 1 ? 1 : settings.textureCount;
     for (int i = 0; i < count; ++i) {
         frames.push_back(ck::paint::beamFrame("BeamFrame" + std::to_string(i), 64, 16, i, count,
                                               {0.6f, 0.9f, 1, 1}));
@@ -224,10 +224,10 @@ ck::Ref<Laser> buildLaser(ck::Scene& scene, const LaserSpec& spec) {
     addEffect(flash, {0.8f, 0.95f, 1, 1}, 0.1f, 1, 60, true, 5, 0.3f);
 
     auto& laser = weapon.add<Laser>();
-    laser.FireRate = spec.FireRate;
-    laser.fireRate = spec.FireRate;
-    laser.damage = spec.damage;
-    laser.fps = spec.fps;
+    laser.FireRate = settings.FireRate;
+    laser.fireRate = settings.FireRate;
+    laser.damage = settings.damage;
+    laser.fps = settings.fps;
     laser._textures = std::move(frames);
     laser.shootPos = muzzle.ref();
     laser.pos2 = end.ref();

@@ -67,15 +67,15 @@ EffectTemplates buildEffectTemplates(ck::Scene& scene, std::string_view prefix, 
 
 // A projectile template (Bullet, a dynamic rigid body without gravity and without a collider, so
 // it flies straight and never reacts to collisions; a sphere mesh) under the template holder.
-ck::Object& buildProjectileTemplate(ck::Scene& scene, const ProjectileSpec& spec,
+ck::Object& buildProjectileTemplate(ck::Scene& scene, const ProjectileSettings& settings,
                                     const EffectTemplates& effects);
 
 // A projectile weapon (gun, bomb launcher, twin gun ...) with both colours' templates. Built
 // inactive: the selector activates the selected weapon.
-ProjectileGunObjects buildProjectileGun(ck::Scene& scene, const ProjectileGunSpec& spec);
+ProjectileGunObjects buildProjectileGun(ck::Scene& scene, const ProjectileGunSettings& settings);
 
-// The beam weapon, built inactive, with `spec.textureCount` animation frames on its material.
-ck::Ref<Laser> buildLaser(ck::Scene& scene, const LaserSpec& spec);
+// The beam weapon, built inactive, with `settings.textureCount` animation frames on its material.
+ck::Ref<Laser> buildLaser(ck::Scene& scene, const LaserSettings& settings);
 
 // The input and the weapon selector on one object named "Weapons", active: the selector picks the
 // saved weapon at once, so the game manager must exist already.

@@ -13,7 +13,7 @@
 
 // One projectile template. `name` is also its pool key: the pool files its clones under
 // name + "(Clone)", so every template needs a name of its own.
-struct ProjectileSpec {
+struct ProjectileSettings {
     std::string name;
     bulletType type = bulletType::Red;
     float damage = 1;
@@ -26,20 +26,20 @@ struct ProjectileSpec {
     float size = 0.3f;
 };
 
-struct ProjectileGunSpec {
+struct ProjectileGunSettings {
     std::string name = "TirBar";
     // Base interval between shots at fire-rate level 0.
     float FireRate = 0.1f;
     ck::Vec3 position{0, 2, -2};
     // The two templates; the builder fills in type and name from `name` and the colour.
-    ProjectileSpec projectile;
+    ProjectileSettings projectile;
     // A flash at the weapon for each shot.
     bool withMuzzleEffect = true;
     // Size of the gun's body and turret, so launchers look different from guns.
     float bodySize = 0.8f;
 };
 
-struct LaserSpec {
+struct LaserSettings {
     std::string name = "Laser";
     float FireRate = 0.1f;
     float damage = 1;
@@ -51,12 +51,12 @@ struct LaserSpec {
 
 // Projectile gun (id 0): ten shots a second at level 0, each the damage of one enemy hit. A small
 // sphere so that one shot means one target.
-ProjectileGunSpec projectileGunValues();
+ProjectileGunSettings projectileGunValues();
 // Bomb launcher (id 2): two shots a second, slower projectiles, and a sphere of 4 units so a bomb
 // lands among a group; more damage per enemy since it fires a fifth as often.
-ProjectileGunSpec bombLauncherValues();
+ProjectileGunSettings bombLauncherValues();
 // Twin gun (id 3): shots twice as often as the projectile gun at half the damage: the same damage
 // per second, smoother against many weak enemies.
-ProjectileGunSpec twinGunValues();
+ProjectileGunSettings twinGunValues();
 // Beam (id 1): a tick every interval on the first enemy near the beam's end.
-LaserSpec laserValues();
+LaserSettings laserValues();

@@ -65,13 +65,13 @@ WeaponWorld::WeaponWorld(const WeaponWorldOptions& options) {
 
     ground = &buildGround(scene);
 
-    ProjectileGunSpec gunSpec = projectileGunValues();
-    gunSpec.withMuzzleEffect = options.muzzleEffect;
-    gun = buildProjectileGun(scene, gunSpec);
+    ProjectileGunSettings gunSettings = projectileGunValues();
+    gunSettings.withMuzzleEffect = options.muzzleEffect;
+    gun = buildProjectileGun(scene, gunSettings);
     laser = buildLaser(scene, laserValues());
-    ProjectileGunSpec bombSpec = bombLauncherValues();
-    bombSpec.withMuzzleEffect = options.muzzleEffect;
-    bomb = buildProjectileGun(scene, bombSpec);
+    ProjectileGunSettings bombSettings = bombLauncherValues();
+    bombSettings.withMuzzleEffect = options.muzzleEffect;
+    bomb = buildProjectileGun(scene, bombSettings);
     selector = buildWeaponSelector(scene, {gun.gun, laser, bomb.gun});
     // The first frame runs the first-frame hooks (subscriptions, camera lookups).
     frame();
