@@ -22,7 +22,7 @@ struct ProjectileSettings {
     float speed = 60;
     float radios = 1;
     bool isBomb = false;
-    // Drawn size and colour of the projectile and its effects.
+    // Diameter the projectile is drawn at (its colour follows `type`).
     float size = 0.3f;
 };
 
