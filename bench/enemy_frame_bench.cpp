@@ -33,14 +33,14 @@ namespace {
 
 class Field {
 public:
-    Field(int count, bool withEnemyJob) {
+    Field(int count, bool withEnemyJob, bool withPhysics = true) {
         ck::Log& log = scene.addSystem<ck::Log>();
         log.setEcho(false);
         scene.adoptSystem(std::shared_ptr<ck::KeyValueStore>(ck::KeyValueStore::openInMemory(log)));
         scene.addSystem<ck::Random>(1u);
         scene.addSystem<ck::Vibration>();
         scene.addSystem<ck::JobScheduler>(1);
-        physics = &scene.addSystem<ck::PhysicsWorld>();
+        if (withPhysics) physics = &scene.addSystem<ck::PhysicsWorld>();
 
         ck::Object& castle = scene.createObject("Castle", nullptr, false);
         castle.setTag("Tower");
@@ -91,27 +91,43 @@ public:
     ck::PhysicsWorld* physics = nullptr;
 };
 
-void frame(benchmark::State& state, bool withEnemyJob) {
+void frame(benchmark::State& state, bool withEnemyJob, bool withPhysics = true) {
     const int count = static_cast<int>(state.range(0));
-    Field field(count, withEnemyJob);
+    Field field(count, withEnemyJob, withPhysics);
     const std::uint64_t stepsBefore = field.loop.stepCount();
     for (auto _ : state) field.loop.advance(1.0f / 60);
     const double frames = static_cast<double>(state.iterations());
     state.counters["steps/frame"] =
         static_cast<double>(field.loop.stepCount() - stepsBefore) / frames;
-    state.counters["colliders"] = static_cast<double>(field.physics->colliderCount());
-    state.counters["pairs"] = static_cast<double>(field.physics->contactPairCount());
+    if (field.physics) {
+        state.counters["colliders"] = static_cast<double>(field.physics->colliderCount());
+        state.counters["pairs"] = static_cast<double>(field.physics->contactPairCount());
+    }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * count);
 }
 
 void BM_WalkingEnemiesFrame(benchmark::State& state) {
     frame(state, false);
 }
-void BM_WalkingEnemiesFrameWithEnemyJob(benchmark::State& state) {
-    frame(state, true);
+// The game's own share: the same frame without a physics world (walking hooks, animators, the
+// frame loop), so the physics part is the difference to the first benchmark.
+void BM_WalkingEnemiesFrameWithoutPhysics(benchmark::State& state) {
+    frame(state, false, false);
+}
+// The same again with every enemy on the enemy job's lists: the job's per-frame copy, schedule,
+// wait and write-back is the difference to the one before.
+void BM_WalkingEnemiesFrameWithoutPhysicsWithEnemyJob(benchmark::State& state) {
+    frame(state, true, false);
 }
 
 BENCHMARK(BM_WalkingEnemiesFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WalkingEnemiesFrameWithEnemyJob)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkingEnemiesFrameWithoutPhysics)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkingEnemiesFrameWithoutPhysicsWithEnemyJob)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

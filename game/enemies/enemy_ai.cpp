@@ -7,8 +7,22 @@
 
 namespace JobSystem {
 
+void EnemyAI::onCreate() {
+    _enemy = object().getRef<Enemy>();
+}
+
+void EnemyAI::remapRefs(const ck::RefRemap& r) {
+    r(_enemy);
+}
+
+Enemy* EnemyAI::enemy() const {
+    if (Enemy* e = _enemy.get()) return e;
+    // Not created yet (its object has never been active): find it now.
+    return object().get<Enemy>();
+}
+
 EnemyAI::Data::Data(const EnemyAI& component) {
-    const Enemy* enemy = component.object().get<Enemy>();
+    const Enemy* enemy = component.enemy();
     if (!enemy) return;
     _instanceId = enemy->object().instanceId();
     _isDead = enemy->isDie;

@@ -6,6 +6,9 @@
 #pragma once
 
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
+
+class Enemy;
 
 namespace JobSystem {
 
@@ -36,6 +39,17 @@ public:
         float _damageRate = 0;
         float _speed = 0;
     };
+
+    // The Enemy on the same object. Looked up once on creation: the controller copies thousands of
+    // enemies every frame, and a search through the body's components for each costs more than
+    // the copy itself.
+    Enemy* enemy() const;
+
+    void onCreate() override;
+    void remapRefs(const ck::RefRemap& r) override;
+
+private:
+    ck::Ref<Enemy> _enemy;
 };
 
 }  // namespace JobSystem
