@@ -92,6 +92,13 @@ TEST_F(EnemyAIControllerTest, RecordsCopyTheEnemyState) {
     EXPECT_EQ(d.damage(), e[0]->damage);
     EXPECT_EQ(d.damageRate(), e[0]->damageRate);
     EXPECT_EQ(d.speed(), e[0]->speed);
+
+    // A marker that has never been active (on a template) still finds its enemy.
+    const JobSystem::EnemyAI& onTemplate = *s.templates.red->child(0).get<JobSystem::EnemyAI>();
+    JobSystem::EnemyAI::Data t(onTemplate);
+    EXPECT_EQ(t.speed(), kWalkerValues.speed);
+    EXPECT_EQ(t.damage(), kWalkerValues.damage);
+    EXPECT_EQ(t.instanceId(), s.templates.red->child(0).instanceId());
 }
 
 TEST_F(EnemyAIControllerTest, LogsOneLinePerEntryInListOrderInactiveOnesIncluded) {
