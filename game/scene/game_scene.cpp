@@ -1,11 +1,165 @@
-// The game scene composed from the parts' builders.
+// The game scene composed from the parts' builders, in the order the game needs: the flow objects
+// with the game manager first, then the field (ground, camera, castle's flame), the enemies and
+// their generator, the weapons, and the screens' contents.
 #include "game/scene/game_scene.h"
 
+#include <string>
+
+#include "game/enemies/enemy_ai_controller.h"
+#include "game/enemies/enemy_generator.h"
+#include "game/flow/game_manager.h"
+#include "game/scene/economy_objects.h"
+#include "game/scene/economy_values.h"
+#include "game/scene/rage_flame.h"
+#include "game/scene/scene_values.h"
+#include "game/weapons/flame_thrower_controller.h"
+#include "game/weapons/gun_manager.h"
+#include "game/weapons/kheshab_controller.h"
+#include "game/weapons/laser.h"
+#include "game/weapons/rage_system.h"
+#include "game/weapons/tir_bar.h"
+#include "game/weapons/weapon.h"
+#include "platform/audio/synth.h"
+#include "platform/core/object.h"
 #include "platform/core/scene.h"
+#include "platform/input/camera.h"
+#include "platform/render/paint.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/ui_rect.h"
+
+namespace {
+
+void buildField(ck::Scene& scene, GameSceneObjects& out) {
+    const scene_values::GroundValues ground;
+    out.ground = buildGround(scene, ground.size, ground.center).ref();
+
+    const scene_values::CameraValues view;
+    ck::Object& cameraObject = scene.createObject("MainCamera");
+    cameraObject.setTag(ck::Camera::kMainTag);
+    cameraObject.localPosition = view.position;
+    cameraObject.localRotation = ck::lookRotation(view.lookAt - view.position);
+    ck::Camera& camera = cameraObject.add<ck::Camera>();
+    camera.fieldOfView = view.fieldOfView;
+    camera.farClip = view.farClip;
+    out.camera = ck::ref(camera);
+}
+
+// The rage meter sits on the play screen under the level bar; the rage system itself lives on an
+// object of its own that stays active, so a rage mode that outlasts its level runs out on time.
+void buildRage(ck::Scene& scene, GameSceneObjects& out) {
+    const scene_values::RageValues values;
+    ck::Object& play = *out.flow.play;
+    ck::Object& back = scene.createObject("RageMeterBack", &play);
+    back.add<ck::UiRect>(ck::Vec2{0.5f, 0}, ck::Vec2{0, 240}, ck::Vec2{420, 36}, ck::Vec2{0.5f, 0});
+    back.add<ck::Image>(ck::Sprite(ck::paint::solid("RageMeterBack", {0.15f, 0.1f, 0.1f, 0.8f})))
+        .raycastTarget = false;
+    ck::Object& meter = scene.createObject("RageMeter", &back);
+    meter.add<ck::UiRect>().stretch(4, 4, 4, 4);
+    ck::Image& fill =
+        meter.add<ck::Image>(ck::Sprite(ck::paint::solid("RageMeter", {1, 0.45f, 0.1f, 1})));
+    fill.fillMethod = ck::FillMethod::Horizontal;
+    fill.raycastTarget = false;
+    fill.setFillAmount(0);
+    out.rageSlider = ck::ref(fill);
+
+    ck::Object& holder = scene.createObject("RageSystem", nullptr, false);
+    RageSystem& rage = holder.add<RageSystem>();
+    rage.rageSlider = out.rageSlider;
+    rage.rageStep = values.rageStep;
+    rage.RagePeriod = values.RagePeriod;
+    rage.ragePeriod = values.RagePeriod;
+    rage.rageEffect = ck::synth::mix(
+        "RageRoar",
+        {{ck::synth::sweep("RageRise", ck::synth::Wave::Saw, 110, 440, 0.6f, {0.05f, 0.3f}, 0.4f)},
+         {ck::synth::noise("RageRumble", 0.8f, {0.02f, 0.6f, true}, 0.3f, 600), 0.05f}});
+    out.rageSystem = ck::ref(rage);
+    out.flow.gameManager->_rageSystem = out.rageSystem;
+    holder.activate();
+}
+
+void buildEnemies(ck::Scene& scene, GameSceneObjects& out) {
+    using scene_values::kBoss;
+    using scene_values::kBrute;
+    using scene_values::kWalker;
+    ck::Object& holder = scene.createObject("EnemyTemplates", nullptr, false);
+    EnemyTemplates& t = out.enemyTemplates;
+    t.red = buildEnemyTemplate(scene, "EnemyRed", bulletType::Red, kWalker, &holder).ref();
+    t.blue = buildEnemyTemplate(scene, "EnemyBlue", bulletType::Blue, kWalker, &holder).ref();
+    t.boss = buildBossTemplate(scene, "BossRed", bulletType::Red, kBoss, &holder).ref();
+    ck::Ref<ck::Object> redBrute =
+        buildEnemyTemplate(scene, "BruteRed", bulletType::Red, kBrute, &holder).ref();
+    ck::Ref<ck::Object> blueBrute =
+        buildEnemyTemplate(scene, "BruteBlue", bulletType::Blue, kBrute, &holder).ref();
+    ck::Ref<ck::Object> blueBoss =
+        buildBossTemplate(scene, "BossBlue", bulletType::Blue, kBoss, &holder).ref();
+    // Walkers twice as often as brutes: the generator draws a template per group, uniformly.
+    out.enemyTemplateList = {t.red, t.blue, t.red, t.blue, redBrute, blueBrute};
+    out.bossTemplateList = {t.boss, blueBoss};
+
+    const scene_values::GeneratorValues values;
+    ck::Object& destination = scene.createObject("Destination");
+    destination.localPosition = values.destination;
+    out.destination = destination.ref();
+
+    ck::Object& g = scene.createObject("EnemyGenerator", nullptr, false);
+    g.localPosition = values.position;
+    EnemyGenerator& generator = g.add<EnemyGenerator>();
+    generator.enemyGenRate = values.enemyGenRate;
+    generator.enemies = out.enemyTemplateList;
+    generator.bosses = out.bossTemplateList;
+    generator.size = values.size;
+    generator.destination = out.destination;
+    out.generator = ck::ref(generator);
+    g.activate();
+
+    // The per-frame enemy job; its lists are scene data and start empty.
+    ck::Object& job = scene.createObject("EnemyJob");
+    out.enemyJob = ck::ref(job.add<JobSystem::EnemyAIController>());
+}
+
+void buildWeapons(ck::Scene& scene, GameSceneObjects& out) {
+    // Ids 0..3 in the order of the shop and of WeaponsName.
+    out.weapons = {buildProjectileGun(scene, scene_values::gunValues()).gun,
+                   buildLaser(scene, scene_values::beamValues()),
+                   buildProjectileGun(scene, scene_values::bombValues()).gun,
+                   buildProjectileGun(scene, scene_values::twinValues()).gun};
+    out.selector = buildWeaponSelector(scene, out.weapons, out.flow.upgradeFireRate);
+    // The fire-rate purchase belongs to the selector, so its button is bound here.
+    out.flow.upgradeFireRate->bindPress(
+        [guns = out.selector.gunManager, b = out.flow.upgradeFireRate] {
+            GunManager* g = guns.get();
+            ck::Button* button = b.get();
+            if (g && button) g->UpdateFireRate(*button);
+        });
+}
+
+void buildScreens(ck::Scene& scene, GameSceneObjects& out) {
+    const EconomyValues economy;
+    out.shop = buildShopContents(scene, *out.flow.shop, out.selector.gunManager, economy);
+    out.result =
+        buildResultContents(scene, *out.flow.result, *out.flow.extraBouns, economy);
+    out.colourQueue = buildColourQueue(scene, *out.flow.play);
+    out.adsInitializer = buildAdsObject(scene, *out.flow.gameManager);
+
+    // The flame thrower stands at the castle's gate and breathes fire down the field whenever
+    // rage mode begins.
+    out.flameThrower = buildFlameThrower(scene, {0, 4, 3.6f}, {0, -0.25f, 1}, economy);
+    out.flameThrower->object().add<RageFlame>().flame = out.flameThrower;
+}
+
+}  // namespace
 
 GameSceneObjects buildGameScene(ck::Scene& scene) {
     GameSceneObjects out;
-    out.flow = buildFlowObjects(scene);
+    out.flow = buildFlowObjects(scene, scene_values::flowValues());
+    // The game manager first: its creation loads the upgrade tracks that the castle, the weapons
+    // and the rage system read when they activate.
     activateFlowObjects(out.flow);
+    buildField(scene, out);
+    buildRage(scene, out);
+    buildEnemies(scene, out);
+    buildWeapons(scene, out);
+    buildScreens(scene, out);
     return out;
 }
