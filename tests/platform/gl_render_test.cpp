@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,178 +18,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/null_mixer.h"
+#include "platform/audio/sdl/sdl_mixer.h"
 #include "platform/core/scene.h"
-#include "platform/device/log.h"
-#include "platform/device/vibration.h"
-#include "platform/input/camera.h"
-#include "platform/input/pointer_input.h"
-#include "platform/input/screen.h"
 #include "platform/render/gl/gl_renderer.h"
-#include "platform/render/line_renderer.h"
-#include "platform/render/mesh_renderer.h"
-#include "platform/render/paint.h"
-#include "platform/render/particle_effect.h"
-#include "platform/render/sprite_display.h"
 #include "platform/time/frame_loop.h"
-#include "platform/ui/button.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/image.h"
-#include "platform/ui/slider.h"
-#include "platform/ui/text_label.h"
-#include "platform/ui/ui_input.h"
-#include "platform/ui/ui_rect.h"
 #include "platform/window/sdl/window.h"
+#include "platform/window/sdl/window_sound.h"
+#include "tests/platform/gl_demo_scene.h"
 
 namespace {
 
-constexpr int kWidth = 960, kHeight = 540;
-const ck::Color kCastleRed{0.86f, 0.16f, 0.14f, 1};
-const ck::Color kBarGreen{0.1f, 0.9f, 0.2f, 1};
-const ck::Color kPanel{0.08f, 0.08f, 0.12f, 1};
-const ck::Color kFillOrange{1.0f, 0.55f, 0.0f, 1};
-
-ck::MaterialPtr material(const char* name, ck::Color c, bool lit = true,
-                         ck::BlendMode blend = ck::BlendMode::Opaque) {
-    auto m = std::make_shared<ck::Material>(name, c, blend);
-    m->lit = lit;
-    return m;
-}
-
-// The parts of the demo scene the tests look at.
-struct Demo {
-    ck::Camera* camera = nullptr;
-    ck::Object* castle = nullptr;
-    ck::Object* boss = nullptr;
-    ck::Object* healthBar = nullptr;
-    ck::Object* coinPanel = nullptr;
-    ck::TextLabel* coins = nullptr;
-    ck::Button* play = nullptr;
-    ck::Image* playImage = nullptr;
-    ck::Image* fill = nullptr;
-    ck::ParticleEffect* flame = nullptr;
-};
-
-// Ground, camera, castle with crown, walkers (one with limbs), a boss with a world health bar,
-// a beam, a flame, and a screen canvas with a coin label, a button, a half-filled bar and a slider.
-Demo buildDemo(ck::Scene& scene) {
-    Demo d;
-    scene.addSystem<ck::Log>().setEcho(false);
-    scene.addSystem<ck::Screen>(kWidth, kHeight);
-    scene.addSystem<ck::PointerInput>();
-    scene.addSystem<ck::UiInput>(scene, ck::Vec2{kWidth, kHeight});
-    scene.addSystem<ck::Vibration>();
-
-    ck::Object& cam = scene.createObject("Main Camera");
-    cam.setTag(ck::Camera::kMainTag);
-    cam.localPosition = {0, 9, -16};
-    cam.localRotation = ck::lookRotation(ck::Vec3{0, 1.5f, 8} - cam.localPosition);
-    d.camera = &cam.add<ck::Camera>();
-
-    ck::Object& ground = scene.createObject("Ground");
-    ground.localPosition = {0, -0.5f, 10};
-    ground.add<ck::MeshRenderer>(ck::MeshShapeHint{ck::MeshShape::Box, {40, 1, 60}, {}},
-                                 material("Ground", {0.35f, 0.55f, 0.3f, 1}));
-
-    ck::Object& castle = scene.createObject("Castle");
-    castle.localPosition = {0, 2.5f, -4};
-    castle.add<ck::SpriteDisplay>(
-        ck::Sprite(ck::paint::castle("CastleRed", 256, 192, kCastleRed, 0)), ck::Vec2{8, 6});
-    ck::Object& crown = scene.createObject("Crown", &castle);
-    crown.localPosition = {0, 3.4f, -0.05f};
-    auto& crownSprite = crown.add<ck::SpriteDisplay>(
-        ck::Sprite(ck::paint::crown("Crown", 64, {1, 0.8f, 0.1f, 1})), ck::Vec2{1.6f, 1.6f});
-    crownSprite.sortingOrder = 1;
-    d.castle = &castle;
-
-    for (int i = 0; i < 4; ++i) {
-        ck::Object& e = scene.createObject("Walker" + std::to_string(i));
-        e.localPosition = {-6.0f + 4.0f * static_cast<float>(i), 0,
-                           12.0f + 2.0f * static_cast<float>(i % 2)};
-        e.add<ck::SkinnedMeshRenderer>(
-            ck::MeshShapeHint{ck::MeshShape::Capsule, {0.8f, 2, 0.8f}, {0, 1, 0}},
-            material("Walker",
-                     i % 2 ? ck::Color{0.2f, 0.35f, 0.95f, 1} : ck::Color{0.9f, 0.2f, 0.2f, 1}));
-    }
-    // A figure with limbs: drawn per bone.
-    ck::Object& figure = scene.createObject("Figure");
-    figure.localPosition = {5, 0, 8};
-    auto& skinned = figure.add<ck::SkinnedMeshRenderer>(
-        ck::MeshShapeHint{ck::MeshShape::Capsule, {0.8f, 2, 0.8f}, {}},
-        material("Figure", {0.9f, 0.2f, 0.2f, 1}));
-    const ck::Vec3 limbs[3] = {{0, 1.5f, 0}, {-0.25f, 0.5f, 0}, {0.25f, 0.5f, 0}};
-    for (const ck::Vec3& at : limbs) {
-        ck::Object& limb = scene.createObject("Limb", &figure);
-        limb.localPosition = at;
-        skinned.bones.push_back(
-            {limb.ref(), ck::MeshShapeHint{ck::MeshShape::Box, {0.4f, 0.9f, 0.4f}, {}}});
-    }
-
-    ck::Object& boss = scene.createObject("Boss");
-    boss.localPosition = {0, 0, 20};
-    boss.localRotation = ck::yawTowards({0, 0, -1});  // faces the castle, away from the camera
-    boss.localScale = {1.5f, 1.5f, 1.5f};
-    boss.add<ck::SkinnedMeshRenderer>(
-        ck::MeshShapeHint{ck::MeshShape::Capsule, {1, 2.4f, 1}, {0, 1.2f, 0}},
-        material("Boss", {0.5f, 0.1f, 0.6f, 1}));
-    ck::Object& barCanvas = scene.createObject("HealthBarCanvas", &boss);
-    barCanvas.localPosition = {0, 3, 0};
-    auto& world = barCanvas.add<ck::Canvas>(ck::CanvasMode::World);
-    world.referenceResolution = {400, 60};
-    world.worldUnitsPerUnit = 0.006f;
-    ck::Object& bar = scene.createObject("HealthBar", &barCanvas);
-    bar.add<ck::UiRect>().stretch();
-    bar.add<ck::Image>(ck::Sprite(ck::paint::solid("BarFill", kBarGreen)));
-    d.boss = &boss;
-    d.healthBar = &barCanvas;
-
-    ck::Object& beam = scene.createObject("Beam");
-    auto& line =
-        beam.add<ck::LineRenderer>(material("Beam", {1, 1, 1, 1}, false, ck::BlendMode::Additive));
-    line.ownMaterial().setTexture(
-        ck::Material::kMainTexture,
-        ck::paint::beamFrame("BeamFrame", 64, 16, 0, 4, {0.3f, 0.9f, 1, 1}));
-    line.setPoint(0, {3, 1, -2});
-    line.setPoint(1, {6, 0, 14});
-    line.width = 0.4f;
-
-    ck::Object& flame = scene.createObject("Flame");
-    flame.localPosition = {-5, 0.5f, 4};
-    flame.localRotation = ck::lookRotation({0, 1, 0.3f});
-    d.flame = &flame.add<ck::ParticleEffect>();
-    d.flame->startSpeed = 3;
-    d.flame->emissionRateOverTime = 60;
-
-    ck::Object& ui = scene.createObject("Canvas");
-    ui.add<ck::Canvas>();
-    ck::Object& panel = scene.createObject("CoinPanel", &ui);
-    panel.add<ck::UiRect>(ck::Vec2{0, 0}, ck::Vec2{40, 40}, ck::Vec2{520, 150}, ck::Vec2{0, 0});
-    panel.add<ck::Image>(
-        ck::Sprite(ck::paint::roundedRect("Panel", 64, 64, 16, {1, 1, 1, 1}), "Panel", 16), kPanel);
-    ck::Object& label = scene.createObject("coinTXT", &panel);
-    label.add<ck::UiRect>().stretch(20, 10, 20, 10);
-    d.coins = &label.add<ck::TextLabel>("Coins 1234", 90, ck::Color{1, 1, 1, 1});
-    d.coinPanel = &panel;
-
-    ck::Object& play = scene.createObject("Play", &ui);
-    play.add<ck::UiRect>(ck::Vec2{1, 1}, ck::Vec2{-60, -60}, ck::Vec2{500, 180}, ck::Vec2{1, 1});
-    d.playImage = &play.add<ck::Image>(ck::Sprite(ck::paint::solid("PlayBack", {1, 1, 1, 1})),
-                                       ck::Color{0.2f, 0.7f, 0.3f, 1});
-    d.play = &play.add<ck::Button>();
-    ck::Object& playText = scene.createObject("PlayText", &play);
-    playText.add<ck::UiRect>().stretch();
-    playText.add<ck::TextLabel>("Play", 80, ck::Color{1, 1, 1, 1}).bold = true;
-
-    ck::Object& fill = scene.createObject("Fill", &ui);
-    fill.add<ck::UiRect>(ck::Vec2{1, 0}, ck::Vec2{-40, 40}, ck::Vec2{600, 80}, ck::Vec2{1, 0});
-    d.fill =
-        &fill.add<ck::Image>(ck::Sprite(ck::paint::solid("FillBar", {1, 1, 1, 1})), kFillOrange);
-    d.fill->setFillAmount(0.5f);
-
-    ck::Object& slider = scene.createObject("Slider", &ui);
-    slider.add<ck::UiRect>(ck::Vec2{1, 0}, ck::Vec2{-40, 160}, ck::Vec2{600, 40}, ck::Vec2{1, 0});
-    slider.add<ck::Slider>(0, 1, 0.3f);
-    return d;
-}
+using namespace ck_demo;
 
 struct Picture {
     std::vector<ck::Rgba8> px;
@@ -513,25 +352,32 @@ TEST_F(GlRenderTest, NoCameraStillDrawsTheUi) {
     EXPECT_GT(p.count(onScreen(*demo.coinPanel), {1, 1, 1, 1}, 40), 300);
 }
 
-// Not an assertion: the demo's frame time, printed for the record (timing belongs in bench/).
-TEST_F(GlRenderTest, ReportsTheDemoFrameTime) {
-    draw();
-    constexpr int kFrames = 60;
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kFrames; ++i) {
-        loop.advance(1.0f / 60);
-        renderer_->render(scene, screenSize());
-        window_->present();
+// Sound for the window needs no display: the device when it opens, else silence and one line.
+TEST(WindowSoundTest, OpensTheDeviceOrFallsBackToSilenceWithOneLogLine) {
+    const char* before = std::getenv("SDL_AUDIODRIVER");
+    std::string saved = before ? before : "";
+    struct Case {
+        const char* driver;
+        bool device;
+    };
+    for (Case c : {Case{"dummy", true}, Case{"no-such-driver", false}}) {
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        ck::Scene scene;
+        scene.addSystem<ck::Log>().setEcho(false);
+        ck::AudioMixer& mixer = ck::installWindowSound(scene);
+        EXPECT_EQ(scene.system<ck::AudioMixer>(), &mixer) << c.driver;
+        EXPECT_EQ(dynamic_cast<ck::SdlMixer*>(&mixer) != nullptr, c.device) << c.driver;
+        EXPECT_EQ(dynamic_cast<ck::NullMixer*>(&mixer) != nullptr, !c.device) << c.driver;
+        auto lines = scene.system<ck::Log>()->lines();
+        ASSERT_EQ(lines.size(), c.device ? 0u : 1u) << c.driver;
+        if (!c.device) {
+            EXPECT_NE(lines[0].text.find("playing silently"), std::string::npos);
+        }
     }
-    std::vector<ck::Rgba8> sink;
-    int w = 0, h = 0;
-    renderer_->readPixels(sink, w, h);  // waits for the GPU
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                    .count() /
-                kFrames;
-    RecordProperty("frame_ms", std::to_string(ms));
-    std::printf("demo frame: %.2f ms at %dx%d\n", ms, w, h);
-    EXPECT_EQ(w, static_cast<int>(screenSize().x));
+    if (before)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

@@ -337,10 +337,25 @@ std::unique_ptr<GlRenderer> GlRenderer::create(const RendererOptions& options, s
     if (impl->regular.loaded())
         impl->bold.load(options.boldFontPath, boldError);  // bold falls back to regular
 
+    if (const GLubyte* name = glGetString(GL_RENDERER))
+        impl->device = reinterpret_cast<const char*>(name);
+    const bool software = impl->device.find("llvmpipe") != std::string::npos ||
+                          impl->device.find("softpipe") != std::string::npos ||
+                          impl->device.find("SWR") != std::string::npos;
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    impl->samples =
-        options.samples > 1 ? std::min(options.samples, static_cast<int>(maxSamples)) : 0;
+    const int wanted = options.samples < 0 ? (software ? 0 : 4) : options.samples;
+    impl->samples = wanted > 1 ? std::min(wanted, static_cast<int>(maxSamples)) : 0;
+    // Room for a busy level, so the first frames do not grow the buffers one by one.
+    impl->frame.opaque.reserve(512);
+    impl->frame.transparent.reserve(64);
+    impl->frame.items.reserve(1024);
+    impl->frame.quads.vertices.reserve(32768);
+    impl->frame.quads.batches.reserve(1024);
+    impl->frame.screenCanvases.reserve(16);
+    impl->screenUi.vertices.reserve(16384);
+    impl->screenUi.batches.reserve(512);
+    impl->order.reserve(1024);
 
     // A white disc: sliced, it makes pill-shaped bars; whole, the slider's handle.
     impl->roundPicture = paint::circle("ui-round", 64, {1, 1, 1, 1});
@@ -469,6 +484,12 @@ void GlRenderer::shake() {
 }
 bool GlRenderer::hasFont() const {
     return impl_->regular.loaded();
+}
+const std::string& GlRenderer::deviceName() const {
+    return impl_->device;
+}
+int GlRenderer::samples() const {
+    return impl_->samples;
 }
 const RenderStats& GlRenderer::stats() const {
     return impl_->stats;

@@ -131,6 +131,19 @@ bool Window::pumpEvents(Scene& scene) {
                     static_cast<float>(y) * drawable.y / win.y};
     };
     auto fromTouch = [&](float x, float y) { return Vec2{x * drawable.x, y * drawable.y}; };
+    auto down = [&](Vec2 p) {
+        if (!onPointerDown) return pointerDown(scene, p);
+        if (held_) return;
+        held_ = true;
+        onPointerDown(p);
+    };
+    auto move = [&](Vec2 p) { onPointerMove ? onPointerMove(p) : pointerMove(scene, p); };
+    auto up = [&](Vec2 p) {
+        if (!onPointerUp) return pointerUp(scene, p);
+        if (!held_) return;
+        held_ = false;
+        onPointerUp(p);
+    };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -146,7 +159,7 @@ bool Window::pumpEvents(Scene& scene) {
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && held_) {
                     int x = 0, y = 0;
                     SDL_GetMouseState(&x, &y);
-                    pointerUp(scene, fromWindow(x, y));
+                    up(fromWindow(x, y));
                     finger_ = -1;
                 } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                     quit_ = true;
@@ -157,30 +170,29 @@ bool Window::pumpEvents(Scene& scene) {
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    pointerDown(scene, fromWindow(e.button.x, e.button.y));
+                    down(fromWindow(e.button.x, e.button.y));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    pointerUp(scene, fromWindow(e.button.x, e.button.y));
+                    up(fromWindow(e.button.x, e.button.y));
                 break;
             case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID)
-                    pointerMove(scene, fromWindow(e.motion.x, e.motion.y));
+                if (e.motion.which != SDL_TOUCH_MOUSEID) move(fromWindow(e.motion.x, e.motion.y));
                 break;
             case SDL_FINGERDOWN:
                 if (finger_ < 0 && !held_) {
                     finger_ = static_cast<std::int64_t>(e.tfinger.fingerId);
-                    pointerDown(scene, fromTouch(e.tfinger.x, e.tfinger.y));
+                    down(fromTouch(e.tfinger.x, e.tfinger.y));
                 }
                 break;
             case SDL_FINGERMOTION:
                 if (static_cast<std::int64_t>(e.tfinger.fingerId) == finger_)
-                    pointerMove(scene, fromTouch(e.tfinger.x, e.tfinger.y));
+                    move(fromTouch(e.tfinger.x, e.tfinger.y));
                 break;
             case SDL_FINGERUP:
                 if (static_cast<std::int64_t>(e.tfinger.fingerId) == finger_) {
                     finger_ = -1;
-                    pointerUp(scene, fromTouch(e.tfinger.x, e.tfinger.y));
+                    up(fromTouch(e.tfinger.x, e.tfinger.y));
                 }
                 break;
             default:

@@ -76,8 +76,15 @@ public:
     // Called on each Escape key press (not on key repeat).
     std::function<void()> onEscape;
 
-    // Synthetic input, as the event handlers see it (scripted sessions in a window and tests):
-    // positions in drawable pixels.
+    // When set, the primary pointer's events go to these instead of the scene's UiInput and
+    // PointerInput (for an app that routes input through its own session object, which must
+    // then apply the same UI-first rule). Positions in drawable pixels.
+    std::function<void(Vec2)> onPointerDown;
+    std::function<void(Vec2)> onPointerMove;
+    std::function<void(Vec2)> onPointerUp;
+
+    // The default routing of the primary pointer, as the event handlers use it when the hooks
+    // above are not set (also for scripted sessions in a window and tests); drawable pixels.
     void pointerDown(Scene& scene, Vec2 px);
     void pointerMove(Scene& scene, Vec2 px);
     void pointerUp(Scene& scene, Vec2 px);

@@ -2,8 +2,6 @@
 #include "platform/window/sdl/window_sound.h"
 
 #include <cstdio>
-#include <memory>
-#include <string>
 
 #include "platform/audio/null_mixer.h"
 #include "platform/audio/sdl/sdl_mixer.h"
@@ -12,16 +10,28 @@
 
 namespace ck {
 
-AudioMixer& installWindowSound(Scene& scene) {
+WindowSound openWindowSound() {
+    WindowSound sound;
     std::string error;
-    if (std::unique_ptr<SdlMixer> mixer = SdlMixer::open(error))
-        return installMixer(scene, std::shared_ptr<SdlMixer>(std::move(mixer)));
-    std::string line = "no sound device (" + error + "): playing silently";
-    if (Log* log = scene.system<Log>())
-        log->warning(line);
-    else
-        std::fprintf(stderr, "chromakeep: %s\n", line.c_str());
-    return installMixer(scene, std::make_shared<NullMixer>());
+    if (std::unique_ptr<SdlMixer> mixer = SdlMixer::open(error)) {
+        sound.mixer = std::shared_ptr<SdlMixer>(std::move(mixer));
+        return sound;
+    }
+    sound.mixer = std::make_shared<NullMixer>();
+    sound.problem = "no sound device (" + (error.empty() ? std::string("unknown reason") : error) +
+                    "): playing silently";
+    return sound;
+}
+
+AudioMixer& installWindowSound(Scene& scene) {
+    WindowSound sound = openWindowSound();
+    if (!sound.problem.empty()) {
+        if (Log* log = scene.system<Log>())
+            log->warning(sound.problem);
+        else
+            std::fprintf(stderr, "chromakeep: %s\n", sound.problem.c_str());
+    }
+    return installMixer(scene, std::move(sound.mixer));
 }
 
 }  // namespace ck
