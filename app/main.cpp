@@ -3,8 +3,10 @@
 
 #include <cstdio>
 
+#include "app/autoplay_command.h"
 #include "app/options.h"
 #include "app/prefs_command.h"
+#include "app/script_command.h"
 
 int main(int argc, char** argv) {
     CLI::App root{"Chroma Keep: defend the castle against enemies of two colours.\n"
@@ -13,9 +15,13 @@ int main(int argc, char** argv) {
     root.require_subcommand(0, 1);
     app::CommonOptions common;
     app::PrefsOptions prefs;
+    app::ScriptOptions script;
+    app::AutoplayOptions autoplay;
 
     auto* play = root.add_subcommand("play", "the game in a window (the default command)");
     app::addCommonOptions(*play, common);
+    app::addAutoplayCommand(root, autoplay, common);
+    app::addScriptCommand(root, script, common);
     app::addPrefsCommand(root, prefs, common);
 
     try {
@@ -31,6 +37,8 @@ int main(int argc, char** argv) {
 
     try {
         if (root.got_subcommand("prefs")) return app::runPrefs(prefs, common);
+        if (root.got_subcommand("script")) return app::runScript(script, common);
+        if (root.got_subcommand("autoplay")) return app::runAutoplay(autoplay, common);
         std::puts("chromakeep: the game is not assembled yet; the engine and its tests are in place.");
         return 0;
     } catch (const app::UsageError& e) {

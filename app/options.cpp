@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/ads/ad_key.h"
 #include "platform/storage/key_value_store.h"
 
 namespace app {
@@ -48,15 +49,40 @@ std::optional<ScreenSize> parseScreen(const std::string& text) {
     return ScreenSize{*w, *h};
 }
 
-std::unique_ptr<ck::KeyValueStore> openStore(const CommonOptions& o, ck::Log& log) {
-    if (o.inMemory) return ck::KeyValueStore::openInMemory(log);
-    std::filesystem::path dir = o.dataDir.empty() ? defaultDataDir() : std::filesystem::path(o.dataDir);
+std::filesystem::path prepareDataDir(const CommonOptions& o) {
+    std::filesystem::path dir =
+        o.dataDir.empty() ? defaultDataDir() : std::filesystem::path(o.dataDir);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec || !std::filesystem::is_directory(dir))
         throw UsageError{"cannot create data directory " + dir.string() +
                          (ec ? ": " + ec.message() : std::string(": not a directory"))};
-    return ck::KeyValueStore::openFile(ck::KeyValueStore::defaultFile(dir), log);
+    return dir;
+}
+
+std::unique_ptr<ck::KeyValueStore> openStore(const CommonOptions& o, ck::Log& log) {
+    if (o.inMemory) return ck::KeyValueStore::openInMemory(log);
+    return ck::KeyValueStore::openFile(ck::KeyValueStore::defaultFile(prepareDataDir(o)), log);
+}
+
+SessionOptions sessionOptions(const CommonOptions& o, bool echoLog) {
+    SessionOptions s;
+    s.seed = o.seed;
+    auto screen = parseScreen(o.screen);
+    if (!screen)
+        throw UsageError{"--screen wants WxH with both between 64 and 16384, not \"" + o.screen +
+                         "\""};
+    s.screen = {static_cast<float>(screen->width), static_cast<float>(screen->height)};
+    s.inMemory = o.inMemory;
+    if (!o.inMemory) s.storeFile = ck::KeyValueStore::defaultFile(prepareDataDir(o));
+    s.adKey = ck::resolveAdKey(o.adKey);
+    s.echoLog = echoLog;
+    return s;
+}
+
+void requirePersistentStore(GameSession& session, const CommonOptions& o) {
+    if (o.inMemory || session.store().persistent()) return;
+    throw UsageError{"cannot open the settings store " + session.options().storeFile.string()};
 }
 
 }  // namespace app

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "game/scene/game_session.h"
+
 namespace CLI {
 class App;
 }
@@ -46,5 +48,18 @@ struct UsageError {
 // Opens the settings store the options ask for. Throws UsageError when the data directory cannot
 // be created.
 std::unique_ptr<ck::KeyValueStore> openStore(const CommonOptions& options, ck::Log& log);
+
+// The data directory the options name, created if missing. Throws UsageError when it cannot be.
+std::filesystem::path prepareDataDir(const CommonOptions& options);
+
+// Everything a game session needs from the common options: the seed, the virtual screen, the
+// store file (the data directory is created here) and the advertising key (--ad-key, else
+// CHROMAKEEP_AD_KEY, else the build's). Throws UsageError for a bad --screen or a data directory
+// that cannot be created.
+SessionOptions sessionOptions(const CommonOptions& options, bool echoLog);
+
+// Throws UsageError when a session that was asked to keep its settings could not open its store
+// file (the store then lives in memory, and the player would lose everything at exit).
+void requirePersistentStore(GameSession& session, const CommonOptions& options);
 
 }  // namespace app

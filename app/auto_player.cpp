@@ -1,0 +1,366 @@
+// The built-in player's decisions: aiming, colour switching, spending and moving between screens.
+#include "app/auto_player.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string_view>
+
+#include "app/game_state.h"
+#include "game/enemies/enemy.h"
+#include "game/flow/game_data.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/level_manager.h"
+#include "game/flow/ui_manager.h"
+#include "game/scene/game_session.h"
+#include "game/weapons/bullet.h"
+#include "game/weapons/gun_manager.h"
+#include "game/weapons/laser.h"
+#include "game/weapons/tir_bar.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+#include "platform/input/screen.h"
+#include "platform/time/clock.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text_label.h"
+#include "platform/ui/ui_input.h"
+
+namespace app {
+
+namespace {
+
+// A burst lasts at least this long before the player lets go to switch colour, so a mixed crowd
+// does not make it flip every frame (each flip costs a frame of not firing).
+constexpr double kMinBurstSeconds = 0.25;
+// A target of the current colour this much further from the castle than the nearest threat is
+// still shot first: finishing it is cheaper than two colour flips.
+constexpr float kSameColourSlack = 3.0f;
+// Time from deciding to the shot leaving: the pointer is seen on the next frame.
+constexpr float kInputLatency = 1.0f / 60.0f;
+// A shot fired to flip the colour lands at least this far from every enemy (beyond a bomb's
+// blast), so it neither drains the rage meter nor heals a boss.
+constexpr float kHarmlessDistance = 8.0f;
+
+bool on(const ck::Ref<ck::Object>& o) {
+    const ck::Object* p = o.get();
+    return p && p->activeInHierarchy();
+}
+
+// The ground point to hold the pointer over so that a shot meets an enemy now at `p`, walking
+// with velocity `v`.
+//
+// A projectile flies straight from the muzzle toward its aim point (on the ground, `ahead` beyond
+// the point under the pointer), one physics step's distance at a time, and lands at the first
+// step that brings it within `arrival` of the aim point; only there does it hit. So the aim point
+// is chosen on the ground behind the target, on the line from the muzzle through a point of the
+// target's body, at the height for which that landing falls on the body.
+ck::Vec3 leadPoint(const AutoPlayer::ShotModel& m, ck::Vec3 p, ck::Vec3 v) {
+    constexpr float kStep = ck::Clock::kFixedStep;
+    if (!std::isfinite(m.speed)) {
+        // The beam strikes where it ends, at once.
+        ck::Vec3 there = p + v * (kInputLatency + kStep);
+        return {there.x, 0, there.z - m.ahead};
+    }
+    const float stride = m.speed * kStep;
+    ck::Vec3 best{p.x, 0, p.z};
+    float bestError = std::numeric_limits<float>::infinity();
+    // Heights on the body (the capsule stands 2 units tall on the ground), lowest first.
+    for (float h = 0.2f; h <= 1.81f; h += 0.2f) {
+        if (m.muzzle.y <= h) break;
+        float t = kInputLatency + 0.3f;
+        ck::Vec3 aim{};
+        float error = 0;
+        for (int i = 0; i < 3; ++i) {
+            ck::Vec3 there = p + v * t;
+            there.y = h;
+            ck::Vec3 path = there - m.muzzle;
+            aim = m.muzzle + path * (m.muzzle.y / (m.muzzle.y - h));
+            aim.y = 0;
+            float d = ck::distance(aim, m.muzzle);
+            // The check that lands it: the first step k with d - k * stride below `arrival`.
+            float k = d > m.arrival ? std::floor((d - m.arrival) / stride) + 1 : 0;
+            t = kInputLatency + (k + 0.5f) * kStep;
+            error = std::fabs(k * stride - ck::length(path));
+        }
+        if (error < bestError) {
+            bestError = error;
+            best = aim;
+        }
+    }
+    return {best.x, 0, best.z - m.ahead};
+}
+
+std::optional<int> digits(std::string_view text) {
+    int v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc{} || end != text.data() + text.size() || v < 0) return std::nullopt;
+    return v;
+}
+
+const ck::TextLabel* label(GameSession& s, std::string_view name) {
+    const ck::Object* o = s.scene().findByName(name);
+    return o ? o->get<ck::TextLabel>() : nullptr;
+}
+
+// The price a label shows, if it is shown and is a price.
+std::optional<int> shownPrice(GameSession& s, std::string_view name) {
+    const ck::Object* o = s.scene().findByName(name);
+    const ck::TextLabel* l = o ? o->get<ck::TextLabel>() : nullptr;
+    if (!l || !o->activeInHierarchy()) return std::nullopt;
+    return digits(l->text);
+}
+
+bool usable(GameSession& s, std::string_view name) {
+    const ck::Object* o = s.scene().findByName(name);
+    const ck::Button* b = o ? o->get<ck::Button>() : nullptr;
+    return b && o->activeInHierarchy() && b->interactable && b->enabled();
+}
+
+int coins(GameSession& s) {
+    const LevelManager* lm = s.levelManager();
+    return lm ? lm->GetGameData().Coin : 0;
+}
+
+bool insideScreen(GameSession& s, ck::Vec2 px) {
+    ck::Vec2 size = s.screen().size();
+    return px.x >= 1 && px.y >= 1 && px.x <= size.x - 1 && px.y <= size.y - 1;
+}
+
+}  // namespace
+
+std::optional<AutoPlayer::ShotModel> AutoPlayer::shotModel(GameSession& s) {
+    GunManager* guns = s.gunManager();
+    Weapon* w = guns ? guns->CurrentGun().get() : nullptr;
+    if (!w) return std::nullopt;
+    ShotModel m;
+    const ck::Object* muzzle = w->shootPos.get();
+    m.muzzle = muzzle ? muzzle->position() : w->object().position();
+    if (const auto* gun = dynamic_cast<const TirBar*>(w)) {
+        m.ahead = TirBar::kAimAhead;
+        m.arrival = Bullet::kArrivalDistance;
+        for (const auto& t : gun->bullet) {
+            const ck::Object* o = t.get();
+            const Bullet* b = o ? o->get<Bullet>() : nullptr;
+            if (!b) continue;
+            m.speed = b->speed > 1 ? b->speed : 1;
+            break;
+        }
+    } else if (dynamic_cast<const Laser*>(w)) {
+        m.ahead = Laser::kAimAhead;
+    }
+    return m;
+}
+
+bool AutoPlayer::tap(GameSession& s, const char* button) {
+    if (!s.tap(button).empty()) return false;
+    ++taps_;
+    return true;
+}
+
+void AutoPlayer::hold(GameSession& s, ck::Vec2 at) {
+    if (held_) {
+        s.pointerMove(at);
+        return;
+    }
+    s.pointerDown(at);
+    held_ = true;
+    heldSince_ = s.scene().clock().time;
+}
+
+void AutoPlayer::release(GameSession& s) {
+    if (!held_) return;
+    s.pointerUp();
+    held_ = false;
+}
+
+void AutoPlayer::act(GameSession& s) {
+    const FlowObjects& flow = s.objects().flow;
+    const GameManager* gm = s.gameManager();
+    const bool playing = gm && gm->PlayTime() && on(flow.play);
+    if (!playing) release(s);
+    if (on(flow.message)) {
+        tap(s, "MessageOk");
+        return;
+    }
+    if (s.scene().clock().timeScale == 0.0f) {
+        tap(s, "Resume");
+        return;
+    }
+    if (playing) {
+        shopVisited_ = castlePageSeen_ = false;
+        playField(s);
+        return;
+    }
+    shots_.clear();
+    aimedAt_ = 0;
+    if (on(flow.result)) {
+        tap(s, "Continue");
+    } else if (on(flow.shop)) {
+        shop(s);
+    } else if (on(flow.menu)) {
+        menu(s);
+    }
+}
+
+void AutoPlayer::look(GameSession& s) {
+    field_ = enemiesOnField(s);
+    // Projectiles in flight: a pooled one seen again with a new aim point was fired anew. Each
+    // new one is filed under the enemy aimed at when it left.
+    std::unordered_map<int, Shot> flying;
+    for (const auto& root : s.scene().roots()) {
+        if (!root->activeInHierarchy()) continue;
+        const Bullet* b = root->get<Bullet>();
+        if (!b || !b->enabled()) continue;
+        const int id = root->instanceId();
+        auto it = shots_.find(id);
+        if (it != shots_.end() && it->second.aim == b->target)
+            flying[id] = it->second;
+        else
+            flying[id] = {aimedAt_, b->target, b->damage};
+    }
+    shots_ = std::move(flying);
+}
+
+std::vector<AutoPlayer::Target> AutoPlayer::targets(GameSession& s, const ShotModel& model) {
+    std::vector<Target> out;
+    const ck::Object* destination = s.objects().destination.get();
+    const ck::Vec3 dest = destination ? destination->position() : ck::Vec3{};
+    for (const EnemyView& v : field_) {
+        const Enemy& e = *v.enemy;
+        if (!e.isDie) continue;  // isDie is true while the enemy lives
+        const int id = v.root->instanceId();
+        ck::Vec3 toward = dest - v.position;
+        toward.y = 0;
+        const float distance = ck::length(toward);
+        ck::Vec3 velocity{};
+        if (e.moving && distance > 1e-3f)
+            velocity = toward / distance * (e.speed / ck::Clock::kFixedStep);
+        std::optional<ck::Vec2> px = s.worldToScreen(leadPoint(model, v.position, velocity));
+        if (!px || !insideScreen(s, *px)) continue;
+        float hp = e.myHealth;
+        for (const auto& [bullet, shot] : shots_)
+            if (shot.enemy == id) hp -= shot.damage;
+        out.push_back({id, e.type, distance, hp, *px});
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Target& a, const Target& b) { return a.distance < b.distance; });
+    return out;
+}
+
+std::optional<ck::Vec2> AutoPlayer::harmlessPoint(GameSession& s) {
+    static constexpr ck::Vec3 kCandidates[] = {{-20, 0, 70}, {20, 0, 70}, {-16, 0, 55},
+                                               {16, 0, 55},  {-14, 0, 40}, {14, 0, 40}};
+    for (ck::Vec3 c : kCandidates) {
+        bool clear = true;
+        // The aim point lies ahead of the ground point; keep both clear.
+        for (const EnemyView& v : field_)
+            if (ck::distance(v.position, c) < kHarmlessDistance + TirBar::kAimAhead) clear = false;
+        if (!clear) continue;
+        std::optional<ck::Vec2> px = s.worldToScreen(c);
+        if (px && insideScreen(s, *px) && !s.ui().hitTest(*px)) return px;
+    }
+    return std::nullopt;
+}
+
+void AutoPlayer::playField(GameSession& s) {
+    look(s);
+    const std::optional<ShotModel> model = shotModel(s);
+    const UIManager* ui = s.uiManager();
+    const GameManager* gm = s.gameManager();
+    if (!model || !ui || !gm) return;
+    const std::vector<Target> all = targets(s, *model);
+    const bulletType ammo = ui->currentBullet;
+    const bool rage = gm->isRageActive;
+    const Target* nearest = nullptr;
+    const Target* sameColour = nullptr;
+    for (const Target& t : all) {
+        if (t.hp <= 0) continue;  // enough is on its way
+        // A press must not land on a control: the UI would take it.
+        if (!held_ && s.ui().hitTest(t.screen)) continue;
+        if (!nearest) nearest = &t;
+        if (!sameColour && (rage || t.colour == ammo)) sameColour = &t;
+        if (sameColour) break;
+    }
+    if (!nearest) {
+        release(s);
+        aimedAt_ = 0;
+        return;
+    }
+    const double now = s.scene().clock().time;
+    const Target* aim = nullptr;
+    if (sameColour == nearest) {
+        aim = nearest;
+    } else if (sameColour && (sameColour->distance <= nearest->distance + kSameColourSlack ||
+                              (held_ && now - heldSince_ < kMinBurstSeconds))) {
+        aim = sameColour;
+    }
+    if (!aim) {
+        // The nearest threat is of the other colour: letting go flips the ammunition. With the
+        // pointer already up, a tap flips it too; its one shot goes where it hurts nobody.
+        if (held_) {
+            release(s);
+        } else if (std::optional<ck::Vec2> away = harmlessPoint(s)) {
+            s.pointerDown(*away);
+            s.pointerUp();
+        }
+        aimedAt_ = 0;
+        return;
+    }
+    hold(s, aim->screen);
+    aimedAt_ = aim->id;
+}
+
+void AutoPlayer::menu(GameSession& s) {
+    const int have = coins(s);
+    // The cheapest upgrade in reach first.
+    static constexpr const char* kUpgrades[] = {"UpgradeFireRate", "UpgradeCastle", "UpgradeRage"};
+    const char* best = nullptr;
+    int bestPrice = 0;
+    for (const char* name : kUpgrades) {
+        std::optional<int> price = shownPrice(s, std::string(name) + "Price");
+        if (!price || *price > have || !usable(s, name)) continue;
+        if (!best || *price < bestPrice) {
+            best = name;
+            bestPrice = *price;
+        }
+    }
+    if (best && tap(s, best)) return;
+    if (!shopVisited_) {
+        // Worth a look when the coins reach the cheapest item not bought yet.
+        const LevelManager* lm = s.levelManager();
+        const GameData data = lm ? lm->GetGameData() : GameData{};
+        int cheapest = std::numeric_limits<int>::max();
+        auto consider = [&](const std::string& bought, const char* prefix, int count) {
+            for (int id = 1; id <= count; ++id) {
+                if (bought.find(static_cast<char>('0' + id)) != std::string::npos) continue;
+                const ck::TextLabel* l = label(s, prefix + std::to_string(id) + "Price");
+                if (auto p = l ? digits(l->text) : std::nullopt) cheapest = std::min(cheapest, *p);
+            }
+        };
+        consider(data.WeaponPurchased, "ShopWeapon", 3);
+        consider(data.TowerPurchased, "ShopCastle", 2);
+        shopVisited_ = true;
+        if (have >= cheapest && tap(s, "Shop")) return;
+    }
+    tap(s, "Play");
+}
+
+void AutoPlayer::shop(GameSession& s) {
+    const int have = coins(s);
+    const bool weaponPage = on(s.objects().shop.weaponRow);
+    const int count = weaponPage ? 3 : 2;
+    const std::string prefix = weaponPage ? "ShopWeapon" : "ShopCastle";
+    for (int id = 1; id <= count; ++id) {
+        std::string name = prefix + std::to_string(id);
+        std::optional<int> price = shownPrice(s, name + "Price");
+        if (price && *price <= have && usable(s, name) && tap(s, name.c_str())) return;
+    }
+    if (weaponPage && !castlePageSeen_) {
+        castlePageSeen_ = true;
+        if (tap(s, "Wepons")) return;
+    }
+    tap(s, "ShopBack");
+}
+
+}  // namespace app

@@ -1,0 +1,84 @@
+// AutoPlayer: the built-in player. Once per frame it looks at the game as a player would (which
+// screen is shown, the enemies on the field, the labels) and acts only through a player's input:
+// pointer presses and moves at screen points, releases, and taps on buttons.
+//
+// On the field it shoots the threat nearest the castle that its current colour can hurt, leading
+// the target by the shot's flight, and releases (which flips the colour) when the nearest threat
+// is of the other colour. Projectiles already on their way are counted against their target, so it
+// moves on to the next enemy instead of pouring shots into one that is about to fall. Between
+// levels it buys the cheapest upgrade it can afford until it can afford none, visits the shop when
+// an item might be in reach, and starts the next level.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "app/game_state.h"
+#include "game/weapons/bullet_type.h"
+#include "platform/core/math.h"
+
+class GameSession;
+
+namespace app {
+
+class AutoPlayer {
+public:
+    // How the weapon in hand delivers its damage.
+    struct ShotModel {
+        ck::Vec3 muzzle{};
+        float speed = 0;    // projectile speed; infinite for the beam, which strikes at once
+        float arrival = 0;  // a projectile lands once it is this close to its aim point
+        float ahead = 0;    // the aim point lies this far beyond the ground point (world z)
+    };
+
+    // Acts once; call it between frames.
+    void act(GameSession& session);
+
+    // Taps on buttons so far.
+    std::uint64_t taps() const { return taps_; }
+
+private:
+    // One enemy as a target.
+    struct Target {
+        int id = 0;
+        bulletType colour = bulletType::Red;
+        float distance = 0;  // to the point the enemies walk to
+        float hp = 0;        // hit points left once the shots on their way have landed
+        ck::Vec2 screen{};   // where to hold the pointer to hit it
+    };
+    // A projectile in flight and the enemy it was fired at.
+    struct Shot {
+        int enemy = 0;
+        ck::Vec3 aim{};
+        float damage = 0;
+    };
+
+    static std::optional<ShotModel> shotModel(GameSession& session);
+    void playField(GameSession& session);
+    void menu(GameSession& session);
+    void shop(GameSession& session);
+    bool tap(GameSession& session, const char* button);
+    // Takes in the field: the enemies, and the projectiles fired since the last look.
+    void look(GameSession& session);
+    std::vector<Target> targets(GameSession& session, const ShotModel& model);
+    // A point where a shot hurts nobody, to flip the colour with a tap.
+    std::optional<ck::Vec2> harmlessPoint(GameSession& session);
+    void hold(GameSession& session, ck::Vec2 at);
+    void release(GameSession& session);
+
+    bool held_ = false;
+    double heldSince_ = 0;
+    // The enemy the pointer was last held over (0: none).
+    int aimedAt_ = 0;
+    std::vector<EnemyView> field_;
+    // Projectiles in flight, by instance id.
+    std::unordered_map<int, Shot> shots_;
+    // Shop pages looked at during this visit of the menu.
+    bool shopVisited_ = false;
+    bool castlePageSeen_ = false;
+    std::uint64_t taps_ = 0;
+};
+
+}  // namespace app

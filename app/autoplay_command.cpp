@@ -1,0 +1,187 @@
+#include "app/autoplay_command.h"
+
+#include <CLI/CLI.hpp>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+
+#include "app/auto_player.h"
+#include "app/game_state.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/level_manager.h"
+#include "game/scene/game_session.h"
+#include "platform/core/scene.h"
+#include "platform/device/log.h"
+
+namespace app {
+
+namespace {
+
+// Fixed frames of a 60 Hz display: the same run on every machine, whatever its speed.
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+// Game seconds without a level ending after which the run is taken to be stuck (a level lasts at
+// most 80 s and the boss walks for well under a minute after it).
+constexpr double kStuckSeconds = 600;
+
+struct LevelResult {
+    int level = 0;
+    bool won = false;
+    double seconds = 0;
+    int kills = 0;
+    long long earned = 0;
+    int total = 0;
+};
+
+struct LevelStart {
+    int level = 0;
+    int coins = 0;
+    double time = 0;
+};
+
+class Progress {
+public:
+    explicit Progress(int levels) : levels_(levels), on_(isatty(STDERR_FILENO) == 1) {}
+    ~Progress() { clear(); }
+    void show(int done, int level, double levelSeconds) {
+        if (!on_) return;
+        constexpr int kWidth = 30;
+        int filled = levels_ > 0 ? done * kWidth / levels_ : kWidth;
+        char bar[kWidth + 1];
+        for (int i = 0; i < kWidth; ++i) bar[i] = i < filled ? '#' : '.';
+        bar[kWidth] = '\0';
+        std::fprintf(stderr, "\r[%s] %d/%d levels, playing level %d (%.0f s)\033[K", bar, done,
+                     levels_, level, levelSeconds);
+        std::fflush(stderr);
+    }
+    void clear() {
+        if (!on_) return;
+        std::fputs("\r\033[K", stderr);
+        std::fflush(stderr);
+    }
+
+private:
+    int levels_;
+    bool on_;
+};
+
+void printLevel(const LevelResult& r) {
+    std::printf("level %3d  %-4s  %6.1f s  %4d kills  %+6lld coins  %8d total\n", r.level,
+                r.won ? "Win" : "Lose", r.seconds, r.kills, r.earned, r.total);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+void addAutoplayCommand(CLI::App& root, AutoplayOptions& a, CommonOptions& common) {
+    auto* cmd = root.add_subcommand(
+        "autoplay",
+        "the built-in player plays N levels headless, as fast as the machine allows: one line "
+        "per level (level, result, seconds of game time, kills, coins earned, coin total), a "
+        "progress bar on a terminal and a summary. Without --data-dir nothing is kept, as with "
+        "--in-memory");
+    cmd->add_option("--levels", a.levels, "how many levels to play")
+        ->required()
+        ->check(CLI::Range(1, 100000));
+    cmd->add_option("--report", a.report,
+                    "also write the levels as CSV (level,result,seconds,kills,coins_earned,"
+                    "coin_total) to this file");
+    addCommonOptions(*cmd, common);
+}
+
+int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
+    CommonOptions common = commonIn;
+    if (common.dataDir.empty()) common.inMemory = true;
+
+    std::ofstream report;
+    if (!a.report.empty()) {
+        report.open(a.report, std::ios::out | std::ios::trunc);
+        if (!report)
+            throw UsageError{"cannot write report " + a.report + ": " + std::strerror(errno)};
+        report << "level,result,seconds,kills,coins_earned,coin_total\n" << std::flush;
+    }
+
+    GameSession session(sessionOptions(common, /*echoLog=*/false));
+    requirePersistentStore(session, common);
+    // Warnings still reach the console; the rest of the log would drown the level lines.
+    session.log().setEchoLevel(ck::LogLevel::Warning);
+    session.log().setEcho(true);
+    const auto wallStart = std::chrono::steady_clock::now();
+
+    GameManager* gm = session.gameManager();
+    LevelManager* lm = session.levelManager();
+    if (!gm || !lm) throw std::runtime_error("the scene has no game manager");
+    const ck::Clock& clock = session.scene().clock();
+
+    // The first frame before the first tap, as a window shows the game before a player touches it.
+    session.advance(kFrameSeconds);
+    AutoPlayer player;
+    Progress progress(a.levels);
+    std::vector<LevelResult> results;
+    LevelStart start;
+    bool inLevel = false;
+    double lastChange = clock.time;
+    while (static_cast<int>(results.size()) < a.levels) {
+        player.act(session);
+        session.advance(kFrameSeconds);
+        const bool playing = gm->PlayTime();
+        if (!inLevel && playing) {
+            GameData data = lm->GetGameData();
+            start = {data.Lvl, data.Coin, clock.time};
+            inLevel = true;
+            lastChange = clock.time;
+        } else if (inLevel && !playing) {
+            GameData data = lm->GetGameData();
+            LevelResult r{start.level,
+                          gm->lastLevelState == LevelState::Win,
+                          clock.time - start.time,
+                          gm->enemyKilled,
+                          static_cast<long long>(data.Coin) - start.coins,
+                          data.Coin};
+            progress.clear();
+            printLevel(r);
+            if (report) {
+                char line[160];
+                std::snprintf(line, sizeof line, "%d,%s,%.2f,%d,%lld,%d\n", r.level,
+                              r.won ? "Win" : "Lose", r.seconds, r.kills, r.earned, r.total);
+                report << line << std::flush;
+            }
+            results.push_back(r);
+            inLevel = false;
+            lastChange = clock.time;
+        }
+        if (session.frames() % 30 == 0)
+            progress.show(static_cast<int>(results.size()), inLevel ? start.level : 0,
+                          inLevel ? clock.time - start.time : 0);
+        if (clock.time - lastChange > kStuckSeconds) {
+            progress.clear();
+            std::fprintf(stderr, "chromakeep autoplay: stuck for %.0f s of game time %s\n",
+                         kStuckSeconds, inLevel ? "inside a level" : "between levels");
+            return 1;
+        }
+    }
+    progress.clear();
+
+    int wins = 0;
+    double gameSeconds = 0;
+    for (const LevelResult& r : results) {
+        wins += r.won ? 1 : 0;
+        gameSeconds += r.seconds;
+    }
+    const GameData data = lm->GetGameData();
+    std::printf("%d levels played: %d won, %d lost; %.1f s of game time; now at level %d with %d "
+                "coins\n",
+                a.levels, wins, a.levels - wins, gameSeconds, data.Lvl, data.Coin);
+    std::fflush(stdout);
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    std::fprintf(stderr, "autoplay: %.1f s of game time in %.2f s of wall time (%.0fx)\n",
+                 clock.time, wall, wall > 0 ? clock.time / wall : 0.0);
+    return 0;
+}
+
+}  // namespace app

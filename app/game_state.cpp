@@ -1,0 +1,236 @@
+// The script runner's state object, member by member as the scripting protocol lists them.
+#include "app/game_state.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/json_number.h"
+#include "app/scene_names.h"
+#include "game/castle/tower.h"
+#include "game/enemies/boss.h"
+#include "game/enemies/enemy.h"
+#include "game/enemies/enemy_generator.h"
+#include "game/enemies/pool_manager.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/level_manager.h"
+#include "game/flow/ui_manager.h"
+#include "game/scene/game_session.h"
+#include "game/weapons/gun_manager.h"
+#include "game/weapons/rage_system.h"
+#include "game/weapons/weapon.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+#include "platform/device/log.h"
+#include "platform/input/screen.h"
+#include "platform/render/sprite_display.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text_label.h"
+
+using nlohmann::json;
+
+namespace app {
+
+namespace {
+
+constexpr std::string_view kCloneSuffix = "(Clone)";
+
+bool endsWith(std::string_view s, std::string_view suffix) {
+    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+json panels(GameSession& s) {
+    json out = json::object();
+    for (std::string_view name : kPanelNames) out[std::string(name)] = shown(s, name);
+    return out;
+}
+
+json level(GameSession& s) {
+    const LevelManager* lm = s.levelManager();
+    const EnemyGenerator* gen = s.generator();
+    json out;
+    out["number"] = lm ? json(lm->GetGameData().Lvl) : json(nullptr);
+    out["timer"] = lm ? f32(lm->timer) : json(nullptr);
+    out["target"] = lm ? f32(lm->levelTarget) : json(nullptr);
+    const ck::Slider* bar = lm ? lm->levelBar.get() : nullptr;
+    out["bar"] = bar ? f32(bar->value()) : json(nullptr);
+    out["bossIsComing"] = lm && lm->bossIsComing;
+    out["bossGenerated"] = gen && gen->bossGenerated;
+    return out;
+}
+
+json counts(GameSession& s) {
+    const GameManager* gm = s.gameManager();
+    const PoolManager* pool = s.objects().flow.poolManager.get();
+    json out;
+    out["enemyCount"] = gm ? gm->enemyCount : 0;
+    out["enemyKilled"] = gm ? gm->enemyKilled : 0;
+    out["spawnedUnits"] = pool ? pool->spawnedUnits : 0;
+    return out;
+}
+
+// The castle shows the red or the blue picture of its skin; which one is the castle's colour.
+json castleColour(const Tower& tower, const UIManager* ui) {
+    const auto id = static_cast<std::size_t>(tower.currentTower);
+    if (tower.currentTower >= 0 && id < tower.towers.size()) {
+        if (const ck::Object* skin = tower.towers[id].get()) {
+            if (const auto* display = skin->get<ck::SpriteDisplay>()) {
+                if (id < tower.blueTowers.size() && display->sprite == tower.blueTowers[id])
+                    return "Blue";
+                if (id < tower.redTowers.size() && display->sprite == tower.redTowers[id])
+                    return "Red";
+            }
+        }
+    }
+    return ui ? json(colourName(ui->currentBullet)) : json(nullptr);
+}
+
+json castle(GameSession& s) {
+    const Tower* tower = s.tower();
+    if (!tower) return nullptr;
+    json out;
+    out["hp"] = f32(tower->currentHp);
+    const ck::Image* bar = tower->healthBar.get();
+    out["bar"] = bar ? f32(bar->fillAmount()) : json(nullptr);
+    out["skin"] = tower->currentTower;
+    out["colour"] = castleColour(*tower, s.uiManager());
+    return out;
+}
+
+json rage(GameSession& s) {
+    const RageSystem* rs = s.rageSystem();
+    const GameManager* gm = s.gameManager();
+    json out;
+    const ck::Image* meter = rs ? rs->rageSlider.get() : nullptr;
+    out["fill"] = meter ? f32(meter->fillAmount()) : json(nullptr);
+    out["active"] = gm && gm->isRageActive;
+    out["period"] = rs ? f32(rs->ragePeriod) : json(nullptr);
+    return out;
+}
+
+json weapon(GameSession& s) {
+    const GunManager* guns = s.gunManager();
+    json out;
+    out["current"] = guns ? json(guns->currentGun) : json(nullptr);
+    const Weapon* w = guns ? guns->CurrentGun().get() : nullptr;
+    out["fireRate"] = w ? f32(w->fireRate) : json(nullptr);
+    out["shooting"] = w && w->shooting;
+    return out;
+}
+
+json tracks(GameSession& s) {
+    json out = json::array();
+    const GameManager* gm = s.gameManager();
+    if (!gm) return out;
+    for (const UpdateStructor* t :
+         {&gm->fireRateUpdateInfo, &gm->towerUpdateInfo, &gm->rageUpdateInfo})
+        out.push_back({{"level", t->currentLevel}, {"max", t->maxLevel}, {"step", f32(t->step)}});
+    return out;
+}
+
+json labels(GameSession& s) {
+    json out = json::object();
+    for (std::string_view name : kLabelNames) {
+        const ck::Object* o = s.scene().findByName(name);
+        const ck::TextLabel* label = o ? o->get<ck::TextLabel>() : nullptr;
+        out[std::string(name)] = {{"text", label ? json(label->text) : json(nullptr)},
+                                  {"shown", o && o->activeInHierarchy()}};
+    }
+    return out;
+}
+
+json buttons(GameSession& s) {
+    json out = json::object();
+    for (std::string_view name : kButtonNames) {
+        const ck::Object* o = s.scene().findByName(name);
+        const ck::Button* b = o ? o->get<ck::Button>() : nullptr;
+        out[std::string(name)] = {{"shown", o && o->activeInHierarchy()},
+                                  {"interactable", b && b->interactable && b->enabled()}};
+    }
+    return out;
+}
+
+json enemies(GameSession& s) {
+    json out = json::array();
+    for (const EnemyView& v : enemiesOnField(s)) {
+        const Enemy& e = *v.enemy;
+        std::string_view name = v.root->name();
+        name.remove_suffix(kCloneSuffix.size());
+        json screen = nullptr;
+        if (auto px = s.worldToScreen(v.position)) screen = f32(*px);
+        out.push_back({{"id", v.root->instanceId()},
+                       {"template", std::string(name)},
+                       {"colour", colourName(e.type)},
+                       {"boss", e.isBoss || dynamic_cast<const Boss*>(&e) != nullptr},
+                       {"alive", e.isDie},
+                       {"moving", e.moving},
+                       {"hp", f32(e.myHealth)},
+                       {"pos", f32(v.position)},
+                       {"screen", std::move(screen)}});
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string_view colourName(bulletType colour) {
+    return colour == bulletType::Blue ? "Blue" : "Red";
+}
+
+std::vector<EnemyView> enemiesOnField(GameSession& session) {
+    // Enemies on the field are the pool's clones of the enemy and boss templates, named after
+    // their template; the templates themselves sit under an inactive holder.
+    std::vector<std::string> names;
+    const GameSceneObjects& objects = session.objects();
+    for (const auto* list : {&objects.enemyTemplateList, &objects.bossTemplateList})
+        for (const ck::Ref<ck::Object>& t : *list)
+            if (const ck::Object* o = t.get()) names.push_back(o->name() + std::string(kCloneSuffix));
+    std::vector<EnemyView> out;
+    for (const auto& root : session.scene().roots()) {
+        if (!root->activeInHierarchy() || !endsWith(root->name(), kCloneSuffix)) continue;
+        if (std::find(names.begin(), names.end(), root->name()) == names.end()) continue;
+        // The body is child 0 of the enemy root; look deeper only if a template says otherwise.
+        const Enemy* e = root->childCount() > 0 ? root->child(0).get<Enemy>() : nullptr;
+        if (!e || !e->object().activeInHierarchy()) e = root->firstInChildren<Enemy>(false);
+        if (e) out.push_back({root.get(), e, e->object().position()});
+    }
+    return out;
+}
+
+bool shown(GameSession& session, std::string_view name) {
+    const ck::Object* o = session.scene().findByName(name);
+    return o && o->activeInHierarchy();
+}
+
+json gameState(GameSession& s) {
+    json st;
+    const ck::Clock& clock = s.scene().clock();
+    st["frame"] = s.frames();
+    st["time"] = clock.time;
+    const ck::Screen& screen = s.screen();
+    st["screen"] = {screen.width(), screen.height()};
+    const GameManager* gm = s.gameManager();
+    st["playTime"] = gm && gm->PlayTime();
+    st["paused"] = clock.timeScale == 0.0f;
+    st["panels"] = panels(s);
+    st["level"] = level(s);
+    st["counts"] = counts(s);
+    const LevelManager* lm = s.levelManager();
+    st["coins"] = lm ? json(lm->GetGameData().Coin) : json(nullptr);
+    st["castle"] = castle(s);
+    const UIManager* ui = s.uiManager();
+    st["ammo"] = ui ? json(colourName(ui->currentBullet)) : json(nullptr);
+    st["rage"] = rage(s);
+    st["weapon"] = weapon(s);
+    st["tracks"] = tracks(s);
+    st["labels"] = labels(s);
+    st["buttons"] = buttons(s);
+    st["enemies"] = enemies(s);
+    json log = json::array();
+    for (ck::LogLine& line : s.log().takeLines()) log.push_back(std::move(line.text));
+    st["log"] = std::move(log);
+    return st;
+}
+
+}  // namespace app

@@ -1,0 +1,23 @@
+// chromakeep script FILE|-: runs a JSON-lines scenario headless, one JSON reply line per input line.
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/options.h"
+
+namespace app {
+
+struct ScriptOptions {
+    std::string file;  // "-" reads standard input
+};
+
+void addScriptCommand(CLI::App& root, ScriptOptions& script, CommonOptions& common);
+int runScript(const ScriptOptions& script, const CommonOptions& common);
+
+// Writes one JSON value as a line on stdout and flushes it, so a client waiting for the reply to
+// its last line gets it at once.
+void writeLine(const nlohmann::json& value);
+
+}  // namespace app
