@@ -7,6 +7,8 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
+#include <SDL.h>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -316,6 +318,115 @@ TEST_F(GlRenderTest, PressOnAButtonGoesToTheUiAndMissesGoToThePointer) {
     loop.advance(1.0f / 60);
     EXPECT_TRUE(pointer.pressedThisFrame());
     window_->pointerUp(scene, onButton);
+}
+
+// Events as SDL delivers them: mouse positions in window coordinates (the drawable's here).
+void pushMouse(Uint32 type, ck::Vec2 at, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.which = which;
+        e.motion.x = static_cast<Sint32>(at.x);
+        e.motion.y = static_cast<Sint32>(at.y);
+    } else {
+        e.button.which = which;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = static_cast<Sint32>(at.x);
+        e.button.y = static_cast<Sint32>(at.y);
+    }
+    SDL_PushEvent(&e);
+}
+void pushFinger(Uint32 type, SDL_FingerID finger, ck::Vec2 at, ck::Vec2 size) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = at.x / size.x;
+    e.tfinger.y = at.y / size.y;
+    SDL_PushEvent(&e);
+}
+
+TEST_F(GlRenderTest, MouseAndTouchEventsReachTheUiOrThePointer) {
+    auto& pointer = *scene.system<ck::PointerInput>();
+    window_->pumpEvents(scene);
+    const ck::Vec2 onButton = onScreen(demo.play->object()).center();
+    const ck::Vec2 onField{screenSize().x * 0.5f, screenSize().y * 0.45f};
+
+    // A click on the button presses it and never reaches the game.
+    pushMouse(SDL_MOUSEBUTTONDOWN, onButton);
+    window_->pumpEvents(scene);
+    EXPECT_TRUE(demo.play->held());
+    pushMouse(SDL_MOUSEBUTTONUP, onButton);
+    window_->pumpEvents(scene);
+    loop.advance(1.0f / 60);
+    EXPECT_EQ(demo.play->pressCount(), 1u);
+    EXPECT_FALSE(pointer.pressedThisFrame());
+    EXPECT_FALSE(pointer.releasedThisFrame());
+
+    // Mouse events that SDL made from a touch are ignored: the finger events carry the touch.
+    pushMouse(SDL_MOUSEBUTTONDOWN, onField, SDL_TOUCH_MOUSEID);
+    window_->pumpEvents(scene);
+    loop.advance(1.0f / 60);
+    EXPECT_FALSE(pointer.pressedThisFrame());
+
+    // A finger on the field fires; a second finger meanwhile changes nothing.
+    pushFinger(SDL_FINGERDOWN, 7, onField, screenSize());
+    pushFinger(SDL_FINGERDOWN, 8, onButton, screenSize());
+    pushFinger(SDL_FINGERMOTION, 7, onField + ck::Vec2{40, 0}, screenSize());
+    window_->pumpEvents(scene);
+    loop.advance(1.0f / 60);
+    EXPECT_TRUE(pointer.pressedThisFrame());
+    EXPECT_NEAR(pointer.position().x, onField.x + 40, 1.0f);
+    EXPECT_FALSE(demo.play->held());
+    pushFinger(SDL_FINGERUP, 8, onButton, screenSize());
+    window_->pumpEvents(scene);
+    loop.advance(1.0f / 60);
+    EXPECT_TRUE(pointer.isHeld());
+    pushFinger(SDL_FINGERUP, 7, onField, screenSize());
+    window_->pumpEvents(scene);
+    loop.advance(1.0f / 60);
+    EXPECT_TRUE(pointer.releasedThisFrame());
+    EXPECT_EQ(demo.play->pressCount(), 1u);
+}
+
+TEST_F(GlRenderTest, LosingFocusWhileHeldReleasesThePointer) {
+    auto& pointer = *scene.system<ck::PointerInput>();
+    window_->pumpEvents(scene);
+    pushMouse(SDL_MOUSEBUTTONDOWN, {screenSize().x * 0.5f, screenSize().y * 0.45f});
+    window_->pumpEvents(scene);
+    loop.advance(1.0f / 60);
+    ASSERT_TRUE(pointer.isHeld());
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&e);
+    window_->pumpEvents(scene);
+    loop.advance(1.0f / 60);
+    EXPECT_FALSE(pointer.isHeld());
+    EXPECT_TRUE(pointer.releasedThisFrame());
+}
+
+TEST_F(GlRenderTest, EscapeCallsTheAppsHandlerAndClosingEndsTheRun) {
+    int escapes = 0;
+    window_->onEscape = [&] { ++escapes; };
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&key);
+    key.key.repeat = 1;  // held down: not another press
+    SDL_PushEvent(&key);
+    EXPECT_TRUE(window_->pumpEvents(scene));
+    EXPECT_EQ(escapes, 1);
+    window_->onEscape = nullptr;
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(window_->pumpEvents(scene));
+    // The shared window is reopened for the tests that follow.
+    renderer_.reset();
+    window_.reset();
+    SetUpTestSuite();
 }
 
 TEST_F(GlRenderTest, PumpEventsSizesTheScreenAndTheUi) {
