@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -17,8 +18,10 @@
 #include "game/flow/game_data.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_manager.h"
+#include "game/flow/update_structor.h"
 #include "game/scene/game_session.h"
 #include "game/weapons/bullet.h"
+#include "game/weapons/flame_thrower_controller.h"
 #include "game/weapons/gun_manager.h"
 #include "game/weapons/laser.h"
 #include "game/weapons/tir_bar.h"
@@ -27,6 +30,7 @@
 #include "platform/device/log.h"
 #include "platform/input/camera.h"
 #include "platform/physics/collider.h"
+#include "platform/render/particle_effect.h"
 #include "platform/storage/key_value_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -247,10 +251,15 @@ TEST(GameScene, APlayerWhoAimsAtTheRightColourWinsTheFirstLevels) {
         SCOPED_TRACE(level);
         ASSERT_EQ(loadGameData(s.store(), s.log()).Lvl, level);
         ASSERT_EQ(s.tap("Play"), "");
-        runUntil(s, 120, [&] { return shown(s, "result"); }, [&] { player.beforeFrame(); });
+        float lowestHp = s.tower()->currentHp;
+        runUntil(s, 120, [&] { return shown(s, "result"); }, [&] {
+            player.beforeFrame();
+            lowestHp = std::min(lowestHp, s.tower()->currentHp);
+        });
         ASSERT_TRUE(shown(s, "result"));
         EXPECT_EQ(text(s, "levelStateInResultMenu"), "Win!");
         // Comfortably: the castle never came close to falling.
+        EXPECT_GT(lowestHp, 0.5f * towerMaxHp(s.tower()->baseHP, s.gameManager()->towerUpdateInfo));
         EXPECT_GT(s.gameManager()->enemyKilled, 10);
         player.beforeFrame();
         runUntil(s, 10, [&] { return s.tap("Continue").empty(); }, [] {});
@@ -259,6 +268,102 @@ TEST(GameScene, APlayerWhoAimsAtTheRightColourWinsTheFirstLevels) {
     EXPECT_EQ(loadGameData(s.store(), s.log()).Lvl, 4);
     EXPECT_EQ(text(s, "lvlTXT"), "LVL4");
     EXPECT_GT(loadGameData(s.store(), s.log()).Coin, 10 + 3 * 20);
+}
+
+// Each upgrade button buys its track's next level; without the coins it says so in the message box.
+TEST(GameScene, UpgradeButtonsBuyTheirTracks) {
+    struct Case {
+        const char* button;
+        int track;
+        const char* nextPrice;
+    };
+    for (const Case& c : {Case{"UpgradeFireRate", kFireRateTrack, "245"},
+                          Case{"UpgradeCastle", kTowerHPTrack, "200"},
+                          Case{"UpgradeRage", kRageTrack, "60"}}) {
+        SCOPED_TRACE(c.button);
+        GameSession s(headless());
+        settle(s);
+        const std::string name(c.button);
+        GameData record;
+        record.Coin = 5;
+        saveGameData(s.store(), record);
+        ASSERT_EQ(s.tap(c.button), "");
+        s.advance(kFrame);
+        EXPECT_TRUE(shown(s, "message"));
+        EXPECT_EQ(text(s, "textBox"), "Not Enough Money!");
+        ASSERT_EQ(s.tap("MessageOk"), "");
+        s.advance(kFrame);
+        EXPECT_FALSE(shown(s, "message"));
+
+        record.Coin = 300;
+        saveGameData(s.store(), record);
+        ASSERT_EQ(s.tap(c.button), "");
+        s.advance(kFrame);
+        EXPECT_EQ(text(s, (name + "Price").c_str()), c.nextPrice);
+        EXPECT_EQ(text(s, (name + "Level").c_str()), c.track == kFireRateTrack ? "Lvl1" : "Lvl2");
+        EXPECT_EQ(loadTrack(s.store(), s.log(), c.track).currentLevel, 1);
+        EXPECT_LT(loadGameData(s.store(), s.log()).Coin, 300);
+    }
+}
+
+// The shop through taps: an unlocked castle and weapon are bought, then selected, and take effect.
+TEST(GameScene, TheShopSellsAndSelectsUnlockedItems) {
+    GameSession s(headless());
+    GameData record;
+    record.Coin = 1000;
+    record.TowerUnlock = 1;
+    record.WeaponUnlock = 1;
+    saveGameData(s.store(), record);
+    settle(s);
+    ASSERT_EQ(s.tap("Shop"), "");
+    s.advance(kFrame);
+    ASSERT_TRUE(shown(s, "shop"));
+    EXPECT_FALSE(shown(s, "menu"));
+
+    ASSERT_EQ(s.tap("Wepons"), "");
+    s.advance(kFrame);
+    ASSERT_EQ(s.tap("ShopCastle1"), "");  // buys
+    s.advance(kFrame);
+    EXPECT_EQ(text(s, "coinTXT"), "700");
+    ASSERT_EQ(s.tap("ShopCastle1"), "");  // selects
+    s.advance(kFrame);
+    EXPECT_EQ(s.tower()->currentTower, 1);
+    EXPECT_NE(s.tap("ShopCastle2"), "");  // still locked
+
+    ASSERT_EQ(s.tap("Guns"), "");
+    s.advance(kFrame);
+    ASSERT_EQ(s.tap("ShopWeapon1"), "");
+    s.advance(kFrame);
+    EXPECT_EQ(text(s, "coinTXT"), "100");
+    ASSERT_EQ(s.tap("ShopWeapon1"), "");
+    s.advance(kFrame);
+    EXPECT_EQ(s.gunManager()->currentGun, 1);
+    const GameData after = loadGameData(s.store(), s.log());
+    EXPECT_EQ(after.selectedTower, 1);
+    EXPECT_EQ(after.selectedWeapon, 1);
+
+    ASSERT_EQ(s.tap("ShopBack"), "");
+    s.advance(kFrame);
+    EXPECT_TRUE(shown(s, "menu"));
+    EXPECT_FALSE(shown(s, "shop"));
+}
+
+// Counted hits fill the meter on the play screen; a full one starts rage mode, and with it the
+// flame thrower's attack at the castle.
+TEST(GameScene, RageModeStartsTheFlameThrower) {
+    GameSession s(headless());
+    session_test::AimingPlayer player(s);
+    settle(s);
+    ASSERT_EQ(s.tap("Play"), "");
+    const ck::ParticleEffect* flame = s.objects().flameThrower->object().get<ck::ParticleEffect>();
+    ASSERT_NE(flame, nullptr);
+    const float resting = flame->startSpeed;
+    runUntil(s, 60, [&] { return s.gameManager()->isRageActive || shown(s, "result"); },
+             [&] { player.beforeFrame(); });
+    ASSERT_TRUE(s.gameManager()->isRageActive);
+    s.advance(kFrame);
+    EXPECT_EQ(flame->startSpeed, FlameThrowerController::kAttackSpeed);
+    EXPECT_NE(resting, FlameThrowerController::kAttackSpeed);
 }
 
 // A store file for one test, removed afterwards.
