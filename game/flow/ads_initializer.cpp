@@ -42,7 +42,11 @@ void AdsInitializer::log(const char* line) const {
 void AdsInitializer::onFirstFrame() {
     ck::AdSystem* ads = scene().system<ck::AdSystem>();
     ck::AdNetwork* net = ads ? ads->network() : nullptr;
-    if (!net || !ads->hasKey()) {
+    if (!net) {
+        log("Ads are off: this game runs without an ad network");
+        return;
+    }
+    if (!ads->hasKey()) {
         log("Ads are off: no advertising application key was given");
         return;
     }
