@@ -90,7 +90,7 @@ void addAutoplayCommand(CLI::App& root, AutoplayOptions& a, CommonOptions& commo
     cmd->add_option("--report", a.report,
                     "also write the levels as CSV (level,result,seconds,kills,coins_earned,"
                     "coin_total) to this file");
-    addCommonOptions(*cmd, common);
+    addCommonOptions(*cmd, common, {"none: nothing is kept, as with --in-memory", "1"});
 }
 
 int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {

@@ -2,9 +2,11 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <exception>
 
 #include "app/autoplay_command.h"
 #include "app/options.h"
+#include "app/play_command.h"
 #include "app/prefs_command.h"
 #include "app/script_command.h"
 
@@ -17,9 +19,13 @@ int main(int argc, char** argv) {
     app::PrefsOptions prefs;
     app::ScriptOptions script;
     app::AutoplayOptions autoplay;
+    app::PlayOptions playOptions;
 
-    auto* play = root.add_subcommand("play", "the game in a window (the default command)");
-    app::addCommonOptions(*play, common);
+    auto* play = root.add_subcommand(
+        "play",
+        "the game in a window (the default command); Escape pauses and resumes. Without a "
+        "display, the built-in player plays three levels headless instead");
+    app::addPlayCommand(*play, playOptions, common);
     app::addAutoplayCommand(root, autoplay, common);
     app::addScriptCommand(root, script, common);
     app::addPrefsCommand(root, prefs, common);
@@ -39,10 +45,12 @@ int main(int argc, char** argv) {
         if (root.got_subcommand("prefs")) return app::runPrefs(prefs, common);
         if (root.got_subcommand("script")) return app::runScript(script, common);
         if (root.got_subcommand("autoplay")) return app::runAutoplay(autoplay, common);
-        std::puts("chromakeep: the game is not assembled yet; the engine and its tests are in place.");
-        return 0;
+        return app::runPlay(playOptions, common);
     } catch (const app::UsageError& e) {
         std::fprintf(stderr, "chromakeep: %s\n", e.message.c_str());
         return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "chromakeep: %s\n", e.what());
+        return 1;
     }
 }

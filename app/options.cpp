@@ -10,13 +10,16 @@
 
 namespace app {
 
-void addCommonOptions(CLI::App& cmd, CommonOptions& o) {
-    cmd.add_option("--data-dir", o.dataDir, "where the saved settings live (default: " +
-                                                defaultDataDir().string() + ")");
-    cmd.add_flag("--in-memory", o.inMemory, "keep nothing after the run");
+void addCommonOptions(CLI::App& cmd, CommonOptions& o, const CommonDefaults& defaults) {
+    auto* dir = cmd.add_option(
+        "--data-dir", o.dataDir,
+        "where the saved settings live (default: " +
+            (defaults.dataDir.empty() ? defaultDataDir().string() : defaults.dataDir) + ")");
+    auto* memory = cmd.add_flag("--in-memory", o.inMemory, "keep nothing after the run");
+    dir->excludes(memory);
     cmd.add_option_function<std::uint32_t>(
         "--seed", [&o](std::uint32_t s) { o.seed = s; o.seedGiven = true; },
-        "seed of the shared random source (default 1)");
+        "seed of the shared random source (default: " + defaults.seed + ")");
     cmd.add_option("--screen", o.screen, "virtual screen of headless runs, WxH (default 1080x1920)");
     cmd.add_option_function<std::string>(
         "--ad-key", [&o](const std::string& k) { o.adKey = k; },

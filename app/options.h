@@ -28,8 +28,15 @@ struct CommonOptions {
     std::optional<std::string> adKey;
 };
 
+// What a command does when --data-dir or --seed is not given, for its --help.
+struct CommonDefaults {
+    // Empty: the default data directory.
+    std::string dataDir;
+    std::string seed = "1";
+};
+
 // Adds --data-dir, --in-memory, --seed, --screen and --ad-key to a command.
-void addCommonOptions(CLI::App& cmd, CommonOptions& options);
+void addCommonOptions(CLI::App& cmd, CommonOptions& options, const CommonDefaults& defaults = {});
 
 // $XDG_DATA_HOME/chromakeep, else ~/.local/share/chromakeep.
 std::filesystem::path defaultDataDir();
