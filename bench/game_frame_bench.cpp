@@ -54,8 +54,8 @@ void BM_Level5Frames(benchmark::State& state) {
         session.reset();
         state.ResumeTiming();
     }
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames),
-                                                    benchmark::Counter::kIsRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Level5Frames)->Unit(benchmark::kMillisecond);
 
@@ -75,8 +75,8 @@ void BM_WalkingEnemies(benchmark::State& state) {
     for (int i = 0; i < count; ++i) {
         const ck::Vec3 at{static_cast<float>(i % columns - columns / 2), 0,
                           30 + static_cast<float>(i / columns) * depth};
-        generator.Spawn(o.enemyTemplateList[static_cast<std::size_t>(i) % o.enemyTemplateList.size()],
-                        at);
+        generator.Spawn(
+            o.enemyTemplateList[static_cast<std::size_t>(i) % o.enemyTemplateList.size()], at);
     }
     for (auto _ : state) session.advance(kFrame);
     state.SetItemsProcessed(state.iterations() * count);

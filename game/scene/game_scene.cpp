@@ -137,8 +137,7 @@ void buildWeapons(ck::Scene& scene, GameSceneObjects& out) {
 void buildScreens(ck::Scene& scene, GameSceneObjects& out) {
     const EconomyValues economy;
     out.shop = buildShopContents(scene, *out.flow.shop, out.selector.gunManager, economy);
-    out.result =
-        buildResultContents(scene, *out.flow.result, *out.flow.extraBouns, economy);
+    out.result = buildResultContents(scene, *out.flow.result, *out.flow.extraBouns, economy);
     out.colourQueue = buildColourQueue(scene, *out.flow.play);
     out.adsInitializer = buildAdsObject(scene, *out.flow.gameManager);
 

@@ -87,29 +87,73 @@ void GameSession::addSystems() {
     s.addSystem<ck::AdSystem>(std::move(network), options_.adKey);
 }
 
-ck::Scene& GameSession::scene() { return *scene_; }
-ck::FrameLoop& GameSession::loop() { return *loop_; }
-ck::Log& GameSession::log() { return required<ck::Log>(*scene_); }
-ck::KeyValueStore& GameSession::store() { return required<ck::KeyValueStore>(*scene_); }
-ck::Random& GameSession::random() { return required<ck::Random>(*scene_); }
-ck::Vibration& GameSession::vibration() { return required<ck::Vibration>(*scene_); }
-ck::PhysicsWorld& GameSession::physics() { return required<ck::PhysicsWorld>(*scene_); }
-ck::PointerInput& GameSession::pointer() { return required<ck::PointerInput>(*scene_); }
-ck::Screen& GameSession::screen() { return required<ck::Screen>(*scene_); }
-ck::UiInput& GameSession::ui() { return required<ck::UiInput>(*scene_); }
-ck::AudioMixer& GameSession::mixer() { return required<ck::AudioMixer>(*scene_); }
-ck::JobScheduler& GameSession::jobs() { return required<ck::JobScheduler>(*scene_); }
-ck::AdSystem& GameSession::ads() { return required<ck::AdSystem>(*scene_); }
+ck::Scene& GameSession::scene() {
+    return *scene_;
+}
+ck::FrameLoop& GameSession::loop() {
+    return *loop_;
+}
+ck::Log& GameSession::log() {
+    return required<ck::Log>(*scene_);
+}
+ck::KeyValueStore& GameSession::store() {
+    return required<ck::KeyValueStore>(*scene_);
+}
+ck::Random& GameSession::random() {
+    return required<ck::Random>(*scene_);
+}
+ck::Vibration& GameSession::vibration() {
+    return required<ck::Vibration>(*scene_);
+}
+ck::PhysicsWorld& GameSession::physics() {
+    return required<ck::PhysicsWorld>(*scene_);
+}
+ck::PointerInput& GameSession::pointer() {
+    return required<ck::PointerInput>(*scene_);
+}
+ck::Screen& GameSession::screen() {
+    return required<ck::Screen>(*scene_);
+}
+ck::UiInput& GameSession::ui() {
+    return required<ck::UiInput>(*scene_);
+}
+ck::AudioMixer& GameSession::mixer() {
+    return required<ck::AudioMixer>(*scene_);
+}
+ck::JobScheduler& GameSession::jobs() {
+    return required<ck::JobScheduler>(*scene_);
+}
+ck::AdSystem& GameSession::ads() {
+    return required<ck::AdSystem>(*scene_);
+}
 
-GameManager* GameSession::gameManager() const { return objects_.flow.gameManager.get(); }
-LevelManager* GameSession::levelManager() const { return objects_.flow.levelManager.get(); }
-UIManager* GameSession::uiManager() const { return objects_.flow.uiManager.get(); }
-Tower* GameSession::tower() const { return objects_.flow.tower.get(); }
-EnemyGenerator* GameSession::generator() const { return objects_.generator.get(); }
-GunManager* GameSession::gunManager() const { return objects_.selector.gunManager.get(); }
-GamePlay* GameSession::gamePlay() const { return objects_.selector.gamePlay.get(); }
-RageSystem* GameSession::rageSystem() const { return objects_.rageSystem.get(); }
-ck::Camera* GameSession::camera() const { return ck::Camera::main(*scene_); }
+GameManager* GameSession::gameManager() const {
+    return objects_.flow.gameManager.get();
+}
+LevelManager* GameSession::levelManager() const {
+    return objects_.flow.levelManager.get();
+}
+UIManager* GameSession::uiManager() const {
+    return objects_.flow.uiManager.get();
+}
+Tower* GameSession::tower() const {
+    return objects_.flow.tower.get();
+}
+EnemyGenerator* GameSession::generator() const {
+    return objects_.generator.get();
+}
+GunManager* GameSession::gunManager() const {
+    return objects_.selector.gunManager.get();
+}
+GamePlay* GameSession::gamePlay() const {
+    return objects_.selector.gamePlay.get();
+}
+RageSystem* GameSession::rageSystem() const {
+    return objects_.rageSystem.get();
+}
+ck::Camera* GameSession::camera() const {
+    return ck::Camera::main(*scene_);
+}
 
 void GameSession::advance(float frameSeconds) {
     loop_->advance(frameSeconds);
@@ -145,7 +189,9 @@ void GameSession::pointerUp() {
     pointer().release();
 }
 
-std::string GameSession::tap(std::string_view buttonName) { return ui().tapButton(buttonName); }
+std::string GameSession::tap(std::string_view buttonName) {
+    return ui().tapButton(buttonName);
+}
 
 std::optional<ck::Vec2> GameSession::worldToScreen(ck::Vec3 world) const {
     const ck::Camera* cam = camera();

@@ -53,7 +53,9 @@ struct GeneratorValues {
 
 // --- the castle, pool and audio: the flow builder's defaults are the game's ---
 
-inline FlowValues flowValues() { return FlowValues{}; }
+inline FlowValues flowValues() {
+    return FlowValues{};
+}
 
 // --- weapons ---
 

@@ -99,11 +99,11 @@ std::vector<ContractName> contract() {
           "ShopWeapon2", "ShopWeapon3", "ShopCastle0", "ShopCastle1", "ShopCastle2"})
         names.push_back({n, Kind::Button});
     for (const char* n :
-         {"coinTXT", "lvlTXT", "levelStateInResultMenu", "coinCollectableBTN", "textBox",
-          "percent", "unlockStaffName", "UnitCount", "UpgradeFireRateLevel",
-          "UpgradeFireRatePrice", "UpgradeCastleLevel", "UpgradeCastlePrice", "UpgradeRageLevel",
-          "UpgradeRagePrice", "ShopWeapon1Price", "ShopWeapon2Price", "ShopWeapon3Price",
-          "ShopCastle1Price", "ShopCastle2Price"})
+         {"coinTXT", "lvlTXT", "levelStateInResultMenu", "coinCollectableBTN", "textBox", "percent",
+          "unlockStaffName", "UnitCount", "UpgradeFireRateLevel", "UpgradeFireRatePrice",
+          "UpgradeCastleLevel", "UpgradeCastlePrice", "UpgradeRageLevel", "UpgradeRagePrice",
+          "ShopWeapon1Price", "ShopWeapon2Price", "ShopWeapon3Price", "ShopCastle1Price",
+          "ShopCastle2Price"})
         names.push_back({n, Kind::Label});
     for (const char* n : {"menu", "play", "result", "shop", "message", "extraBouns"})
         names.push_back({n, Kind::Panel});
@@ -220,7 +220,8 @@ TEST(GameScene, TappingPlayStartsALevel) {
     EXPECT_TRUE(s.gameManager()->PlayTime());
     EXPECT_EQ(s.levelManager()->levelTarget, 30.0f);
     // The first group arrives after the generator's interval.
-    runUntil(s, 5, [&] { return !session_test::liveEnemies(s).empty(); }, [] {});
+    runUntil(
+        s, 5, [&] { return !session_test::liveEnemies(s).empty(); }, [] {});
     EXPECT_FALSE(session_test::liveEnemies(s).empty());
 }
 
@@ -228,14 +229,16 @@ TEST(GameScene, APlayerWhoDoesNothingLosesLevelOneInUnderAMinute) {
     GameSession s(headless());
     settle(s);
     ASSERT_EQ(s.tap("Play"), "");
-    const double took = runUntil(s, 120, [&] { return shown(s, "result"); }, [] {});
+    const double took = runUntil(
+        s, 120, [&] { return shown(s, "result"); }, [] {});
     ASSERT_TRUE(shown(s, "result"));
     EXPECT_LT(took, 60);
     EXPECT_EQ(text(s, "levelStateInResultMenu"), "Lose!");
     EXPECT_EQ(text(s, "coinCollectableBTN"), "0");
     EXPECT_EQ(s.gameManager()->enemyKilled, 0);
     // After a loss the same level is played again.
-    runUntil(s, 10, [&] { return s.tap("Continue").empty(); }, [] {});
+    runUntil(
+        s, 10, [&] { return s.tap("Continue").empty(); }, [] {});
     s.advance(kFrame);
     EXPECT_TRUE(shown(s, "menu"));
     EXPECT_EQ(loadGameData(s.store(), s.log()).Lvl, 1);
@@ -252,17 +255,20 @@ TEST(GameScene, APlayerWhoAimsAtTheRightColourWinsTheFirstLevels) {
         ASSERT_EQ(loadGameData(s.store(), s.log()).Lvl, level);
         ASSERT_EQ(s.tap("Play"), "");
         float lowestHp = s.tower()->currentHp;
-        runUntil(s, 120, [&] { return shown(s, "result"); }, [&] {
-            player.beforeFrame();
-            lowestHp = std::min(lowestHp, s.tower()->currentHp);
-        });
+        runUntil(
+            s, 120, [&] { return shown(s, "result"); },
+            [&] {
+                player.beforeFrame();
+                lowestHp = std::min(lowestHp, s.tower()->currentHp);
+            });
         ASSERT_TRUE(shown(s, "result"));
         EXPECT_EQ(text(s, "levelStateInResultMenu"), "Win!");
         // Comfortably: the castle never came close to falling.
         EXPECT_GT(lowestHp, 0.5f * towerMaxHp(s.tower()->baseHP, s.gameManager()->towerUpdateInfo));
         EXPECT_GT(s.gameManager()->enemyKilled, 10);
         player.beforeFrame();
-        runUntil(s, 10, [&] { return s.tap("Continue").empty(); }, [] {});
+        runUntil(
+            s, 10, [&] { return s.tap("Continue").empty(); }, [] {});
         s.advance(kFrame);
     }
     EXPECT_EQ(loadGameData(s.store(), s.log()).Lvl, 4);
@@ -277,9 +283,9 @@ TEST(GameScene, UpgradeButtonsBuyTheirTracks) {
         int track;
         const char* nextPrice;
     };
-    for (const Case& c : {Case{"UpgradeFireRate", kFireRateTrack, "245"},
-                          Case{"UpgradeCastle", kTowerHPTrack, "200"},
-                          Case{"UpgradeRage", kRageTrack, "60"}}) {
+    for (const Case& c :
+         {Case{"UpgradeFireRate", kFireRateTrack, "245"},
+          Case{"UpgradeCastle", kTowerHPTrack, "200"}, Case{"UpgradeRage", kRageTrack, "60"}}) {
         SCOPED_TRACE(c.button);
         GameSession s(headless());
         settle(s);
@@ -358,8 +364,9 @@ TEST(GameScene, RageModeStartsTheFlameThrower) {
     const ck::ParticleEffect* flame = s.objects().flameThrower->object().get<ck::ParticleEffect>();
     ASSERT_NE(flame, nullptr);
     const float resting = flame->startSpeed;
-    runUntil(s, 60, [&] { return s.gameManager()->isRageActive || shown(s, "result"); },
-             [&] { player.beforeFrame(); });
+    runUntil(
+        s, 60, [&] { return s.gameManager()->isRageActive || shown(s, "result"); },
+        [&] { player.beforeFrame(); });
     ASSERT_TRUE(s.gameManager()->isRageActive);
     s.advance(kFrame);
     EXPECT_EQ(flame->startSpeed, FlameThrowerController::kAttackSpeed);
@@ -402,7 +409,8 @@ TEST_F(StoreFile, ACorruptedRecordStartsTheGameOnDefaults) {
     EXPECT_EQ(text(s, "lvlTXT"), "Level1");
     EXPECT_TRUE(s.log().contains(ck::LogLevel::Warning, "GameData"));
     ASSERT_EQ(s.tap("Play"), "");
-    runUntil(s, 120, [&] { return shown(s, "result"); }, [] {});
+    runUntil(
+        s, 120, [&] { return shown(s, "result"); }, [] {});
     EXPECT_EQ(text(s, "levelStateInResultMenu"), "Lose!");
 }
 
@@ -430,7 +438,8 @@ TEST(GameSession, WithoutAKeyAdsAreOffInOneLine) {
     GameSession s(headless());
     settle(s);
     int lines = 0;
-    for (const ck::LogLine& l : s.log().lines()) lines += l.text.find("Ads are off") != std::string::npos;
+    for (const ck::LogLine& l : s.log().lines())
+        lines += l.text.find("Ads are off") != std::string::npos;
     EXPECT_EQ(lines, 1);
 }
 
@@ -441,7 +450,8 @@ TEST(GameSession, ARefusedKeyLeavesTheGameRunningWithoutAds) {
     settle(s);
     EXPECT_TRUE(s.log().contains(ck::LogLevel::Error, "without ads"));
     ASSERT_EQ(s.tap("Play"), "");
-    runUntil(s, 120, [&] { return shown(s, "result"); }, [] {});
+    runUntil(
+        s, 120, [&] { return shown(s, "result"); }, [] {});
     EXPECT_TRUE(shown(s, "result"));
 }
 
@@ -452,8 +462,8 @@ TEST(GameSession, ARunIsRepeatable) {
         session_test::AimingPlayer player(s);
         settle(s);
         EXPECT_EQ(s.tap("Play"), "");
-        const double took =
-            runUntil(s, 120, [&] { return shown(s, "result"); }, [&] { player.beforeFrame(); });
+        const double took = runUntil(
+            s, 120, [&] { return shown(s, "result"); }, [&] { player.beforeFrame(); });
         return std::make_pair(took, s.gameManager()->enemyKilled);
     };
     EXPECT_EQ(play(), play());

@@ -20,9 +20,9 @@
 #include "game/weapons/gun_manager.h"
 #include "game/weapons/tir_bar.h"
 #include "game/weapons/weapon.h"
-#include "platform/ui/ui_input.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
+#include "platform/ui/ui_input.h"
 
 namespace session_test {
 
