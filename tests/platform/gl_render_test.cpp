@@ -188,27 +188,88 @@ TEST_F(GlRenderTest, TextLabelRegionIsEmptyWithoutText) {
 }
 
 TEST_F(GlRenderTest, ImageFillShowsOnlyTheFilledPart) {
+    // A square at the left edge, clear of the other controls, so each half has rows to count.
+    demo.fill->object().get<ck::UiRect>()->place({0, 0.5f}, {40, 0}, {400, 400}, {0, 0.5f});
     ck::Rect r = onScreen(demo.fill->object());
-    ck::Rect left{r.x + 4, r.y + 4, r.width * 0.5f - 8, r.height - 8};
-    ck::Rect right{r.x + r.width * 0.5f + 4, r.y + 4, r.width * 0.5f - 8, r.height - 8};
-    const int area = static_cast<int>(left.width) * static_cast<int>(left.height);
+    const float m = 6;  // stay clear of the edges, where the cut is anti-aliased
+    const float hw = r.width * 0.5f, hh = r.height * 0.5f;
+    const ck::Rect left{r.x + m, r.y + m, hw - 2 * m, r.height - 2 * m};
+    const ck::Rect right{r.x + hw + m, r.y + m, hw - 2 * m, r.height - 2 * m};
+    const ck::Rect top{r.x + m, r.y + m, r.width - 2 * m, hh - 2 * m};
+    const ck::Rect bottom{r.x + m, r.y + hh + m, r.width - 2 * m, hh - 2 * m};
+    enum Shown { No, Yes, Part };
+    auto shown = [&](const Picture& p, const ck::Rect& q) {
+        int area = static_cast<int>(q.width) * static_cast<int>(q.height);
+        int n = p.count(q, kFillOrange, 12);
+        return n > area * 95 / 100 ? Yes : n < area / 50 ? No : Part;
+    };
     struct Case {
+        ck::FillMethod method;
         float fill;
         bool fromEnd;
-        bool leftShown, rightShown;
+        Shown left, right, top, bottom;
     };
-    for (Case c : {Case{0.5f, false, true, false},
-                   {0.5f, true, false, true},
-                   {1, false, true, true},
-                   {0, false, false, false}}) {
+    using F = ck::FillMethod;
+    for (Case c : {Case{F::Horizontal, 0.5f, false, Yes, No, Part, Part},
+                   {F::Horizontal, 0.5f, true, No, Yes, Part, Part},
+                   {F::Vertical, 0.5f, false, Part, Part, No, Yes},
+                   {F::Vertical, 0.5f, true, Part, Part, Yes, No},
+                   // Radial: from the top, clockwise on screen (counter-clockwise from the end).
+                   {F::Radial, 0.5f, false, No, Yes, Part, Part},
+                   {F::Radial, 0.5f, true, Yes, No, Part, Part},
+                   {F::Radial, 0.25f, false, No, Part, Part, No},
+                   {F::Radial, 1, false, Yes, Yes, Yes, Yes},
+                   {F::Horizontal, 0, false, No, No, No, No}}) {
+        demo.fill->fillMethod = c.method;
         demo.fill->setFillAmount(c.fill);
         demo.fill->fillFromEnd = c.fromEnd;
         Picture p = draw();
-        EXPECT_EQ(p.count(left, kFillOrange, 12) > area * 9 / 10, c.leftShown)
-            << c.fill << " " << c.fromEnd;
-        EXPECT_EQ(p.count(right, kFillOrange, 12) > area * 9 / 10, c.rightShown)
-            << c.fill << " " << c.fromEnd;
+        std::string what = std::to_string(static_cast<int>(c.method)) + " " +
+                           std::to_string(c.fill) + (c.fromEnd ? " from end" : "");
+        EXPECT_EQ(shown(p, left), c.left) << what;
+        EXPECT_EQ(shown(p, right), c.right) << what;
+        EXPECT_EQ(shown(p, top), c.top) << what;
+        EXPECT_EQ(shown(p, bottom), c.bottom) << what;
     }
+}
+
+TEST_F(GlRenderTest, TextWrapsInsideItsRectangleAndFollowsItsAlignment) {
+    ck::Rect panel = onScreen(*demo.coinPanel);
+    ck::Rect beyond{panel.x + panel.width + 2, panel.y, 200, panel.height};
+    ck::Rect upperLeft{panel.x, panel.y, panel.width * 0.5f, panel.height * 0.5f};
+    ck::Rect lowerRight{panel.x + panel.width * 0.5f, panel.y + panel.height * 0.5f,
+                        panel.width * 0.5f, panel.height * 0.5f};
+    // Glyph pixels: light on the dark panel and on the sky at the top of the picture.
+    auto ink = [](const Picture& p, const ck::Rect& r) {
+        int n = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+                ck::Rgba8 c = p.at(x, y);
+                if (c.r > 170 && c.g > 170 && c.b > 170) ++n;
+            }
+        return n;
+    };
+    demo.coins->fontSize = 44;
+    demo.coins->text = "A long line of coins that cannot fit";
+
+    demo.coins->wrap = false;
+    Picture overflow = draw();
+    EXPECT_GT(ink(overflow, beyond), 40) << "unwrapped text runs past its box";
+    demo.coins->wrap = true;
+    Picture wrapped = draw();
+    EXPECT_EQ(ink(wrapped, beyond), 0);
+    EXPECT_GT(ink(wrapped, lowerRight), 40) << "the second line is drawn";
+
+    demo.coins->text = "12";
+    demo.coins->fontSize = 60;
+    demo.coins->alignment = ck::TextAlign::TopLeft;
+    Picture topLeft = draw();
+    EXPECT_GT(ink(topLeft, upperLeft), 40);
+    EXPECT_EQ(ink(topLeft, lowerRight), 0);
+    demo.coins->alignment = ck::TextAlign::BottomRight;
+    Picture bottomRight = draw();
+    EXPECT_EQ(ink(bottomRight, upperLeft), 0);
+    EXPECT_GT(ink(bottomRight, lowerRight), 40);
 }
 
 TEST_F(GlRenderTest, ButtonShowsNormalHeldAndDisabledLooks) {
