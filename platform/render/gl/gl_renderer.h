@@ -16,20 +16,26 @@
 // A short camera shake plays after each ck::Vibration pulse: the first render() of a scene whose
 // Vibration has no onPulse hook sets one (the pulse is still counted by Vibration itself).
 //
-// How the app drives the window and the renderer (see platform/window/sdl/window.h):
+// How the app drives the window and the renderer (see also platform/window/sdl/window.h):
+//
 //     std::string error;
-//     auto window = ck::Window::open({}, error);          // null: no display -> headless run
-//     auto renderer = ck::GlRenderer::create({}, error);  // needs the window's GL context
-//     ck::installWindowSound(scene);                       // SdlMixer, else NullMixer + one log
-//     line while (window->pumpEvents(scene)) {                  // input, taps, resize, Escape
+//     auto window = ck::Window::open(windowOptions, error);  // null: no display, run headless
+//     auto renderer = ck::GlRenderer::create({}, error);     // needs the window's GL context
+//     // Sound: ck::openWindowSound() gives the mixer to hand to whoever builds the scene (log
+//     // its `problem` once), or ck::installWindowSound(scene) installs it directly.
+//     window->onEscape = [&] { /* the game's pause or resume control */ };
+//     while (window->pumpEvents(scene)) {  // pointer to UI or game, resize, Escape, close
 //         loop.advance(window->frameSeconds());
 //         renderer->render(scene, window->drawableSize());
 //         window->present();
 //     }
-//     // Screenshot: after render(), before or after present():
-//     renderer->writeScreenshotPng("shot.png", error);
-//     // Shutdown: destroy the scene (it owns the SdlMixer), then the renderer, then the window
-//     // (the window's destruction closes SDL's video; the GL context must outlive the renderer).
+//
+// A screenshot run (`--screenshot FILE --frames N`): open the window hidden, advance and render
+// N frames at a fixed frame length, then renderer->writeScreenshotPng(FILE, error); the picture
+// is the last render(), whether or not present() followed it.
+// Shutdown order: the scene first (it owns the SdlMixer, which closes the sound device), then
+// the renderer (its GL objects need the context), then the window (deletes the context and
+// closes SDL's video).
 #pragma once
 
 #include <memory>

@@ -78,7 +78,8 @@ public:
 
     // When set, the primary pointer's events go to these instead of the scene's UiInput and
     // PointerInput (for an app that routes input through its own session object, which must
-    // then apply the same UI-first rule). Positions in drawable pixels.
+    // then apply the same UI-first rule). Positions in drawable pixels; onPointerUp gets the
+    // release point (a router whose release takes no point should move there first).
     std::function<void(Vec2)> onPointerDown;
     std::function<void(Vec2)> onPointerMove;
     std::function<void(Vec2)> onPointerUp;
