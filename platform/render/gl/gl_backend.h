@@ -82,6 +82,35 @@ struct CanvasXform {
     Vec3 at(float x, float y) const { return origin + ax * x + ay * y; }
 };
 
+// --- offscreen framebuffers (gl_targets.cpp) ---
+// A frame is drawn into the multisampled target (or straight into the plain one without
+// multisampling), resolved into the plain one, which keeps the finished picture for
+// screenshots, and copied to the window's framebuffer.
+class Targets {
+public:
+    Targets() = default;
+    Targets(const Targets&) = delete;
+    Targets& operator=(const Targets&) = delete;
+    ~Targets() { release(); }
+    // (Re)makes the targets when the size or the sample count changed. A multisampled target
+    // the driver refuses falls back to none.
+    void ensure(int width, int height, int samples);
+    void bindForDrawing() const;
+    // Resolves the drawing and copies it to framebuffer 0.
+    void finish() const;
+    // The finished picture, rows top first, alpha forced opaque.
+    bool read(std::vector<Rgba8>& out, int& width, int& height) const;
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int samples() const { return samples_; }
+
+private:
+    void release();
+    unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
+    unsigned fbo_ = 0, color_ = 0, depth_ = 0;
+    int width_ = 0, height_ = 0, samples_ = 0, requested_ = -1;
+};
+
 // --- GPU programs ---
 struct MeshProgram {
     unsigned id = 0;

@@ -55,70 +55,14 @@ struct GlRenderer::Impl {
 
     unsigned quadVao = 0, quadVbo = 0;
     std::size_t quadCapacity = 0;  // bytes
-    // Offscreen targets: the multisampled one draws, the plain one holds the finished picture.
-    unsigned msFbo = 0, msColor = 0, msDepth = 0;
-    unsigned fbo = 0, color = 0, depth = 0;
-    int width = 0, height = 0, samples = 0;
+    gl::Targets targets;
+    int samples = 0;
 
     ~Impl() {
         gl::destroyProgram(meshProgram.id);
         gl::destroyProgram(quadProgram.id);
         if (quadVao) glDeleteVertexArrays(1, &quadVao);
         if (quadVbo) glDeleteBuffers(1, &quadVbo);
-        releaseTargets();
-    }
-
-    void releaseTargets() {
-        if (msFbo) glDeleteFramebuffers(1, &msFbo);
-        if (msColor) glDeleteRenderbuffers(1, &msColor);
-        if (msDepth) glDeleteRenderbuffers(1, &msDepth);
-        if (fbo) glDeleteFramebuffers(1, &fbo);
-        if (color) glDeleteTextures(1, &color);
-        if (depth) glDeleteRenderbuffers(1, &depth);
-        msFbo = msColor = msDepth = fbo = color = depth = 0;
-    }
-
-    void ensureTargets(int w, int h) {
-        if (w == width && h == height && fbo) return;
-        releaseTargets();
-        width = w;
-        height = h;
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glGenTextures(1, &color);
-        glBindTexture(GL_TEXTURE_2D, color);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                  depth);
-        if (samples > 1) {
-            glGenFramebuffers(1, &msFbo);
-            glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
-            glGenRenderbuffers(1, &msColor);
-            glBindRenderbuffer(GL_RENDERBUFFER, msColor);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                      msColor);
-            glGenRenderbuffers(1, &msDepth);
-            glBindRenderbuffer(GL_RENDERBUFFER, msDepth);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                      msDepth);
-            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-                // Draw without multisampling rather than not at all.
-                glDeleteFramebuffers(1, &msFbo);
-                glDeleteRenderbuffers(1, &msColor);
-                glDeleteRenderbuffers(1, &msDepth);
-                msFbo = msColor = msDepth = 0;
-                samples = 0;
-            }
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
     void upload(const gl::QuadBuffer& q) {
@@ -206,7 +150,7 @@ struct GlRenderer::Impl {
         const Color& t = options.skyTop;
         const Color& h = options.skyHorizon;
         unsigned white = textures.white();
-        auto w = static_cast<float>(width), ht = static_cast<float>(height);
+        auto w = static_cast<float>(targets.width()), ht = static_cast<float>(targets.height());
         sky.quad(white, false, gl::Blend::Opaque, {0, 0, 0, 0, 0, t.r, t.g, t.b, 1},
                  {w, 0, 0, 1, 0, t.r, t.g, t.b, 1}, {w, ht, 0, 1, 1, h.r, h.g, h.b, 1},
                  {0, ht, 0, 0, 1, h.r, h.g, h.b, 1});
@@ -307,7 +251,8 @@ struct GlRenderer::Impl {
         stats.quadVertices += static_cast<int>(screenUi.vertices.size());
         if (screenUi.vertices.empty()) return;
         upload(screenUi);
-        useQuadProgram(gl::ortho(0, static_cast<float>(width), static_cast<float>(height), 0));
+        useQuadProgram(gl::ortho(0, static_cast<float>(targets.width()),
+                                 static_cast<float>(targets.height()), 0));
         drawBatches(screenUi, 0, static_cast<int>(screenUi.batches.size()));
     }
 
@@ -395,7 +340,7 @@ void GlRenderer::render(Scene& scene, Vec2 drawableSize) {
     };
     const int w = toSide(drawableSize.x), h = toSide(drawableSize.y);
     const Vec2 size{static_cast<float>(w), static_cast<float>(h)};
-    r.ensureTargets(w, h);
+    r.targets.ensure(w, h, r.samples);
     r.stats = {};
 
     if (!r.fontReported) {
@@ -421,7 +366,7 @@ void GlRenderer::render(Scene& scene, Vec2 drawableSize) {
     if (++r.frames % kPurgeEvery == 0) r.textures.purge();
     r.ui.rounded = r.textures.get(r.roundPicture);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, r.msFbo ? r.msFbo : r.fbo);
+    r.targets.bindForDrawing();
     glViewport(0, 0, w, h);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
@@ -446,37 +391,14 @@ void GlRenderer::render(Scene& scene, Vec2 drawableSize) {
     r.drawScreenUi(size);
     glDisable(GL_BLEND);
 
-    if (r.msFbo) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, r.msFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r.fbo);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    r.targets.finish();
     glBindVertexArray(0);
     glUseProgram(0);
     r.sceneInUse = nullptr;
 }
 
 bool GlRenderer::readPixels(std::vector<Rgba8>& out, int& width, int& height) const {
-    const Impl& r = *impl_;
-    if (!r.fbo) return false;
-    width = r.width;
-    height = r.height;
-    std::vector<Rgba8> raw(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.fbo);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    out.resize(raw.size());
-    // GL rows start at the bottom.
-    for (int y = 0; y < height; ++y)
-        std::copy_n(raw.begin() + static_cast<std::ptrdiff_t>(y) * width, width,
-                    out.begin() + static_cast<std::ptrdiff_t>(height - 1 - y) * width);
-    for (auto& p : out) p.a = 255;
-    return glGetError() == GL_NO_ERROR;
+    return impl_->targets.read(out, width, height);
 }
 
 void GlRenderer::shake() {
@@ -489,7 +411,7 @@ const std::string& GlRenderer::deviceName() const {
     return impl_->device;
 }
 int GlRenderer::samples() const {
-    return impl_->samples;
+    return impl_->targets.width() ? impl_->targets.samples() : impl_->samples;
 }
 const RenderStats& GlRenderer::stats() const {
     return impl_->stats;
