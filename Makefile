@@ -9,7 +9,7 @@ play: build
 # Without a display the windowed tests run on a virtual one (Xvfb, Mesa's software OpenGL).
 test: build
 	@if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
-		xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset default; \
+		LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset default; \
 	else \
 		ctest --preset default; \
 	fi
