@@ -165,6 +165,12 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
         }
     }
     progress.clear();
+    // Leave the last result screen as a player would: a win only moves the saved level on when
+    // the result screen is left, and the next run on this data directory starts from there.
+    for (int n = 0; n < 600 && !shown(session, "menu"); ++n) {
+        player.act(session);
+        session.advance(kFrameSeconds);
+    }
 
     int wins = 0;
     double gameSeconds = 0;

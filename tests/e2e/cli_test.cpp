@@ -1,0 +1,75 @@
+// The command line of chromakeep: help, one-line errors with exit code 2, and play on a machine
+// without a display.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "run_chromakeep.h"
+
+namespace {
+
+TEST(Cli, BadInvocationsEndWithOneLineAndExitCode2) {
+    e2e::TempDir dir;
+    const std::string file = (dir.path() / "plain-file").string();
+    std::ofstream(file) << "x";
+    const std::vector<std::vector<std::string>> cases{
+        {"--no-such-option"},
+        {"fly"},
+        {"autoplay"},                      // --levels is required
+        {"autoplay", "--levels", "many"},  // not a number
+        {"autoplay", "--levels", "0"},
+        {"autoplay", "--levels", "1", "--seed", "-3"},
+        {"autoplay", "--levels", "1", "--screen", "wide"},
+        {"autoplay", "--levels", "1", "--data-dir", dir.str(), "--in-memory"},
+        {"autoplay", "--levels", "1", "--data-dir", file + "/sub"},  // cannot be created
+        {"autoplay", "--levels", "1", "--report", (dir.path() / "no/such/dir.csv").string()},
+        {"script"},
+        {"script", (dir.path() / "missing.jsonl").string()},
+        {"script", dir.str()},  // a directory
+        {"script", "-", "--data-dir", file},
+        {"prefs"},
+        {"prefs", "get"},
+        {"prefs", "list", "--data-dir", file + "/sub"},
+        {"play", "--frames", "0"},
+    };
+    for (const auto& args : cases) {
+        std::string shown;
+        for (const auto& a : args) shown += a + " ";
+        e2e::RunResult r = e2e::run(args);
+        EXPECT_EQ(r.exitCode, 2) << shown << "\n" << r.err;
+        EXPECT_EQ(r.errLines().size(), 1u) << shown << "\n" << r.err;
+        EXPECT_NE(r.err.rfind("chromakeep", 0), std::string::npos) << shown << "\n" << r.err;
+        EXPECT_EQ(r.out, "") << shown;
+    }
+}
+
+TEST(Cli, HelpNamesEveryCommandAndTheCommonOptions) {
+    e2e::RunResult root = e2e::run({"--help"});
+    EXPECT_EQ(root.exitCode, 0);
+    for (const char* command : {"play", "autoplay", "script", "prefs"})
+        EXPECT_NE(root.out.find(command), std::string::npos) << command;
+    for (const char* command : {"play", "autoplay", "script"}) {
+        e2e::RunResult r = e2e::run({command, "--help"});
+        EXPECT_EQ(r.exitCode, 0) << command;
+        for (const char* option : {"--data-dir", "--in-memory", "--seed", "--screen", "--ad-key"})
+            EXPECT_NE(r.out.find(option), std::string::npos) << command << " " << option;
+    }
+    e2e::RunResult autoplay = e2e::run({"autoplay", "--help"});
+    EXPECT_NE(autoplay.out.find("--levels"), std::string::npos);
+    EXPECT_NE(autoplay.out.find("--report"), std::string::npos);
+}
+
+TEST(Cli, PlayWithoutADisplayExplainsAndAutoplaysThreeLevels) {
+    e2e::RunResult r =
+        e2e::run({"play"}, {}, {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_FALSE(r.errLines().empty());
+    EXPECT_NE(r.errLines()[0].find("no display"), std::string::npos) << r.err;
+    int levels = 0;
+    for (const auto& line : r.outLines()) levels += line.rfind("level ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(levels, 3) << r.out;
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+// Runs the chromakeep executable (CK_EXE) as a child process for the end-to-end tests: its
+// arguments, standard input, environment changes, and what it wrote and returned.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace e2e {
+
+struct RunResult {
+    int exitCode = -1;  // -1 when the child did not exit normally (a signal)
+    std::string out;
+    std::string err;
+    std::vector<std::string> outLines() const;
+    std::vector<std::string> errLines() const;
+};
+
+// Environment changes for the child: a value sets the variable, nullopt removes it.
+using EnvChanges = std::map<std::string, std::optional<std::string>>;
+
+// Runs chromakeep with `args`, writes `input` to its standard input and closes it, and waits.
+RunResult run(const std::vector<std::string>& args, const std::string& input = {},
+              const EnvChanges& env = {});
+
+// Runs a script given as JSON commands (one per line) and returns the parsed reply lines.
+// Fails the calling test (through ADD_FAILURE) on a reply that is not JSON.
+std::vector<nlohmann::json> runScript(const std::vector<nlohmann::json>& commands,
+                                      std::vector<std::string> extraArgs = {},
+                                      RunResult* raw = nullptr);
+
+// A child whose standard input and output stay open, for a conversation line by line.
+class Conversation {
+public:
+    explicit Conversation(const std::vector<std::string>& args);
+    ~Conversation();
+    Conversation(const Conversation&) = delete;
+    Conversation& operator=(const Conversation&) = delete;
+
+    // Sends one line and waits up to `timeoutSeconds` for one reply line; nullopt on timeout or
+    // end of output.
+    std::optional<std::string> ask(const std::string& line, double timeoutSeconds = 60);
+    // Closes the child's input and returns its exit code.
+    int finish();
+
+private:
+    pid_t pid_ = -1;
+    int in_ = -1, out_ = -1;
+    std::string buffered_;
+};
+
+// A fresh directory under the system's temporary directory, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::string str() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Whether the suite should keep its long runs short (the sanitizer build sets CK_E2E_QUICK).
+bool quick();
+
+}  // namespace e2e
