@@ -188,7 +188,7 @@ void AutoPlayer::act(GameSession& s) {
         return;
     }
     if (playing) {
-        shopVisited_ = castlePageSeen_ = false;
+        shopVisited_ = weaponPageSeen_ = castlePageSeen_ = false;
         playField(s);
         return;
     }
@@ -249,7 +249,7 @@ std::vector<AutoPlayer::Target> AutoPlayer::targets(GameSession& s, const ShotMo
 }
 
 std::optional<ck::Vec2> AutoPlayer::harmlessPoint(GameSession& s) {
-    static constexpr ck::Vec3 kCandidates[] = {{-20, 0, 70}, {20, 0, 70}, {-16, 0, 55},
+    static constexpr ck::Vec3 kCandidates[] = {{-20, 0, 70}, {20, 0, 70},  {-16, 0, 55},
                                                {16, 0, 55},  {-14, 0, 40}, {14, 0, 40}};
     for (ck::Vec3 c : kCandidates) {
         bool clear = true;
@@ -356,10 +356,10 @@ void AutoPlayer::shop(GameSession& s) {
         std::optional<int> price = shownPrice(s, name + "Price");
         if (price && *price <= have && usable(s, name) && tap(s, name.c_str())) return;
     }
-    if (weaponPage && !castlePageSeen_) {
-        castlePageSeen_ = true;
-        if (tap(s, "Wepons")) return;
-    }
+    // Both pages once per visit; the shop opens on whichever page was shown last.
+    (weaponPage ? weaponPageSeen_ : castlePageSeen_) = true;
+    if (!castlePageSeen_ && tap(s, "Wepons")) return;
+    if (!weaponPageSeen_ && tap(s, "Guns")) return;
     tap(s, "ShopBack");
 }
 

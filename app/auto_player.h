@@ -77,6 +77,7 @@ private:
     std::unordered_map<int, Shot> shots_;
     // Shop pages looked at during this visit of the menu.
     bool shopVisited_ = false;
+    bool weaponPageSeen_ = false;
     bool castlePageSeen_ = false;
     std::uint64_t taps_ = 0;
 };

@@ -1,7 +1,7 @@
 #include "app/autoplay_command.h"
 
-#include <CLI/CLI.hpp>
 #include <unistd.h>
+#include <CLI/CLI.hpp>
 
 #include <cerrno>
 #include <chrono>
@@ -179,9 +179,10 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
         gameSeconds += r.seconds;
     }
     const GameData data = lm->GetGameData();
-    std::printf("%d levels played: %d won, %d lost; %.1f s of game time; now at level %d with %d "
-                "coins\n",
-                a.levels, wins, a.levels - wins, gameSeconds, data.Lvl, data.Coin);
+    std::printf(
+        "%d levels played: %d won, %d lost; %.1f s of game time; now at level %d with %d "
+        "coins\n",
+        a.levels, wins, a.levels - wins, gameSeconds, data.Lvl, data.Coin);
     std::fflush(stdout);
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();

@@ -185,7 +185,8 @@ std::vector<EnemyView> enemiesOnField(GameSession& session) {
     const GameSceneObjects& objects = session.objects();
     for (const auto* list : {&objects.enemyTemplateList, &objects.bossTemplateList})
         for (const ck::Ref<ck::Object>& t : *list)
-            if (const ck::Object* o = t.get()) names.push_back(o->name() + std::string(kCloneSuffix));
+            if (const ck::Object* o = t.get())
+                names.push_back(o->name() + std::string(kCloneSuffix));
     std::vector<EnemyView> out;
     for (const auto& root : session.scene().roots()) {
         if (!root->activeInHierarchy() || !endsWith(root->name(), kCloneSuffix)) continue;

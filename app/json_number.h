@@ -22,7 +22,9 @@ inline nlohmann::json f32(float v) {
     return d;
 }
 
-inline nlohmann::json f32(ck::Vec2 v) { return nlohmann::json::array({f32(v.x), f32(v.y)}); }
+inline nlohmann::json f32(ck::Vec2 v) {
+    return nlohmann::json::array({f32(v.x), f32(v.y)});
+}
 inline nlohmann::json f32(ck::Vec3 v) {
     return nlohmann::json::array({f32(v.x), f32(v.y), f32(v.z)});
 }

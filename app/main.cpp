@@ -11,9 +11,10 @@
 #include "app/script_command.h"
 
 int main(int argc, char** argv) {
-    CLI::App root{"Chroma Keep: defend the castle against enemies of two colours.\n"
-                  "Hold the pointer to fire; every release flips the ammunition colour.",
-                  "chromakeep"};
+    CLI::App root{
+        "Chroma Keep: defend the castle against enemies of two colours.\n"
+        "Hold the pointer to fire; every release flips the ammunition colour.",
+        "chromakeep"};
     root.require_subcommand(0, 1);
     app::CommonOptions common;
     app::PrefsOptions prefs;

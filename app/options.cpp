@@ -18,9 +18,14 @@ void addCommonOptions(CLI::App& cmd, CommonOptions& o, const CommonDefaults& def
     auto* memory = cmd.add_flag("--in-memory", o.inMemory, "keep nothing after the run");
     dir->excludes(memory);
     cmd.add_option_function<std::uint32_t>(
-        "--seed", [&o](std::uint32_t s) { o.seed = s; o.seedGiven = true; },
+        "--seed",
+        [&o](std::uint32_t s) {
+            o.seed = s;
+            o.seedGiven = true;
+        },
         "seed of the shared random source (default: " + defaults.seed + ")");
-    cmd.add_option("--screen", o.screen, "virtual screen of headless runs, WxH (default 1080x1920)");
+    cmd.add_option("--screen", o.screen,
+                   "virtual screen of headless runs, WxH (default 1080x1920)");
     cmd.add_option_function<std::string>(
         "--ad-key", [&o](const std::string& k) { o.adKey = k; },
         "advertising application key (else $CHROMAKEEP_AD_KEY; without one, ads are off)");

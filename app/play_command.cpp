@@ -97,8 +97,7 @@ int runWindowedPlay(const PlayOptions& p, const CommonOptions& commonIn) {
     // Declared before the session, so the session (with its sound device) goes first.
     std::unique_ptr<ck::Window> window = ck::Window::open(look, error);
     if (!window) {
-        if (capture || script.is_open())
-            throw UsageError{"cannot open a window (" + error + ")"};
+        if (capture || script.is_open()) throw UsageError{"cannot open a window (" + error + ")"};
         return headless(commonIn, "cannot open a window (" + error + ")");
     }
     std::unique_ptr<ck::GlRenderer> renderer = ck::GlRenderer::create({}, error);

@@ -13,8 +13,9 @@ void addPrefsCommand(CLI::App& root, PrefsOptions& p, CommonOptions& common) {
     auto* cmd = root.add_subcommand("prefs", "read and edit the saved settings");
     cmd->require_subcommand(1);
     cmd->fallthrough();  // common options may follow the action
-    cmd->add_subcommand("list", "every setting, one per line: key<TAB>value")
-        ->callback([&p] { p.action = "list"; });
+    cmd->add_subcommand("list", "every setting, one per line: key<TAB>value")->callback([&p] {
+        p.action = "list";
+    });
     auto* get = cmd->add_subcommand("get", "print one setting's value");
     get->add_option("key", p.key, "setting name")->required();
     get->callback([&p] { p.action = "get"; });

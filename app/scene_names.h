@@ -8,33 +8,32 @@
 namespace app {
 
 inline constexpr std::array<std::string_view, 19> kButtonNames{
-    "Play",          "Continue",    "Pause",       "Resume",      "MessageOk",
-    "UpgradeFireRate", "UpgradeCastle", "UpgradeRage", "Shop",    "ShopBack",
-    "Wepons",        "Guns",        "ShopWeapon0", "ShopWeapon1", "ShopWeapon2",
-    "ShopWeapon3",   "ShopCastle0", "ShopCastle1", "ShopCastle2"};
+    "Play",          "Continue",    "Pause",       "Resume",      "MessageOk",   "UpgradeFireRate",
+    "UpgradeCastle", "UpgradeRage", "Shop",        "ShopBack",    "Wepons",      "Guns",
+    "ShopWeapon0",   "ShopWeapon1", "ShopWeapon2", "ShopWeapon3", "ShopCastle0", "ShopCastle1",
+    "ShopCastle2"};
 
-inline constexpr std::array<std::string_view, 19> kLabelNames{
-    "coinTXT",
-    "lvlTXT",
-    "levelStateInResultMenu",
-    "coinCollectableBTN",
-    "textBox",
-    "percent",
-    "unlockStaffName",
-    "UnitCount",
-    "UpgradeFireRateLevel",
-    "UpgradeFireRatePrice",
-    "UpgradeCastleLevel",
-    "UpgradeCastlePrice",
-    "UpgradeRageLevel",
-    "UpgradeRagePrice",
-    "ShopWeapon1Price",
-    "ShopWeapon2Price",
-    "ShopWeapon3Price",
-    "ShopCastle1Price",
-    "ShopCastle2Price"};
+inline constexpr std::array<std::string_view, 19> kLabelNames{"coinTXT",
+                                                              "lvlTXT",
+                                                              "levelStateInResultMenu",
+                                                              "coinCollectableBTN",
+                                                              "textBox",
+                                                              "percent",
+                                                              "unlockStaffName",
+                                                              "UnitCount",
+                                                              "UpgradeFireRateLevel",
+                                                              "UpgradeFireRatePrice",
+                                                              "UpgradeCastleLevel",
+                                                              "UpgradeCastlePrice",
+                                                              "UpgradeRageLevel",
+                                                              "UpgradeRagePrice",
+                                                              "ShopWeapon1Price",
+                                                              "ShopWeapon2Price",
+                                                              "ShopWeapon3Price",
+                                                              "ShopCastle1Price",
+                                                              "ShopCastle2Price"};
 
-inline constexpr std::array<std::string_view, 6> kPanelNames{"menu",    "play",    "result",
-                                                             "shop",    "message", "extraBouns"};
+inline constexpr std::array<std::string_view, 6> kPanelNames{"menu", "play",    "result",
+                                                             "shop", "message", "extraBouns"};
 
 }  // namespace app

@@ -1,4 +1,5 @@
-// chromakeep script FILE|-: runs a JSON-lines scenario headless, one JSON reply line per input line.
+// chromakeep script FILE|-: runs a JSON-lines scenario headless, one JSON reply line per input
+// line.
 #pragma once
 
 #include <string>

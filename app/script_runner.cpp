@@ -62,7 +62,9 @@ bool isPanel(std::string_view name) {
     return false;
 }
 
-json ok() { return {{"ok", true}}; }
+json ok() {
+    return {{"ok", true}};
+}
 
 }  // namespace
 

@@ -48,10 +48,10 @@ TEST(Prefs, ShowWhatTheGameSaved) {
 TEST(Prefs, AnUpgradeBoughtInOneRunIsOwnedInTheNext) {
     e2e::TempDir dir;
     // 10 coins buy nothing; give the saved game enough for the castle upgrade (20).
-    ASSERT_EQ(e2e::run({"prefs", "set", "GameData", R"({"Coin":30,"Lvl":1})", "--data-dir",
-                        dir.str()})
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        e2e::run({"prefs", "set", "GameData", R"({"Coin":30,"Lvl":1})", "--data-dir", dir.str()})
+            .exitCode,
+        0);
     auto first = e2e::runScript({{{"do", "frames"}, {"n", 1}},
                                  {{"do", "tap"}, {"button", "UpgradeCastle"}},
                                  {{"do", "state"}}},

@@ -97,8 +97,12 @@ int waitFor(pid_t pid) {
 
 }  // namespace
 
-std::vector<std::string> RunResult::outLines() const { return splitLines(out); }
-std::vector<std::string> RunResult::errLines() const { return splitLines(err); }
+std::vector<std::string> RunResult::outLines() const {
+    return splitLines(out);
+}
+std::vector<std::string> RunResult::errLines() const {
+    return splitLines(err);
+}
 
 RunResult run(const std::vector<std::string>& args, const std::string& input,
               const EnvChanges& env) {

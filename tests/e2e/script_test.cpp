@@ -14,7 +14,9 @@ using nlohmann::json;
 
 namespace {
 
-json cmd(const std::string& what) { return {{"do", what}}; }
+json cmd(const std::string& what) {
+    return {{"do", what}};
+}
 
 std::string labelText(const json& state, const char* name) {
     return state.at("labels").at(name).at("text").get<std::string>();
@@ -46,9 +48,9 @@ TEST(Script, StateHasEveryMemberOfTheProtocol) {
     auto replies = e2e::runScript({cmd("state")}, {"--in-memory"});
     ASSERT_EQ(replies.size(), 1u);
     const json& s = replies[0];
-    for (const char* member : {"frame", "time", "screen", "playTime", "paused", "panels", "level",
-                               "counts", "coins", "castle", "ammo", "rage", "weapon", "tracks",
-                               "labels", "buttons", "enemies", "log"})
+    for (const char* member :
+         {"frame", "time", "screen", "playTime", "paused", "panels", "level", "counts", "coins",
+          "castle", "ammo", "rage", "weapon", "tracks", "labels", "buttons", "enemies", "log"})
         EXPECT_TRUE(s.contains(member)) << member;
     for (const char* panel : {"menu", "play", "result", "shop", "message", "extraBouns"})
         EXPECT_TRUE(s["panels"].contains(panel)) << panel;
@@ -133,7 +135,8 @@ TEST(Script, EveryLineGetsExactlyOneReplyAndBadOnesDoNotStopTheRun) {
     };
     std::string input;
     for (const Line& l : lines) input += l.text + "\n";
-    input += R"({"do":"state"})" "\n";  // after quit: never answered
+    input += R"({"do":"state"})"
+             "\n";  // after quit: never answered
     e2e::RunResult r = e2e::run({"script", "-", "--in-memory"}, input);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::vector<std::string> out = r.outLines();
@@ -182,19 +185,18 @@ TEST(Script, RepliesArriveBeforeTheNextLineIsSent) {
 }
 
 TEST(Script, PressesAtWorldPointsFireAndReleasesFlipTheColour) {
-    auto replies = e2e::runScript(
-        {{{"do", "tap"}, {"button", "Play"}},
-         {{"do", "frames"}, {"n", 2}},
-         cmd("state"),
-         {{"do", "press"}, {"world", {0, 0, 30}}},
-         {{"do", "frames"}, {"n", 2}},
-         cmd("state"),
-         cmd("release"),
-         {{"do", "frames"}, {"n", 2}},
-         cmd("state"),
-         // Behind the camera: no screen point to press.
-         {{"do", "press"}, {"world", {0, 24, -60}}}},
-        {"--in-memory"});
+    auto replies = e2e::runScript({{{"do", "tap"}, {"button", "Play"}},
+                                   {{"do", "frames"}, {"n", 2}},
+                                   cmd("state"),
+                                   {{"do", "press"}, {"world", {0, 0, 30}}},
+                                   {{"do", "frames"}, {"n", 2}},
+                                   cmd("state"),
+                                   cmd("release"),
+                                   {{"do", "frames"}, {"n", 2}},
+                                   cmd("state"),
+                                   // Behind the camera: no screen point to press.
+                                   {{"do", "press"}, {"world", {0, 24, -60}}}},
+                                  {"--in-memory"});
     ASSERT_EQ(replies.size(), 10u);
     EXPECT_TRUE(replies[2]["playTime"]);
     EXPECT_FALSE(replies[2]["weapon"]["shooting"]);
@@ -208,11 +210,10 @@ TEST(Script, PressesAtWorldPointsFireAndReleasesFlipTheColour) {
 }
 
 TEST(Script, UntilGivesUpAtItsLimit) {
-    auto replies = e2e::runScript(
-        {{{"do", "until"}, {"panel", "result"}, {"max_seconds", 0.5}},
-         {{"do", "until"}, {"panel", "menu"}, {"max_seconds", 0.5}},
-         cmd("state")},
-        {"--in-memory"});
+    auto replies = e2e::runScript({{{"do", "until"}, {"panel", "result"}, {"max_seconds", 0.5}},
+                                   {{"do", "until"}, {"panel", "menu"}, {"max_seconds", 0.5}},
+                                   cmd("state")},
+                                  {"--in-memory"});
     ASSERT_EQ(replies.size(), 3u);
     EXPECT_TRUE(replies[0].contains("error"));
     // The menu is already shown: no frame needed.
@@ -222,9 +223,8 @@ TEST(Script, UntilGivesUpAtItsLimit) {
 
 TEST(Script, UnreadableSavedGameStartsOnDefaults) {
     e2e::TempDir dir;
-    ASSERT_EQ(e2e::run({"prefs", "set", "GameData", "{\"Coin\":", "--data-dir", dir.str()})
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        e2e::run({"prefs", "set", "GameData", "{\"Coin\":", "--data-dir", dir.str()}).exitCode, 0);
     e2e::RunResult raw;
     auto replies = e2e::runScript({cmd("state"),
                                    {{"do", "tap"}, {"button", "Play"}},
