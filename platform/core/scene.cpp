@@ -166,30 +166,28 @@ void Scene::destroyNow(Object& o) {
     }
 }
 
-Object* Scene::findByName(std::string_view name, bool includeInactive) const {
+// Depth first over the roots; inactive subtrees are skipped unless asked for.
+template <class Match>
+static Object* findFirst(const std::vector<std::shared_ptr<Object>>& roots, bool includeInactive,
+                         Match match) {
     std::vector<Object*> stack;
-    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(it->get());
     while (!stack.empty()) {
         Object* o = stack.back();
         stack.pop_back();
-        if (!includeInactive && !o->activeInHierarchy_) continue;
-        if (o->name_ == name) return o;
-        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+        if (!includeInactive && !o->activeInHierarchy()) continue;
+        if (match(*o)) return o;
+        for (std::size_t i = o->childCount(); i-- > 0;) stack.push_back(&o->child(i));
     }
     return nullptr;
 }
 
+Object* Scene::findByName(std::string_view name, bool includeInactive) const {
+    return findFirst(roots_, includeInactive, [&](const Object& o) { return o.name() == name; });
+}
+
 Object* Scene::findByTag(std::string_view tag, bool includeInactive) const {
-    std::vector<Object*> stack;
-    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
-    while (!stack.empty()) {
-        Object* o = stack.back();
-        stack.pop_back();
-        if (!includeInactive && !o->activeInHierarchy_) continue;
-        if (o->tag_ == tag) return o;
-        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
-    }
-    return nullptr;
+    return findFirst(roots_, includeInactive, [&](const Object& o) { return o.tag() == tag; });
 }
 
 std::size_t Scene::objectCount() const {

@@ -9,24 +9,13 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/physics/bullet_convert.h"
 #include "platform/physics/world_impl.h"
 
 namespace ck::physics_detail {
 
 namespace {
 
-btVector3 toBt(Vec3 v) {
-    return {v.x, v.y, v.z};
-}
-btQuaternion toBt(Quat q) {
-    return {q.x, q.y, q.z, q.w};
-}
-Vec3 fromBt(const btVector3& v) {
-    return {v.x(), v.y(), v.z()};
-}
-Quat fromBt(const btQuaternion& q) {
-    return {q.x(), q.y(), q.z(), q.w()};
-}
 
 // A body without a collider still needs a shape for Bullet; it is never paired.
 constexpr float kBareBodyRadius = 0.05f;

@@ -6,24 +6,13 @@
 
 #include "platform/core/object.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/bullet_convert.h"
 #include "platform/physics/world_impl.h"
 
 namespace ck::physics_detail {
 
 namespace {
 
-btVector3 toBt(Vec3 v) {
-    return {v.x, v.y, v.z};
-}
-btQuaternion toBt(Quat q) {
-    return {q.x, q.y, q.z, q.w};
-}
-Vec3 fromBt(const btVector3& v) {
-    return {v.x(), v.y(), v.z()};
-}
-Quat fromBt(const btQuaternion& q) {
-    return {q.x(), q.y(), q.z(), q.w()};
-}
 
 // Shapes thinner than this are thickened: a zero-sized shape has no inside to find.
 constexpr float kMinSize = 1e-4f;

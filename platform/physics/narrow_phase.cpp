@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "platform/physics/collider.h"
+#include "platform/physics/bullet_convert.h"
 #include "platform/physics/world_impl.h"
 
 namespace ck::physics_detail {
@@ -112,9 +113,6 @@ int boundsAgainstBox(const ColliderEntry& box, const ColliderEntry& other) {
     return inside ? 1 : 0;
 }
 
-btVector3 toBt(Vec3 v) {
-    return {v.x, v.y, v.z};
-}
 btTransform transformOf(const ColliderEntry& e) {
     return btTransform(btQuaternion(e.shapeRot.x, e.shapeRot.y, e.shapeRot.z, e.shapeRot.w),
                        toBt(e.shapePos));

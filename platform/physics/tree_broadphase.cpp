@@ -13,15 +13,13 @@
 #include <algorithm>
 
 #include "platform/core/object.h"
+#include "platform/physics/bullet_convert.h"
 #include "platform/physics/world_impl.h"
 
 namespace ck::physics_detail {
 
 namespace {
 
-btVector3 toBt(Vec3 v) {
-    return {v.x, v.y, v.z};
-}
 
 // Bullet keeps contacts up to this distance; pairs must exist a little before shapes touch.
 constexpr float kPairSlack = 0.04f;
