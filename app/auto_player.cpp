@@ -118,8 +118,7 @@ bool usable(GameSession& s, std::string_view name) {
 }
 
 int coins(GameSession& s) {
-    const LevelManager* lm = s.levelManager();
-    return lm ? lm->GetGameData().Coin : 0;
+    return savedGame(s).Coin;
 }
 
 bool insideScreen(GameSession& s, ck::Vec2 px) {
@@ -328,8 +327,7 @@ void AutoPlayer::menu(GameSession& s) {
     if (best && tap(s, best)) return;
     if (!shopVisited_) {
         // Worth a look when the coins reach the cheapest item not bought yet.
-        const LevelManager* lm = s.levelManager();
-        const GameData data = lm ? lm->GetGameData() : GameData{};
+        const GameData data = savedGame(s);
         int cheapest = std::numeric_limits<int>::max();
         auto consider = [&](const std::string& bought, const char* prefix, int count) {
             for (int id = 1; id <= count; ++id) {

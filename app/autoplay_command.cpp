@@ -130,12 +130,12 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
         session.advance(kFrameSeconds);
         const bool playing = gm->PlayTime();
         if (!inLevel && playing) {
-            GameData data = lm->GetGameData();
+            GameData data = savedGame(session);
             start = {data.Lvl, data.Coin, clock.time};
             inLevel = true;
             lastChange = clock.time;
         } else if (inLevel && !playing) {
-            GameData data = lm->GetGameData();
+            GameData data = savedGame(session);
             LevelResult r{start.level,
                           gm->lastLevelState == LevelState::Win,
                           clock.time - start.time,
@@ -178,7 +178,7 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
         wins += r.won ? 1 : 0;
         gameSeconds += r.seconds;
     }
-    const GameData data = lm->GetGameData();
+    const GameData data = savedGame(session);
     std::printf(
         "%d levels played: %d won, %d lost; %.1f s of game time; now at level %d with %d "
         "coins\n",

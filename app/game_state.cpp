@@ -23,6 +23,7 @@
 #include "platform/device/log.h"
 #include "platform/input/screen.h"
 #include "platform/render/sprite_display.h"
+#include "platform/storage/key_value_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
@@ -50,7 +51,7 @@ json level(GameSession& s) {
     const LevelManager* lm = s.levelManager();
     const EnemyGenerator* gen = s.generator();
     json out;
-    out["number"] = lm ? json(lm->GetGameData().Lvl) : json(nullptr);
+    out["number"] = savedGame(s).Lvl;
     out["timer"] = lm ? f32(lm->timer) : json(nullptr);
     out["target"] = lm ? f32(lm->levelTarget) : json(nullptr);
     const ck::Slider* bar = lm ? lm->levelBar.get() : nullptr;
@@ -199,6 +200,12 @@ std::vector<EnemyView> enemiesOnField(GameSession& session) {
     return out;
 }
 
+GameData savedGame(GameSession& session) {
+    std::optional<std::string> text = session.store().find(kGameDataKey);
+    if (!text) return GameData{};
+    return gameDataFromJson(*text).value_or(GameData{});
+}
+
 bool shown(GameSession& session, std::string_view name) {
     const ck::Object* o = session.scene().findByName(name);
     return o && o->activeInHierarchy();
@@ -217,8 +224,7 @@ json gameState(GameSession& s) {
     st["panels"] = panels(s);
     st["level"] = level(s);
     st["counts"] = counts(s);
-    const LevelManager* lm = s.levelManager();
-    st["coins"] = lm ? json(lm->GetGameData().Coin) : json(nullptr);
+    st["coins"] = savedGame(s).Coin;
     st["castle"] = castle(s);
     const UIManager* ui = s.uiManager();
     st["ammo"] = ui ? json(colourName(ui->currentBullet)) : json(nullptr);

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/flow/game_data.h"
 #include "game/weapons/bullet_type.h"
 #include "platform/core/math.h"
 
@@ -31,6 +32,11 @@ struct EnemyView {
 };
 // Every enemy on the field (alive or lying dead), in scene order.
 std::vector<EnemyView> enemiesOnField(GameSession& session);
+
+// The saved game record as the game would read it, without the game's side effects: an unreadable
+// record reads as the default one here, but is neither logged nor set aside (the game does that
+// itself when it loads it).
+GameData savedGame(GameSession& session);
 
 // True when the object named `name` is active in the hierarchy.
 bool shown(GameSession& session, std::string_view name);
