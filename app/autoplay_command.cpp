@@ -105,7 +105,9 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
         report << "level,result,seconds,kills,coins_earned,coin_total\n" << std::flush;
     }
 
-    GameSession session(sessionOptions(common, /*echoLog=*/false));
+    SessionOptions options = sessionOptions(common, /*echoLog=*/false);
+    options.jobThreads = kHeadlessJobThreads;
+    GameSession session(options);
     requirePersistentStore(session, common);
     // Warnings still reach the console; the rest of the log would drown the level lines.
     session.log().setEchoLevel(ck::LogLevel::Warning);

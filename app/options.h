@@ -59,6 +59,10 @@ std::unique_ptr<ck::KeyValueStore> openStore(const CommonOptions& options, ck::L
 // The data directory the options name, created if missing. Throws UsageError when it cannot be.
 std::filesystem::path prepareDataDir(const CommonOptions& options);
 
+// Worker threads of headless runs: the enemy job is small, and on a busy machine a thread per core
+// costs more in hand-offs than it gains (measured: a third faster than one per core).
+inline constexpr int kHeadlessJobThreads = 2;
+
 // Everything a game session needs from the common options: the seed, the virtual screen, the
 // store file (the data directory is created here) and the advertising key (--ad-key, else
 // CHROMAKEEP_AD_KEY, else the build's). Throws UsageError for a bad --screen or a data directory

@@ -45,7 +45,9 @@ int runScript(const ScriptOptions& s, const CommonOptions& common) {
         in = &file;
     }
     // The log reaches the script through the state object; the console stays for the replies.
-    GameSession session(sessionOptions(common, /*echoLog=*/false));
+    SessionOptions options = sessionOptions(common, /*echoLog=*/false);
+    options.jobThreads = kHeadlessJobThreads;
+    GameSession session(options);
     requirePersistentStore(session, common);
     ScriptRunner runner(session);
     // The first frame runs before the first command, as a window shows the game before a player
