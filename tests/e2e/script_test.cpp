@@ -209,6 +209,29 @@ TEST(Script, PressesAtWorldPointsFireAndReleasesFlipTheColour) {
     EXPECT_TRUE(replies[9].contains("error")) << replies[9].dump();
 }
 
+TEST(Script, PauseFreezesTheGameAndResumeGoesOn) {
+    auto replies = e2e::runScript({{{"do", "tap"}, {"button", "Play"}},
+                                   {{"do", "frames"}, {"n", 10}},
+                                   {{"do", "tap"}, {"button", "Pause"}},
+                                   {{"do", "frames"}, {"n", 1}},
+                                   cmd("state"),
+                                   {{"do", "frames"}, {"n", 60}},
+                                   cmd("state"),
+                                   {{"do", "tap"}, {"button", "Resume"}},
+                                   {{"do", "frames"}, {"n", 60}},
+                                   cmd("state")},
+                                  {"--in-memory"});
+    ASSERT_EQ(replies.size(), 10u);
+    EXPECT_EQ(replies[2], json({{"ok", true}})) << replies[2].dump();
+    EXPECT_TRUE(replies[4]["paused"]);
+    EXPECT_EQ(replies[6]["time"], replies[4]["time"]);
+    EXPECT_EQ(replies[6]["level"]["timer"], replies[4]["level"]["timer"]);
+    EXPECT_EQ(replies[7], json({{"ok", true}})) << replies[7].dump();
+    EXPECT_FALSE(replies[9]["paused"]);
+    EXPECT_LT(replies[9]["level"]["timer"].get<double>(),
+              replies[6]["level"]["timer"].get<double>());
+}
+
 TEST(Script, UntilGivesUpAtItsLimit) {
     auto replies = e2e::runScript({{{"do", "until"}, {"panel", "result"}, {"max_seconds", 0.5}},
                                    {{"do", "until"}, {"panel", "menu"}, {"max_seconds", 0.5}},
