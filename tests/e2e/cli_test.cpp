@@ -2,9 +2,12 @@
 // without a display.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "run_chromakeep.h"
 
@@ -59,6 +62,28 @@ TEST(Cli, HelpNamesEveryCommandAndTheCommonOptions) {
     e2e::RunResult autoplay = e2e::run({"autoplay", "--help"});
     EXPECT_NE(autoplay.out.find("--levels"), std::string::npos);
     EXPECT_NE(autoplay.out.find("--report"), std::string::npos);
+}
+
+// The log lines of the first state, lower-cased and joined.
+std::string firstLog(const std::vector<std::string>& extraArgs, const e2e::EnvChanges& env) {
+    std::vector<std::string> args{"script", "-", "--in-memory"};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    e2e::RunResult r = e2e::run(args, "{\"do\":\"state\"}\n", env);
+    if (r.outLines().empty()) return "exit " + std::to_string(r.exitCode) + ": " + r.err;
+    const nlohmann::json state = nlohmann::json::parse(r.outLines()[0]);
+    std::string joined;
+    for (const auto& line : state["log"]) joined += line.get<std::string>() + "\n";
+    for (char& c : joined) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return joined;
+}
+
+TEST(Cli, TheAdKeyComesFromTheOptionElseTheEnvironment) {
+    const std::string valid(48, 'a');
+    std::string fromEnv = firstLog({}, {{"CHROMAKEEP_AD_KEY", valid}});
+    std::string optionWins = firstLog({"--ad-key", "not-a-key"}, {{"CHROMAKEEP_AD_KEY", valid}});
+    EXPECT_EQ(fromEnv.find("invalid"), std::string::npos) << fromEnv;
+    EXPECT_EQ(fromEnv.find(" off"), std::string::npos) << fromEnv;
+    EXPECT_NE(optionWins.find("invalid"), std::string::npos) << optionWins;
 }
 
 TEST(Cli, PlayWithoutADisplayExplainsAndAutoplaysThreeLevels) {
