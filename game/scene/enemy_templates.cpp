@@ -24,14 +24,14 @@ namespace {
 
 // A figure two units tall standing on its root's origin. Limbs are flat children of the armature so
 // that, once dynamic, each one's pose is its own and no limb drags another through its parent.
-struct LimbSpec {
+struct LimbLayout {
     const char* name;
     ck::Vec3 position;
     ck::MeshShapeHint shape;  // also the collider's shape and size
     float mass;
 };
 
-const LimbSpec kLimbs[] = {
+const LimbLayout kLimbs[] = {
     {"Hips", {0, 0.95f, 0}, {ck::MeshShape::Box, {0.45f, 0.3f, 0.3f}, {}}, 3},
     {"Chest", {0, 1.35f, 0}, {ck::MeshShape::Box, {0.5f, 0.5f, 0.3f}, {}}, 3},
     {"Head", {0, 1.8f, 0}, {ck::MeshShape::Sphere, {0.4f, 0.4f, 0.4f}, {}}, 1},
@@ -102,14 +102,14 @@ EnemyType& buildCommon(ck::Scene& scene, ck::Object& root, bulletType colour,
     ck::Object& ragdoll = scene.createObject("Armature", &body, false);
     std::vector<ck::Ref<ck::Object>> limbs;
     std::vector<std::pair<ck::Vec3, ck::Quat>> pose;
-    for (const LimbSpec& spec : kLimbs) {
-        ck::Object& limb = scene.createObject(spec.name, &ragdoll);
-        limb.localPosition = spec.position;
+    for (const LimbLayout& limbLayout : kLimbs) {
+        ck::Object& limb = scene.createObject(limbLayout.name, &ragdoll);
+        limb.localPosition = limbLayout.position;
         // Limbs stay out of the physics world while the enemy is alive (EnableRg switches them).
-        addLimbCollider(limb, spec.shape);
+        addLimbCollider(limb, limbLayout.shape);
         limb.components().back()->setEnabled(false);
         auto& rb = limb.add<ck::RigidBody>();
-        rb.setMass(spec.mass);
+        rb.setMass(limbLayout.mass);
         rb.setKinematic(true);
         rb.setUseGravity(false);
         limbs.push_back(limb.ref());

@@ -74,32 +74,32 @@ inline constexpr float kShotSpeed = 100;
 
 // The projectile gun (id 0), the default weapon: the weapon builders' values, faster shots.
 inline ProjectileGunSettings gunValues() {
-    ProjectileGunSettings spec = projectileGunValues();
-    spec.position = kWeaponPosition;
-    spec.projectile.speed = kShotSpeed;
-    return spec;
+    ProjectileGunSettings settings = projectileGunValues();
+    settings.position = kWeaponPosition;
+    settings.projectile.speed = kShotSpeed;
+    return settings;
 }
 // The beam (id 1) deals its ticks where the finger is, no flight: the builders' values.
 inline LaserSettings beamValues() {
-    LaserSettings spec = laserValues();
-    spec.position = kWeaponPosition;
-    return spec;
+    LaserSettings settings = laserValues();
+    settings.position = kWeaponPosition;
+    return settings;
 }
 // The bomb launcher (id 2): its bombs stay slow (60, a lob) since their blast of 4 units forgives
 // the lead; the builders' other values.
 inline ProjectileGunSettings bombValues() {
-    ProjectileGunSettings spec = bombLauncherValues();
-    spec.position = kWeaponPosition;
-    spec.projectile.speed = 60;
-    return spec;
+    ProjectileGunSettings settings = bombLauncherValues();
+    settings.position = kWeaponPosition;
+    settings.projectile.speed = 60;
+    return settings;
 }
 // The twin gun (id 3): the fourth weapon, twice the gun's rate at half its damage, with the gun's
 // shot speed so the two aim alike.
 inline ProjectileGunSettings twinValues() {
-    ProjectileGunSettings spec = twinGunValues();
-    spec.position = kWeaponPosition;
-    spec.projectile.speed = kShotSpeed;
-    return spec;
+    ProjectileGunSettings settings = twinGunValues();
+    settings.position = kWeaponPosition;
+    settings.projectile.speed = kShotSpeed;
+    return settings;
 }
 
 // --- rage ---
