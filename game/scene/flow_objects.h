@@ -11,11 +11,12 @@
 //   PoolManager            PoolManager
 //   AudioManager           AudioManager; child 0 "Reserved" (not a channel), "Channel1".."ChannelN"
 //   Canvas                 Canvas (screen)
-//     hud                  coinTXT, lvlTXT (shown on every screen)
-//     menu                 Play, Shop, UpgradeFireRate, UpgradeCastle, UpgradeRage
-//     play                 levelBar, castleHealth, nextBullet, UnitCount, Pause, Resume
+//     menu                 Title, Hint, Play, UpgradeFireRate, UpgradeCastle, UpgradeRage, Shop
+//     play                 levelBar, castleHealth (over its track), nextBullet, UnitCount, Pause,
+//                          PauseShade (shown with Resume), Resume
 //     result               levelStateInResultMenu, coinCollectableBTN, Continue, extraBouns
 //     shop                 ShopBack (the shop's own content is added by its builder)
+//     hud                  coinTXT, lvlTXT (shown on every screen, over the panels)
 //     MessageCenter        MassageCenter; child 0 "message": textBox, MessageOk
 // Each upgrade button has child 0 its caption, child 1 "<name>Level" and child 2 "<name>Price".
 //
@@ -81,6 +82,8 @@ struct FlowObjects {
 
     ck::Ref<ck::Object> canvas;
     ck::Ref<ck::Object> menu, play, result, shop, message, extraBouns;
+    // Shown with Resume while the game is paused.
+    ck::Ref<ck::Object> pauseShade;
     ck::Ref<MassageCenter> massageCenter;
 
     ck::Ref<ck::Button> playButton, continueButton, pauseButton, resumeButton, messageOk;

@@ -26,6 +26,7 @@
 #include "platform/render/paint.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/text_label.h"
 #include "platform/ui/ui_rect.h"
 
 namespace {
@@ -62,6 +63,11 @@ void buildRage(ck::Scene& scene, GameSceneObjects& out) {
     fill.raycastTarget = false;
     fill.setFillAmount(0);
     out.rageSlider = ck::ref(fill);
+    // Named on the bar itself: an empty meter is otherwise an unexplained dark strip.
+    ck::Object& caption = scene.createObject("RageMeterCaption", &back);
+    caption.add<ck::UiRect>().stretch();
+    ck::TextLabel& text = caption.add<ck::TextLabel>("RAGE", 28, ck::Color{1, 1, 1, 0.8f});
+    text.bold = true;
 
     ck::Object& holder = scene.createObject("RageSystem", nullptr, false);
     RageSystem& rage = holder.add<RageSystem>();
@@ -145,6 +151,15 @@ void buildScreens(ck::Scene& scene, GameSceneObjects& out) {
     // rage mode begins.
     out.flameThrower = buildFlameThrower(scene, {0, 4, 3.6f}, {0, -0.25f, 1}, economy);
     out.flameThrower->object().add<RageFlame>().flame = out.flameThrower;
+
+    // The pause shade and Resume go last on the play screen, so the shade also dims what the
+    // builders above added to it (the rage meter, the colour queue) and Resume sits on top.
+    ck::Object& play = *out.flow.play;
+    for (ck::Object* o : {out.flow.pauseShade.get(), &out.flow.resumeButton->object()}) {
+        if (!o) continue;
+        o->detach();
+        o->attachTo(&play);
+    }
 }
 
 }  // namespace
