@@ -25,8 +25,9 @@ ck::Ref<KheshabController> buildColourQueue(ck::Scene& scene, ck::Object& playPa
     const float height = KheshabController::kQueueLength * (kSlot + kGap);
     ck::Object& column = economy_ui::object(
         scene, "Magazine", playPanel, ck::UiRect({0, 0.5f}, {30, 0}, {kSlot, height}, {0, 0.5f}));
-    // The icons are drawn white: a Blue entry leaves them so and a Red one tints them black.
-    const ck::TexturePtr icon = ck::paint::icon(ck::paint::Icon::Bullet, 64);
+    // The icons are drawn in the blue shots' colour: a Blue entry's white tint shows them so and a
+    // Red entry's black tint leaves a dark silhouette.
+    const ck::TexturePtr icon = ck::paint::icon(ck::paint::Icon::Bullet, 64, {0.25f, 0.45f, 1, 1});
     KheshabController& queue = column.add<KheshabController>();
     for (std::size_t i = 0; i < KheshabController::kQueueLength; ++i) {
         const float y = static_cast<float>(i) * (kSlot + kGap);
