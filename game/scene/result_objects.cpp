@@ -21,6 +21,21 @@ using economy_ui::picture;
 constexpr ck::Color kWinColour{1, 0.85f, 0.25f, 1};
 constexpr ck::Color kLoseColour{0.9f, 0.25f, 0.25f, 1};
 constexpr ck::Color kFrame{0.2f, 0.2f, 0.28f, 1};
+constexpr ck::Color kGhost{0, 0, 0, 0.55f};
+
+// The item being unlocked, drawn whole and dark under the bar: the bar fills the picture up, so
+// before this the player saw an empty frame with a sliver of an unknown item. It follows whatever
+// picture the result screen gives the bar.
+class UnlockGhost : public ck::Cloneable<UnlockGhost> {
+public:
+    ck::Ref<ck::Image> bar;
+    void onFrame() override {
+        ck::Image* self = object().get<ck::Image>();
+        const ck::Image* source = bar.get();
+        if (self && source) self->sprite = source->sprite;
+    }
+    void remapRefs(const ck::RefRemap& r) override { r(bar); }
+};
 
 }  // namespace
 
@@ -42,8 +57,13 @@ ResultObjects buildResultContents(ck::Scene& scene, ck::Object& resultPanel, ck:
     const ck::UiRect barRect = column(860, {300, 300});
     picture(scene, "UnlockBarBack", resultPanel, barRect,
             ck::paint::roundedRect("UnlockBarBack", 64, 64, 10, kFrame));
-    ck::Image& bar = picture(scene, "UnlockBar", resultPanel, barRect,
-                             towers.empty() ? nullptr : towers.front().texture);
+    const ck::TexturePtr first = towers.empty() ? nullptr : towers.front().texture;
+    ck::Image& ghost = picture(scene, "UnlockBarGhost", resultPanel, barRect, first);
+    ghost.color = kGhost;
+    ghost.preserveAspect = true;
+    ck::Image& bar = picture(scene, "UnlockBar", resultPanel, barRect, first);
+    bar.preserveAspect = true;
+    ghost.object().add<UnlockGhost>().bar = ck::ref(bar);
     bar.fillMethod = ck::FillMethod::Vertical;
     bar.setFillAmount(0);
     out.fillAmounting = ck::ref(bar);
