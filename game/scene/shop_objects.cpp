@@ -57,7 +57,8 @@ ck::Button& itemButton(ck::Scene& scene, const ItemLooks& looks, const Item& ite
         button(scene, name, row, ck::UiRect({0.5f, 0.5f}, {x, 0}, kItemSize), looks.face);
     ck::Object& o = b.object();
     picture(scene, name + "Icon", o, ck::UiRect({0.5f, 0}, {0, 20}, {170, 170}, {0.5f, 0}),
-            item.picture);
+            item.picture)
+        .preserveAspect = true;
     if (shopItem) {
         label(scene, name + "Price", o, ck::UiRect({0.5f, 1}, {30, -20}, {150, 60}, {0.5f, 1}),
               std::to_string(item.price), 44, false);
@@ -72,7 +73,8 @@ ck::Button& itemButton(ck::Scene& scene, const ItemLooks& looks, const Item& ite
         label(scene, name + "Name", o, ck::UiRect({0.5f, 0}, {0, 195}, {230, 50}, {0.5f, 0}),
               kWeaponNames[item.id], 36);
     }
-    picture(scene, name + "Lock", o, ck::UiRect({0.5f, 0.5f}, {0, 0}, {120, 120}), looks.lock,
+    // Over the item's picture, clear of its name below.
+    picture(scene, name + "Lock", o, ck::UiRect({0.5f, 0}, {0, 105}, {110, 110}), looks.lock,
             shopItem);
     b.interactable = !shopItem;
     return b;
@@ -85,9 +87,10 @@ ck::Image& tab(ck::Scene& scene, const std::string& name, ck::Object& parent, fl
     ck::Button& b = button(
         scene, name, parent,
         ck::UiRect({anchorX, 1150 / economy_ui::kReferenceHeight}, {0, 0}, {420, 130}, {0.5f, 0}),
-        ck::paint::roundedRect(name + "Face", 128, 48, 16, kTabFace));
-    label(scene, name + "Caption", b.object(), ck::UiRect().stretch(), caption, 56);
+        ck::paint::roundedRect(name + "Face", 128, 64, 24, kTabFace));
+    label(scene, name + "Caption", b.object(), ck::UiRect().stretch(), caption, 56).bold = true;
     ck::Image& image = *b.object().get<ck::Image>();
+    image.sprite.border = 24;  // the corners keep their shape on the wide tab
     image.color = current ? kTabLit : kTabDim;
     auto& animator = b.object().add<ck::AnimationController>();
     animator.addState({"UnSelecet",
@@ -123,6 +126,7 @@ ShopObjects buildShopContents(ck::Scene& scene, ck::Object& shopPanel,
         ck::paint::gradient("ShopBG", 64, 64, {0.25f, 0.3f, 0.5f, 1}, {0.1f, 0.1f, 0.2f, 1}));
     out.background = background.object().ref();
     ck::Image& preview = picture(scene, "ShopPreview", shopPanel, column(380, {620, 620}), nullptr);
+    preview.preserveAspect = true;  // castles are wider than tall
     out.preview = ck::ref(preview);
 
     const ck::UiRect rowRect = column(1320, {1040, 360});
