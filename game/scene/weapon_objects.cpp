@@ -106,11 +106,12 @@ EffectTemplates buildEffectTemplates(ck::Scene& scene, std::string_view prefix, 
     EffectTemplates out;
 
     // The flight effect streams behind the projectile; its "Trail" child is detached at arrival
-    // and fades out where it was.
+    // and fades out where it was. Dense enough that a shot at 100 units a second reads as a
+    // streak of its colour from the castle, not as a row of specks.
     ck::Object& flight = scene.createObject(p + "Flight", &holder);
-    addEffect(flight, colour, 0.2f, 0.5f, 40, true, 5, 0.2f);
+    addEffect(flight, colour, 0.15f, 0.5f, 160, true, 5, 0.45f);
     ck::Object& trail = child(scene, flight, "Trail");
-    addEffect(trail, {colour.r, colour.g, colour.b, 0.6f}, 0.5f, 0.2f, 60, true, 5, 0.15f);
+    addEffect(trail, {colour.r, colour.g, colour.b, 0.6f}, 0.3f, 0.2f, 120, true, 5, 0.3f);
     out.flight = flight.ref();
 
     ck::Object& impact = scene.createObject(p + "Impact", &holder);
