@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "game/flow/game_manager.h"
+#include "game/flow/ui_manager.h"
 #include "game/weapons/bullet.h"
 #include "game/weapons/game_play.h"
 #include "game/weapons/gun_manager.h"
@@ -91,6 +93,18 @@ ck::Object& buildTurret(ck::Scene& scene, ck::Object& weapon, float bodySize) {
 std::string colourName(bulletType type) {
     return type == bulletType::Blue ? "Blue" : "Red";
 }
+
+// The beam glows in the ammunition colour it deals, as the projectiles do, so the player sees
+// what the beam will do to the enemy under it.
+class BeamColour : public ck::Cloneable<BeamColour> {
+public:
+    void onFrame() override {
+        ck::LineRenderer* line = object().get<ck::LineRenderer>();
+        const GameManager* gm = GameManager::instance;
+        const UIManager* ui = gm ? gm->uiManager.get() : nullptr;
+        if (line && ui) line->color = ui->currentBullet == bulletType::Blue ? kBlueShot : kRedShot;
+    }
+};
 
 }  // namespace
 
@@ -204,12 +218,14 @@ ck::Ref<Laser> buildLaser(ck::Scene& scene, const LaserSettings& settings) {
     std::vector<ck::TexturePtr> frames;
     int count = settings.textureCount < 1 ? 1 : settings.textureCount;
     for (int i = 0; i < count; ++i) {
-        frames.push_back(ck::paint::beamFrame("BeamFrame" + std::to_string(i), 64, 16, i, count,
-                                              {0.6f, 0.9f, 1, 1}));
+        // White frames: the line's colour gives the beam its ammunition colour.
+        frames.push_back(
+            ck::paint::beamFrame("BeamFrame" + std::to_string(i), 64, 16, i, count, {1, 1, 1, 1}));
     }
     beamMaterial->setTexture(ck::Material::kMainTexture, frames.front());
     auto& line = weapon.add<ck::LineRenderer>(beamMaterial);
-    line.width = 0.25f;
+    line.width = 0.4f;
+    weapon.add<BeamColour>();
 
     auto& sound = weapon.add<ck::AudioSource>();
     sound.setClip(ck::synth::mix(
