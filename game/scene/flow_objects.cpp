@@ -334,8 +334,18 @@ void buildCanvas(ck::Scene& scene, FlowObjects& flow) {
     // The message box is drawn last so it covers the screens behind it and takes their taps.
     ck::Object& center = uiObject(scene, "MessageCenter", canvas, ck::UiRect().stretch());
     MassageCenter& massage = center.add<MassageCenter>();
+    // A card on a dim veil: the screen behind stays recognisable but no longer competes with
+    // the message.
     ck::Image& box = panel(scene, pic, "message", center, false);
+    box.color = {0, 0, 0, 0.75f};
     flow.message = box.object().ref();
+    ck::Object& card =
+        uiObject(scene, "messageCard", box.object(), ck::UiRect(kCentre, {0, 30}, {900, 540}));
+    ck::Image& cardFace = card.add<ck::Image>(
+        ck::Sprite(ck::paint::roundedRect("MessageCard", 96, 96, 32, {0.14f, 0.16f, 0.24f, 1},
+                                          {0.45f, 0.5f, 0.65f, 1}, 4),
+                   "MessageCard", 40));
+    cardFace.raycastTarget = false;
     flow.textBox = ck::ref(
         label(scene, "textBox", box.object(), ck::UiRect(kCentre, {0, -100}, {900, 300}), "", 64));
     massage.textBox = flow.textBox;
