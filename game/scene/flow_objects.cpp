@@ -244,6 +244,15 @@ void buildPlay(ck::Scene& scene, const UiPictures& pic, ck::Object& canvas, Flow
     play.color = {0, 0, 0, 0};
     play.raycastTarget = false;  // the player aims through the play screen
     ck::Object& p = play.object();
+    // The play screen's controls keep to a column of the layout's width in the middle: in a wide
+    // window they stay by the field instead of running off to its far edges. The panel itself is
+    // clear and takes no taps, so its narrower rectangle changes nothing else.
+    ck::UiRect& column = *p.get<ck::UiRect>();
+    column.anchorMin = {0.5f, 0};
+    column.anchorMax = {0.5f, 1};
+    column.pivot = {0.5f, 0};
+    column.position = {0, 0};
+    column.size = {ck::Canvas::kReferenceResolution.x, 0};
     flow.play = p.ref();
     ck::Object& bar = uiObject(scene, "levelBar", p, ck::UiRect(kTop, {0, 170}, {900, 40}, kTop));
     flow.levelBar = ck::ref(bar.add<ck::Slider>(0.0f, 1.0f, 0.0f));
@@ -280,7 +289,10 @@ void buildPlay(ck::Scene& scene, const UiPictures& pic, ck::Object& canvas, Flow
         button(scene, pic, "Pause", p, ck::UiRect({1, 0}, {-40, 230}, {160, 100}, {1, 0}), "II"));
 
     // Paused: the field dimmed under a title, and Resume.
-    ck::Object& shade = uiObject(scene, "PauseShade", p, ck::UiRect().stretch(), false);
+    // Far wider than the column, so it dims the field of any window beside it too.
+    constexpr float kBeyond = 4000;
+    ck::Object& shade =
+        uiObject(scene, "PauseShade", p, ck::UiRect().stretch(-kBeyond, 0, -kBeyond, 0), false);
     shade.add<ck::Image>(ck::Sprite(ck::paint::solid("PauseShade", kPauseShade))).raycastTarget =
         false;
     label(scene, "PausedTitle", shade, ck::UiRect(kCentre, {0, -240}, {900, 160}), "Paused", 112)
@@ -326,8 +338,9 @@ void buildCanvas(ck::Scene& scene, FlowObjects& flow) {
 
     ck::Image& shop = panel(scene, pic, "shop", canvas, false);
     flow.shop = shop.object().ref();
+    // At the left of the layout's column, beside the shop's own centred contents.
     flow.shopBack = ck::ref(button(scene, pic, "ShopBack", shop.object(),
-                                   ck::UiRect({0, 0}, {40, 160}, {240, 120}, {0, 0}), "Back"));
+                                   ck::UiRect(kTop, {-500, 160}, {240, 120}, {0, 0}), "Back"));
 
     buildHud(scene, canvas, flow);
 

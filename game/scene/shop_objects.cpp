@@ -82,12 +82,13 @@ ck::Button& itemButton(ck::Scene& scene, const ItemLooks& looks, const Item& ite
 
 // A page tab. "UnSelecet" (the tab chosen) shows its page and hides the other one; "Select" (the
 // tab left) only dims it.
-ck::Image& tab(ck::Scene& scene, const std::string& name, ck::Object& parent, float anchorX,
+// `offsetX` is from the screen's centre, so the two tabs stay side by side in a wide window.
+ck::Image& tab(ck::Scene& scene, const std::string& name, ck::Object& parent, float offsetX,
                const std::string& caption, ck::Object& page, ck::Object& otherPage, bool current) {
-    ck::Button& b = button(
-        scene, name, parent,
-        ck::UiRect({anchorX, 1150 / economy_ui::kReferenceHeight}, {0, 0}, {420, 130}, {0.5f, 0}),
-        ck::paint::roundedRect(name + "Face", 128, 64, 24, kTabFace));
+    ck::Button& b = button(scene, name, parent,
+                           ck::UiRect({0.5f, 1150 / economy_ui::kReferenceHeight}, {offsetX, 0},
+                                      {420, 130}, {0.5f, 0}),
+                           ck::paint::roundedRect(name + "Face", 128, 64, 24, kTabFace));
     label(scene, name + "Caption", b.object(), ck::UiRect().stretch(), caption, 56).bold = true;
     ck::Image& image = *b.object().get<ck::Image>();
     image.sprite.border = 24;  // the corners keep their shape on the wide tab
@@ -136,9 +137,9 @@ ShopObjects buildShopContents(ck::Scene& scene, ck::Object& shopPanel,
     out.castleRow = castleRow.ref();
 
     out.gunsTab =
-        ck::ref(tab(scene, "Guns", shopPanel, 0.3f, "Weapons", weaponRow, castleRow, true));
+        ck::ref(tab(scene, "Guns", shopPanel, -216, "Weapons", weaponRow, castleRow, true));
     out.castlesTab =
-        ck::ref(tab(scene, "Wepons", shopPanel, 0.7f, "Castles", castleRow, weaponRow, false));
+        ck::ref(tab(scene, "Wepons", shopPanel, 216, "Castles", castleRow, weaponRow, false));
 
     const int weaponCount = static_cast<int>(values.weaponPrices.size()) + 1;
     const int castleCount = static_cast<int>(values.castlePrices.size()) + 1;
