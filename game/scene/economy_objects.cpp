@@ -50,6 +50,8 @@ ck::Ref<FlameThrowerController> buildFlameThrower(ck::Scene& scene, ck::Vec3 pos
     flame.gravityModifier = values.flameRestGravity;
     flame.emissionRateOverTime = values.flameRestRate;
     flame.color = {1, 0.55f, 0.15f, 1};
+    // Big enough puffs that the rage jet reads as one sheet of fire over the field, not as sparks.
+    flame.startSize = 0.8f;
     flame.coneAngle = 12;
     flame.looping = true;
     o.add<ck::AnimationController>();
