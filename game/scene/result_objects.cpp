@@ -21,7 +21,7 @@ using economy_ui::picture;
 constexpr ck::Color kWinColour{1, 0.85f, 0.25f, 1};
 constexpr ck::Color kLoseColour{0.9f, 0.25f, 0.25f, 1};
 constexpr ck::Color kFrame{0.2f, 0.2f, 0.28f, 1};
-constexpr ck::Color kGhost{0, 0, 0, 0.55f};
+constexpr ck::Color kGhost{0.3f, 0.3f, 0.38f, 1};
 
 // The item being unlocked, drawn whole and dark under the bar: the bar fills the picture up, so
 // before this the player saw an empty frame with a sliver of an unknown item. It follows whatever
@@ -73,6 +73,14 @@ ResultObjects buildResultContents(ck::Scene& scene, ck::Object& resultPanel, ck:
 
     // Between the item's name and Continue, so the shown panel never covers Continue.
     const ck::UiRect bonusRect = column(1300, {900, 280});
+    // A card like the message box's rather than a flat dark slab.
+    if (ck::Image* face = extraBouns.get<ck::Image>()) {
+        face->sprite =
+            ck::Sprite(ck::paint::roundedRect("ExtraBonusCard", 96, 96, 32,
+                                              {0.14f, 0.16f, 0.24f, 1}, {0.45f, 0.5f, 0.65f, 1}, 4),
+                       "ExtraBonusCard", 40);
+        face->color = {1, 1, 1, 1};
+    }
     ck::UiRect* rect = extraBouns.get<ck::UiRect>();
     if (!rect) rect = &extraBouns.add<ck::UiRect>();
     rect->anchorMin = bonusRect.anchorMin;
