@@ -5,8 +5,6 @@
 
 namespace ck {
 
-Scene& Component::scene() const { return object_->scene(); }
-
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;

@@ -69,7 +69,7 @@ public:
     virtual ~Component() = default;
 
     Object& object() const { return *object_; }
-    Scene& scene() const;
+    Scene& scene() const { return *scene_; }
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
@@ -103,6 +103,9 @@ private:
     static constexpr std::uint8_t kFrameHook = 1, kStepHook = 2;
 
     Object* object_ = nullptr;  // the owner; it outlives its components
+    // The owner's scene, kept here so that hooks reaching for the clock or a system do not have
+    // to load their object (objects never change scenes).
+    Scene* scene_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;
     bool active_ = false;

@@ -58,9 +58,23 @@ public:
     Object* findChild(std::string_view name) const;
 
     // --- transform ---
+private:
+    // Beside the local transform: world poses walk both, for thousands of objects per step.
+    Object* parent_ = nullptr;
+
+public:
     Vec3 localPosition{};
     Quat localRotation{};
     Vec3 localScale{1, 1, 1};
+
+private:
+    // Read with the transform by the per-step and per-frame loops over many objects.
+    int instanceId_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;  // maintained by the scene's cascades
+    bool destroyRequested_ = false;
+
+public:
     Vec3 position() const;
     Quat rotation() const;
     void setPosition(Vec3 world);
@@ -120,13 +134,8 @@ private:
     }
 
     Scene* scene_;
-    int instanceId_ = 0;
     std::string name_;
     std::string tag_;
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = false;  // maintained by the scene's cascades
-    bool destroyRequested_ = false;
-    Object* parent_ = nullptr;
     std::vector<std::shared_ptr<Object>> children_;
     std::vector<std::shared_ptr<Component>> components_;
 };

@@ -5,6 +5,12 @@
 // destroyed reads as absent (null) once the destruction has happened at the end of the frame, so a
 // reference can never dangle. Raw pointers from get() are valid for the rest of the current frame
 // phase: nothing is freed except by the scene at the end of a frame.
+//
+// get() only checks that the target is still alive; it does not take a share of its ownership
+// (no atomic increment and decrement per call), and returns the pointer kept beside the weak one.
+// That is as safe as locking was: the share a lock took ended with the call anyway, so the caller
+// already relied on the scene, the only owner, freeing nothing before the frame ends. Game code
+// follows thousands of Refs per physics step.
 #pragma once
 
 #include <cassert>
@@ -19,13 +25,13 @@ class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    explicit Ref(std::weak_ptr<T> p) : p_(std::move(p)) {}
+    explicit Ref(std::weak_ptr<T> p) : p_(std::move(p)), raw_(p_.lock().get()) {}
     template <class U>
         requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : p_(other.weak()) {}
+    Ref(const Ref<U>& other) : p_(other.weak()), raw_(other.get()) {}
 
     // The referenced thing, or nullptr when absent.
-    T* get() const { return p_.lock().get(); }
+    T* get() const { return p_.expired() ? nullptr : raw_; }
     explicit operator bool() const { return !p_.expired(); }
     T* operator->() const {
         T* t = get();
@@ -33,7 +39,10 @@ public:
         return t;
     }
     T& operator*() const { return *operator->(); }
-    void reset() { p_.reset(); }
+    void reset() {
+        p_.reset();
+        raw_ = nullptr;
+    }
     const std::weak_ptr<T>& weak() const { return p_; }
 
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
@@ -41,6 +50,7 @@ public:
 
 private:
     std::weak_ptr<T> p_;
+    T* raw_ = nullptr;  // what p_ points at; read only while p_ has not expired
 };
 
 // Casts a Ref to a derived component type; absent when the referenced thing is not a U.

@@ -4,7 +4,17 @@
 #include <cassert>
 #include <limits>
 
+#include "platform/core/prefetch.h"
+
 namespace ck {
+
+namespace {
+
+// How many hooks ahead a hook loop asks for memory: the component itself, then its object, then
+// the object's parent (hooks mostly move or read their object's or their root's pose).
+constexpr std::size_t kAheadComponent = 8, kAheadObject = 4, kAheadParent = 2;
+
+}  // namespace
 
 Scene::Scene() = default;
 
@@ -98,6 +108,7 @@ Object& Scene::clone(const Object& tmpl, Vec3 position, Quat rotation) {
         for (auto& c : from->components_) {
             std::shared_ptr<Component> copy = c->cloneComponent();
             copy->object_ = to;
+            copy->scene_ = this;
             remap.components_[c.get()] = copy;
             copies.push_back(copy.get());
             to->components_.push_back(std::move(copy));
@@ -308,6 +319,7 @@ void Scene::cascadeDeactivate(Object& root) {
 void Scene::attachComponent(Object& o, std::shared_ptr<Component> c) {
     Component& r = *c;
     r.object_ = &o;
+    r.scene_ = this;
     o.components_.push_back(std::move(c));
     if (!o.activeInHierarchy_) return;
     r.created_ = true;
@@ -381,10 +393,20 @@ void Scene::runPendingFirstFrames() {
     pendingDirty_ = false;
 }
 
+void Scene::prefetchHooks(const HookList& list, std::size_t i, std::size_t n) {
+    if (i + kAheadComponent < n) prefetch(list[i + kAheadComponent], 128);
+    if (i + kAheadObject < n)
+        if (const Component* c = list[i + kAheadObject]) prefetch(c->object_, 128);
+    if (i + kAheadParent < n)
+        if (const Component* c = list[i + kAheadParent]; c && c->object_)
+            prefetch(c->object_->parent_, 128);
+}
+
 void Scene::runPhysicsStepHooks() {
     // Components that join during the phase wait for the next step.
     std::size_t n = stepHooks_.size();
     for (std::size_t i = 0; i < n; ++i) {
+        prefetchHooks(stepHooks_, i, n);
         Component* c = stepHooks_[i];
         if (!c) continue;
         c->onPhysicsStep();
@@ -396,6 +418,7 @@ void Scene::runPhysicsStepHooks() {
 void Scene::runFrameHooks() {
     std::size_t n = frameHooks_.size();
     for (std::size_t i = 0; i < n; ++i) {
+        prefetchHooks(frameHooks_, i, n);
         Component* c = frameHooks_[i];
         if (!c) continue;
         c->onFrame();
