@@ -1,4 +1,5 @@
-// Builders of the flow objects and the screen canvas; see flow_objects.h for the layout.
+// Builders of the flow objects; see flow_objects.h for the layout (the canvas is built in
+// flow_canvas.cpp).
 #include "game/scene/flow_objects.h"
 
 #include <string>
@@ -10,141 +11,23 @@
 #include "game/flow/level_manager.h"
 #include "game/flow/massage_center.h"
 #include "game/flow/ui_manager.h"
-#include "game/flow/unit_count_text.h"
+#include "game/scene/flow_canvas.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
-#include "platform/input/screen.h"
 #include "platform/physics/collider.h"
 #include "platform/render/paint.h"
 #include "platform/render/sprite_display.h"
 #include "platform/ui/button.h"
-#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
-#include "platform/ui/slider.h"
-#include "platform/ui/text_label.h"
-#include "platform/ui/ui_rect.h"
 
 namespace {
 
 constexpr ck::Color kCastleRed{0.85f, 0.2f, 0.2f, 1};
 constexpr ck::Color kCastleBlue{0.2f, 0.35f, 0.9f, 1};
-constexpr ck::Color kPanelColour{0.08f, 0.09f, 0.14f, 0.92f};
-constexpr ck::Color kButtonColour{0.25f, 0.6f, 0.35f, 1};
-constexpr ck::Color kButtonRim{0.12f, 0.35f, 0.2f, 1};
-constexpr ck::Color kText{1, 1, 1, 1};
-// The pause screen dims the frozen field so it reads as stopped, not as a stalled game.
-constexpr ck::Color kPauseShade{0, 0, 0, 0.55f};
-constexpr ck::Vec2 kTop{0.5f, 0};
-constexpr ck::Vec2 kCentre{0.5f, 0.5f};
-constexpr ck::Vec2 kBottom{0.5f, 1};
 // Pictures are painted when the scene is built; these sizes are sharp enough on a phone screen
 // (a castle covers about a fifth of its width) and keep building quick, which every test does.
 constexpr int kCastlePictureWidth = 128, kCastlePictureHeight = 96;
-
-// The button face: a rim and a darker lip along the bottom edge, all inside the sliced border so
-// they keep their width on any button size; only the plain middle stretches.
-constexpr int kButtonBorder = 40;
-ck::TexturePtr buttonFace() {
-    constexpr float kSide = 128, kRadius = 36, kRim = 5, kLip = 10;
-    ck::paint::Painter p(static_cast<int>(kSide), static_cast<int>(kSide));
-    p.roundedRect(0, 0, kSide, kSide, kRadius, kButtonRim);
-    p.roundedRect(kRim, kRim, kSide - 2 * kRim, kSide - 2 * kRim - kLip, kRadius - kRim,
-                  kButtonColour);
-    return p.finish("Button");
-}
-
-// One picture per kind, shared by every panel and button of the canvas.
-struct UiPictures {
-    ck::Sprite panel{ck::paint::solid("Panel", kPanelColour)};
-    ck::Sprite button{buttonFace(), "Button", kButtonBorder};
-};
-
-// Keeps the whole portrait layout on screen whatever the window's shape: a window wider than the
-// 1080 x 1920 layout matches its height (the layout sits in the middle with field either side),
-// a narrower one matches its width (the layout gains height, which its anchors absorb). The
-// canvas's fixed blend would squeeze a landscape window's layout to about half its height.
-class CanvasFit : public ck::Cloneable<CanvasFit> {
-public:
-    void onActivate() override { fit(); }
-    void onFrame() override { fit(); }
-
-private:
-    void fit() {
-        const ck::Screen* screen = scene().system<ck::Screen>();
-        ck::Canvas* canvas = object().get<ck::Canvas>();
-        if (!screen || !canvas) return;
-        const ck::Vec2 px = screen->size();
-        const ck::Vec2 ref = canvas->referenceResolution;
-        canvas->matchWidthOrHeight = px.x * ref.y >= px.y * ref.x ? 1.0f : 0.0f;
-    }
-};
-
-// Shows a picture only while a label has text: the coin beside an upgrade's price goes when the
-// track is at its maximum and the price is empty.
-class ShownWithText : public ck::Cloneable<ShownWithText> {
-public:
-    ck::Ref<ck::TextLabel> text;
-    void onFrame() override {
-        if (ck::Image* image = object().get<ck::Image>()) {
-            const ck::TextLabel* t = text.get();
-            image->setEnabled(t && !t->text.empty());
-        }
-    }
-    void remapRefs(const ck::RefRemap& r) override { r(text); }
-};
-
-ck::Object& uiObject(ck::Scene& scene, const std::string& name, ck::Object& parent,
-                     const ck::UiRect& rect, bool active = true) {
-    ck::Object& o = scene.createObject(name, &parent, active);
-    o.add<ck::UiRect>(rect);
-    return o;
-}
-
-ck::Image& panel(ck::Scene& scene, const UiPictures& pic, const std::string& name,
-                 ck::Object& parent, bool active) {
-    ck::Object& o = uiObject(scene, name, parent, ck::UiRect().stretch(), active);
-    return o.add<ck::Image>(pic.panel);
-}
-
-ck::TextLabel& label(ck::Scene& scene, const std::string& name, ck::Object& parent,
-                     const ck::UiRect& rect, std::string text = {}, float size = 56) {
-    return uiObject(scene, name, parent, rect).add<ck::TextLabel>(std::move(text), size, kText);
-}
-
-// A button with its caption as child 0, centred on the face above its lip. `captionBand` is the
-// part of the face (from the top) the caption is centred in: 1 for a plain button, less when the
-// button shows more below it.
-ck::Button& button(ck::Scene& scene, const UiPictures& pic, const std::string& name,
-                   ck::Object& parent, const ck::UiRect& rect, const std::string& caption,
-                   bool active = true, float captionSize = 56, float captionBand = 1) {
-    ck::Object& o = uiObject(scene, name, parent, rect, active);
-    o.add<ck::Image>(pic.button);
-    ck::Button& b = o.add<ck::Button>();
-    const float lip = 8;
-    const float below = (rect.size.y - lip) * (1 - captionBand) + lip;
-    label(scene, name + "Caption", o, ck::UiRect().stretch(0, 0, 0, below), caption, captionSize)
-        .bold = true;
-    return b;
-}
-
-// An upgrade button: child 0 the caption, child 1 the level text, child 2 the price text, with a
-// coin beside the price so it reads as a cost.
-ck::Button& upgradeButton(ck::Scene& scene, const UiPictures& pic, const std::string& name,
-                          ck::Object& parent, float y, const std::string& caption,
-                          const ck::TexturePtr& coin) {
-    const ck::UiRect rect({0.5f, 0}, {0, y}, {700, 180});
-    ck::Button& b = button(scene, pic, name, parent, rect, caption, true, 52, 0.55f);
-    label(scene, name + "Level", b.object(), ck::UiRect({0.27f, 0.72f}, {0, 0}, {300, 70}), "", 44);
-    ck::TextLabel& price = label(scene, name + "Price", b.object(),
-                                 ck::UiRect({0.7f, 0.72f}, {0, 0}, {200, 70}, {0, 0.5f}), "", 44);
-    price.alignment = ck::TextAlign::Left;
-    ck::Object& icon = uiObject(scene, name + "Coin", b.object(),
-                                ck::UiRect({0.7f, 0.72f}, {-12, 0}, {56, 56}, {1, 0.5f}));
-    icon.add<ck::Image>(ck::Sprite(coin)).raycastTarget = false;
-    icon.add<ShownWithText>().text = ck::ref(price);
-    return b;
-}
 
 template <class T>
 void whenLive(const ck::Ref<T>& r, auto&& f) {
@@ -193,178 +76,6 @@ void buildAudio(ck::Scene& scene, const FlowValues& values, FlowObjects& flow) {
         if (i > 0) child.add<ck::AudioSource>();
     }
     flow.audio = audio.ref();
-}
-
-// Coins and level at the top of every screen; built after the screens so their panels never
-// dim it, and made of labels and pictures that take no taps, so it shields no button.
-void buildHud(ck::Scene& scene, ck::Object& canvas, FlowObjects& flow) {
-    ck::Object& hud = uiObject(scene, "hud", canvas, ck::UiRect(kTop, {0, 0}, {1080, 140}, kTop));
-    ck::Object& coin =
-        uiObject(scene, "coinIcon", hud, ck::UiRect({0, 0.5f}, {40, 0}, {72, 72}, {0, 0.5f}));
-    coin.add<ck::Image>(ck::Sprite(ck::paint::icon(ck::paint::Icon::Coin, 64))).raycastTarget =
-        false;
-    ck::TextLabel& coins =
-        label(scene, "coinTXT", hud, ck::UiRect({0, 0.5f}, {132, 0}, {400, 100}, {0, 0.5f}));
-    coins.alignment = ck::TextAlign::Left;
-    coins.bold = true;
-    flow.coinTXT = ck::ref(coins);
-    ck::TextLabel& level =
-        label(scene, "lvlTXT", hud, ck::UiRect({1, 0.5f}, {-40, 0}, {400, 100}, {1, 0.5f}));
-    level.alignment = ck::TextAlign::Right;
-    level.bold = true;
-    flow.lvlTXT = ck::ref(level);
-}
-
-void buildMenu(ck::Scene& scene, const UiPictures& pic, ck::Object& canvas, FlowObjects& flow) {
-    ck::Image& menu = panel(scene, pic, "menu", canvas, true);
-    ck::Object& m = menu.object();
-    flow.menu = m.ref();
-    // The title and the one rule a new player cannot guess: the colour flips on every release.
-    ck::TextLabel& title =
-        label(scene, "Title", m, ck::UiRect(kTop, {0, 220}, {1000, 130}, kTop), "Chroma Keep", 104);
-    title.bold = true;
-    title.color = {1, 0.85f, 0.3f, 1};
-    label(scene, "Hint", m, ck::UiRect(kTop, {0, 360}, {900, 110}, kTop),
-          "Hold to fire. Each release flips the colour: shoot each enemy in its own colour.", 40)
-        .color = {0.8f, 0.85f, 0.95f, 1};
-    flow.playButton = ck::ref(button(scene, pic, "Play", m,
-                                     ck::UiRect(kCentre, {0, -300}, {600, 200}), "Play", true, 80));
-    const ck::TexturePtr coin = ck::paint::icon(ck::paint::Icon::Coin, 64);
-    flow.upgradeFireRate =
-        ck::ref(upgradeButton(scene, pic, "UpgradeFireRate", m, 1000, "Fire rate", coin));
-    flow.upgradeCastle =
-        ck::ref(upgradeButton(scene, pic, "UpgradeCastle", m, 1220, "Castle", coin));
-    flow.upgradeRage = ck::ref(upgradeButton(scene, pic, "UpgradeRage", m, 1440, "Rage", coin));
-    flow.shopButton = ck::ref(
-        button(scene, pic, "Shop", m, ck::UiRect(kBottom, {0, -80}, {400, 150}, kBottom), "Shop"));
-}
-
-void buildPlay(ck::Scene& scene, const UiPictures& pic, ck::Object& canvas, FlowObjects& flow) {
-    ck::Image& play = panel(scene, pic, "play", canvas, false);
-    play.color = {0, 0, 0, 0};
-    play.raycastTarget = false;  // the player aims through the play screen
-    ck::Object& p = play.object();
-    // The play screen's controls keep to a column of the layout's width in the middle: in a wide
-    // window they stay by the field instead of running off to its far edges. The panel itself is
-    // clear and takes no taps, so its narrower rectangle changes nothing else.
-    ck::UiRect& column = *p.get<ck::UiRect>();
-    column.anchorMin = {0.5f, 0};
-    column.anchorMax = {0.5f, 1};
-    column.pivot = {0.5f, 0};
-    column.position = {0, 0};
-    column.size = {ck::Canvas::kReferenceResolution.x, 0};
-    flow.play = p.ref();
-    ck::Object& bar = uiObject(scene, "levelBar", p, ck::UiRect(kTop, {0, 170}, {900, 40}, kTop));
-    flow.levelBar = ck::ref(bar.add<ck::Slider>(0.0f, 1.0f, 0.0f));
-
-    // The castle's health over a dark track, so the part already lost shows.
-    const ck::UiRect healthRect(kBottom, {30, -60}, {840, 40}, kBottom);
-    ck::Object& track = uiObject(scene, "castleHealthBack", p, healthRect);
-    track
-        .add<ck::Image>(ck::Sprite(ck::paint::solid("CastleHealthBack", {0.1f, 0.1f, 0.12f, 0.8f})))
-        .raycastTarget = false;
-    ck::Object& heart =
-        uiObject(scene, "castleHealthIcon", p, ck::UiRect(kBottom, {-420, -48}, {64, 64}, kBottom));
-    heart.add<ck::Image>(ck::Sprite(ck::paint::icon(ck::paint::Icon::Heart, 64, kCastleRed)))
-        .raycastTarget = false;
-    ck::Object& health = uiObject(scene, "castleHealth", p, healthRect);
-    ck::Image& healthFill =
-        health.add<ck::Image>(ck::Sprite(ck::paint::solid("CastleHealth", {0.3f, 0.9f, 0.4f, 1})));
-    healthFill.raycastTarget = false;
-    flow.castleHealth = ck::ref(healthFill);
-
-    ck::Object& ammo =
-        uiObject(scene, "nextBullet", p, ck::UiRect({1, 1}, {-60, -140}, {120, 120}, {1, 1}));
-    ck::Image& next =
-        ammo.add<ck::Image>(ck::Sprite(ck::paint::circle("NextBullet", 64, {1, 1, 1, 1})));
-    next.raycastTarget = false;
-    flow.nextBullet = ck::ref(next);
-    ck::TextLabel& units =
-        label(scene, "UnitCount", p, ck::UiRect({0, 0}, {40, 230}, {300, 60}, {0, 0}), "0", 36);
-    units.alignment = ck::TextAlign::Left;
-    units.color = {1, 1, 1, 0.7f};
-    flow.unitCount = ck::ref(units);
-    units.object().add<UnitCountText>().text = flow.unitCount;
-    flow.pauseButton = ck::ref(
-        button(scene, pic, "Pause", p, ck::UiRect({1, 0}, {-40, 230}, {160, 100}, {1, 0}), "II"));
-
-    // Paused: the field dimmed under a title, and Resume.
-    // Far wider than the column, so it dims the field of any window beside it too.
-    constexpr float kBeyond = 4000;
-    ck::Object& shade =
-        uiObject(scene, "PauseShade", p, ck::UiRect().stretch(-kBeyond, 0, -kBeyond, 0), false);
-    shade.add<ck::Image>(ck::Sprite(ck::paint::solid("PauseShade", kPauseShade))).raycastTarget =
-        false;
-    label(scene, "PausedTitle", shade, ck::UiRect(kCentre, {0, -240}, {900, 160}), "Paused", 112)
-        .bold = true;
-    flow.pauseShade = shade.ref();
-    flow.resumeButton = ck::ref(
-        button(scene, pic, "Resume", p, ck::UiRect(kCentre, {0, 0}, {500, 200}), "Resume", false));
-}
-
-void buildResult(ck::Scene& scene, const UiPictures& pic, ck::Object& canvas, FlowObjects& flow) {
-    ck::Image& result = panel(scene, pic, "result", canvas, false);
-    ck::Object& r = result.object();
-    flow.result = r.ref();
-    ck::TextLabel& title = label(scene, "levelStateInResultMenu", r,
-                                 ck::UiRect(kTop, {0, 280}, {900, 160}, kTop), "", 120);
-    title.bold = true;
-    flow.levelStateInResultMenu = ck::ref(title);
-    ck::TextLabel& coins = label(scene, "coinCollectableBTN", r,
-                                 ck::UiRect(kTop, {10, 720}, {400, 110}, {0, 0}), "", 80);
-    coins.alignment = ck::TextAlign::Left;
-    coins.bold = true;
-    flow.coinCollectableBTN = ck::ref(coins);
-    ck::Object& coin = uiObject(scene, "coinCollectableIcon", r,
-                                ck::UiRect(kTop, {-10, 775}, {90, 90}, {1, 0.5f}));
-    coin.add<ck::Image>(ck::Sprite(ck::paint::icon(ck::paint::Icon::Coin, 64))).raycastTarget =
-        false;
-    flow.continueButton =
-        ck::ref(button(scene, pic, "Continue", r,
-                       ck::UiRect(kBottom, {0, -120}, {500, 180}, kBottom), "Continue"));
-    flow.extraBouns = panel(scene, pic, "extraBouns", r, false).object().ref();
-}
-
-void buildCanvas(ck::Scene& scene, FlowObjects& flow) {
-    const UiPictures pic;
-    ck::Object& canvas = scene.createObject("Canvas", nullptr, false);
-    canvas.add<ck::Canvas>();
-    canvas.add<CanvasFit>();
-    flow.canvas = canvas.ref();
-
-    buildMenu(scene, pic, canvas, flow);
-    buildPlay(scene, pic, canvas, flow);
-    buildResult(scene, pic, canvas, flow);
-
-    ck::Image& shop = panel(scene, pic, "shop", canvas, false);
-    flow.shop = shop.object().ref();
-    // At the left of the layout's column, beside the shop's own centred contents.
-    flow.shopBack = ck::ref(button(scene, pic, "ShopBack", shop.object(),
-                                   ck::UiRect(kTop, {-500, 160}, {240, 120}, {0, 0}), "Back"));
-
-    buildHud(scene, canvas, flow);
-
-    // The message box is drawn last so it covers the screens behind it and takes their taps.
-    ck::Object& center = uiObject(scene, "MessageCenter", canvas, ck::UiRect().stretch());
-    MassageCenter& massage = center.add<MassageCenter>();
-    // A card on a dim veil: the screen behind stays recognisable but no longer competes with
-    // the message.
-    ck::Image& box = panel(scene, pic, "message", center, false);
-    box.color = {0, 0, 0, 0.75f};
-    flow.message = box.object().ref();
-    ck::Object& card =
-        uiObject(scene, "messageCard", box.object(), ck::UiRect(kCentre, {0, 30}, {900, 540}));
-    ck::Image& cardFace = card.add<ck::Image>(
-        ck::Sprite(ck::paint::roundedRect("MessageCard", 96, 96, 32, {0.14f, 0.16f, 0.24f, 1},
-                                          {0.45f, 0.5f, 0.65f, 1}, 4),
-                   "MessageCard", 40));
-    cardFace.raycastTarget = false;
-    flow.textBox = ck::ref(
-        label(scene, "textBox", box.object(), ck::UiRect(kCentre, {0, -100}, {900, 300}), "", 64));
-    massage.textBox = flow.textBox;
-    flow.messageOk = ck::ref(button(scene, pic, "MessageOk", box.object(),
-                                    ck::UiRect(kCentre, {0, 200}, {400, 160}), "OK"));
-    flow.massageCenter = ck::ref(massage);
 }
 
 void wireManager(FlowObjects& flow) {
@@ -444,7 +155,7 @@ FlowObjects buildFlowObjects(ck::Scene& scene, const FlowValues& values) {
     flow.poolManager = ck::ref(pool.add<PoolManager>());
     flow.pool = pool.ref();
     buildAudio(scene, values, flow);
-    buildCanvas(scene, flow);
+    buildFlowCanvas(scene, flow);
     wireManager(flow);
     bindPresses(flow);
     return flow;
