@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace ck {
 
@@ -18,10 +19,15 @@ inline void prefetch(const void* p) {
 #endif
 }
 
-// The first `bytes` bytes from p, one cache line at a time.
+// Every cache line that holds a byte of [p, p + bytes). Null asks for nothing.
 inline void prefetch(const void* p, std::size_t bytes) {
-    const char* c = static_cast<const char*>(p);
-    for (std::size_t at = 0; at < bytes; at += 64) prefetch(c + at);
+    if (!p || bytes == 0) return;
+    constexpr std::uintptr_t kLine = 64;
+    // Line addresses are worked out as integers: they may lie outside the block p points into.
+    const auto first = reinterpret_cast<std::uintptr_t>(p) & ~(kLine - 1);
+    const auto last = (reinterpret_cast<std::uintptr_t>(p) + bytes - 1) & ~(kLine - 1);
+    for (std::uintptr_t line = first; line <= last; line += kLine)
+        prefetch(reinterpret_cast<const void*>(line));
 }
 
 }  // namespace ck

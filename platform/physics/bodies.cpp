@@ -6,16 +6,15 @@
 #include <cmath>
 
 #include "platform/core/object.h"
+#include "platform/physics/bullet_convert.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
-#include "platform/physics/bullet_convert.h"
 #include "platform/physics/world_impl.h"
 
 namespace ck::physics_detail {
 
 namespace {
-
 
 // A body without a collider still needs a shape for Bullet; it is never paired.
 constexpr float kBareBodyRadius = 0.05f;
@@ -184,7 +183,7 @@ void WorldImpl::buildBody(BodyEntry& b) {
         e.pose = pose;
         e.body = &b;
         e.motion = Motion::Dynamic;
-        placeShape(e, *e.collider);
+        placeShape(e);
         b.primary = &e;
     } else {
         b.ownShape.reset(new btSphereShape(kBareBodyRadius));
@@ -234,7 +233,7 @@ void WorldImpl::teleportMoved() {
             }
             Vec3 old = e->shapePos;
             e->pose = now;
-            placeShape(*e, *e->collider);
+            placeShape(*e);
             treeUpdate(*tree_, *e, e->shapePos - old);
             e->movedStep = step_;
         } else {

@@ -5,14 +5,13 @@
 #include <cmath>
 
 #include "platform/core/object.h"
-#include "platform/physics/collider.h"
 #include "platform/physics/bullet_convert.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/world_impl.h"
 
 namespace ck::physics_detail {
 
 namespace {
-
 
 // Shapes thinner than this are thickened: a zero-sized shape has no inside to find.
 constexpr float kMinSize = 1e-4f;
@@ -148,7 +147,7 @@ void syncObject(ColliderEntry& e) {
     e.coStale = false;
 }
 
-void placeShape(ColliderEntry& e, const Collider&) {
+void placeShape(ColliderEntry& e) {
     // The shape's world pose: the object pose with the (scaled) centre applied.
     Vec3 k = e.center;
     Vec3 s = e.pose.scale;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/core/object.h"
+#include "platform/core/prefetch.h"
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
@@ -83,7 +84,7 @@ void WorldImpl::join(Collider& c) {
     e.motion = motionFor(c);
     buildShape(e, c, e.pose.scale);
     makePlainObject(e);
-    placeShape(e, c);
+    placeShape(e);
     treeInsert(*tree_, e);
     e.movedStep = step_;
     if (e.trigger) {
@@ -154,7 +155,7 @@ void WorldImpl::changed(Collider& c) {
         setMotion(*e, e->motion);
     }
     Vec3 old = e->shapePos;
-    placeShape(*e, c);
+    placeShape(*e);
     treeUpdate(*tree_, *e, e->shapePos - old);
     e->movedStep = step_;
 }
@@ -186,9 +187,28 @@ void WorldImpl::joinActive(Scene& scene) {
 
 // ---------------------------------------------------------------- the step
 
+namespace {
+
+// How many entries ahead the pose push asks for memory: the entry itself, then its object (read
+// from the entry), then the object's parent (read from the object). Each stage's load finds the
+// line the previous stage asked for.
+constexpr std::size_t kAheadEntry = 16, kAheadObject = 8, kAheadParent = 4;
+// The part of an object that a world pose reads: the parent pointer and the local transform.
+constexpr std::size_t kObjectPoseBytes = 80;
+
+}  // namespace
+
 void WorldImpl::pushMoved() {
-    for (auto& owned : colliders_) {
-        ColliderEntry& e = *owned;
+    // The entries and their objects are scattered over the heap and every one is visited each
+    // step, so the loop asks for the next ones' memory while it works on this one.
+    const std::size_t n = colliders_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAheadEntry < n) prefetch(colliders_[i + kAheadEntry].get(), sizeof(ColliderEntry));
+        if (i + kAheadObject < n) prefetch(colliders_[i + kAheadObject]->object, kObjectPoseBytes);
+        if (i + kAheadParent < n)
+            prefetch(colliders_[i + kAheadParent]->object->parent(), kObjectPoseBytes);
+
+        ColliderEntry& e = *colliders_[i];
         if (e.body) continue;  // dynamic: the simulation owns the pose
         Pose p = worldPose(*e.object);
         if (p == e.pose) continue;
@@ -199,7 +219,7 @@ void WorldImpl::pushMoved() {
             buildShape(e, *e.collider, p.scale);
         }
         Vec3 old = e.shapePos;
-        placeShape(e, *e.collider);
+        placeShape(e);
         treeUpdate(*tree_, e, e.shapePos - old);
         e.movedStep = step_;
     }

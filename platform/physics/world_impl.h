@@ -80,27 +80,30 @@ struct ShapeDims {
     float halfSegment = 0;  // capsule: half the distance between the cap centres
 };
 
-struct ColliderEntry {
-    Collider* collider = nullptr;
+// Cache-line aligned, with what the per-step pose push reads and writes first: that loop visits
+// every entry each step, and this way it touches three lines of each.
+struct alignas(64) ColliderEntry {
     Object* object = nullptr;
-    std::uint64_t id = 0;
-    std::size_t slot = 0;  // index in WorldImpl::colliders
-    Motion motion = Motion::Static;
-    bool trigger = false;
-    int triggerSlot = -1;       // index in WorldImpl::triggers while a trigger
     BodyEntry* body = nullptr;  // the dynamic body this collider shapes, if any
-    BtPtr<btCollisionShape> shape;
-    BtPtr<btCollisionObject> co;         // a plain object, or the body's btRigidBody
-    btBroadphaseProxy* proxy = nullptr;  // tree leaf, owned by the TreeBroadphase
+    Pose pose;                  // object pose last pushed to (or written from) the simulation
+    Vec3 center{};              // the collider's centre, kept here for the per-step loop
     ShapeDims dims;
-    Pose pose;        // object pose last pushed to (or written from) the simulation
     Vec3 shapePos{};  // world pose of the shape (object pose with the centre applied)
     Quat shapeRot{};
     Vec3 aabbMin{}, aabbMax{};    // exact world bounds of the shape
     Vec3 fatMin{}, fatMax{};      // the tree leaf's (fattened) box: moves inside it skip the tree
-    Vec3 center{};                // the collider's centre, kept here for the per-step loop
     std::uint64_t movedStep = 0;  // step in which the pose last changed
     bool coStale = true;  // co's transform lags shapePos/shapeRot (static and kinematic only)
+    btBroadphaseProxy* proxy = nullptr;  // tree leaf, owned by the TreeBroadphase
+
+    Collider* collider = nullptr;
+    std::uint64_t id = 0;
+    std::size_t slot = 0;  // index in WorldImpl::colliders
+    Motion motion = Motion::Static;
+    bool trigger = false;
+    int triggerSlot = -1;  // index in WorldImpl::triggers while a trigger
+    BtPtr<btCollisionShape> shape;
+    BtPtr<btCollisionObject> co;  // a plain object, or the body's btRigidBody
 };
 
 struct BodyEntry {
@@ -146,7 +149,7 @@ void treeSetStep(TreeBroadphase& t, std::uint64_t step);
 void buildShape(ColliderEntry& e, const Collider& c, Vec3 scale);
 // Recomputes shapePos/shapeRot and the bounds from e.pose (a dynamic body's Bullet object moves
 // there at once; other objects when a dynamic body pairs with them).
-void placeShape(ColliderEntry& e, const Collider& c);
+void placeShape(ColliderEntry& e);
 // The object pose for a shape pose (inverse of placeShape's centre offset).
 Pose objectPoseFromShape(const ColliderEntry& e, const Collider& c, Vec3 shapePos, Quat shapeRot);
 // Recomputes shapePos/shapeRot and the bounds from the Bullet object's current transform.
