@@ -26,6 +26,9 @@ constexpr ck::Color kButtonRim{0.12f, 0.35f, 0.2f, 1};
 constexpr ck::Color kText{1, 1, 1, 1};
 // The pause screen dims the frozen field so it reads as stopped, not as a stalled game.
 constexpr ck::Color kPauseShade{0, 0, 0, 0.55f};
+// A button that cannot be pressed (an upgrade at its maximum) is greyed, not see-through: a
+// translucent face let the castle behind the menu show through it.
+constexpr ck::Color kDisabled{0.55f, 0.55f, 0.55f, 1};
 constexpr ck::Vec2 kTop{0.5f, 0};
 constexpr ck::Vec2 kCentre{0.5f, 0.5f};
 constexpr ck::Vec2 kBottom{0.5f, 1};
@@ -129,6 +132,7 @@ ck::Button& button(ck::Scene& scene, const UiPictures& pic, const std::string& n
     ck::Object& o = uiObject(scene, name, parent, rect, active);
     o.add<ck::Image>(pic.button);
     ck::Button& b = o.add<ck::Button>();
+    b.disabledTint = kDisabled;
     const float lip = 8;
     const float below = (rect.size.y - lip) * (1 - captionBand) + lip;
     label(scene, name + "Caption", o, ck::UiRect().stretch(0, 0, 0, below), caption, captionSize)

@@ -77,6 +77,8 @@ ck::Button& itemButton(ck::Scene& scene, const ItemLooks& looks, const Item& ite
     picture(scene, name + "Lock", o, ck::UiRect({0.5f, 0}, {0, 105}, {110, 110}), looks.lock,
             shopItem);
     b.interactable = !shopItem;
+    // Greyed while locked, not see-through: the field behind the shop showed through the face.
+    b.disabledTint = {0.7f, 0.7f, 0.7f, 1};
     return b;
 }
 
