@@ -7,6 +7,9 @@
 // the level and take them all off the field).
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -91,11 +94,30 @@ public:
     ck::PhysicsWorld* physics = nullptr;
 };
 
+double threadMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 void frame(benchmark::State& state, bool withEnemyJob, bool withPhysics = true) {
     const int count = static_cast<int>(state.range(0));
     Field field(count, withEnemyJob, withPhysics);
     const std::uint64_t stepsBefore = field.loop.stepCount();
-    for (auto _ : state) field.loop.advance(1.0f / 60);
+    // The slowest frame as well as the mean: work that comes in bursts (every enemy's broadphase
+    // box running out in the same step) shows as a hitch that the mean hides. Measured in this
+    // thread's processor time, so that the machine handing the core to someone else for a while
+    // does not count, and from the second second on: the first steps after the whole field has
+    // been placed at once put every new broadphase leaf in its place, once.
+    constexpr int kSettlingFrames = 60;
+    double worst = 0;
+    int frameNumber = 0;
+    for (auto _ : state) {
+        const double start = threadMilliseconds();
+        field.loop.advance(1.0f / 60);
+        if (++frameNumber > kSettlingFrames) worst = std::max(worst, threadMilliseconds() - start);
+    }
+    state.counters["worst ms"] = worst;
     const double frames = static_cast<double>(state.iterations());
     state.counters["steps/frame"] =
         static_cast<double>(field.loop.stepCount() - stepsBefore) / frames;

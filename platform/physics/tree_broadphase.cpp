@@ -20,13 +20,13 @@ namespace ck::physics_detail {
 
 namespace {
 
-
 // Bullet keeps contacts up to this distance; pairs must exist a little before shapes touch.
 constexpr float kPairSlack = 0.04f;
-// Tree boxes are fattened so that small moves do not touch the tree: a fixed margin plus the
-// last move stretched over this many steps in its direction.
-constexpr float kTreeMargin = 0.3f;
-constexpr float kPredictSteps = 30.0f;
+// Tree boxes are fattened so that small moves do not touch the tree: a margin plus the last move
+// stretched over a number of steps in its direction. Both are scaled per leaf (see spread()); on
+// average they come to a margin of 0.3 and 30 steps.
+constexpr float kTreeMargin = 0.2f;
+constexpr float kPredictSteps = 20.0f;
 // A move longer than this in one step is a jump (a pooled enemy put back at its start): it says
 // nothing about the next moves.
 constexpr float kJump = 1.0f;
@@ -36,6 +36,15 @@ struct TreeProxy : btBroadphaseProxy {
     btDbvtNode* leaf = nullptr;
     int dynamicSlot = -1;  // index in TreeBroadphase::dynamic_ while it is a dynamic body
 };
+
+// A factor in [1, 2) fixed per leaf. Leaves that move together (a crowd spawned at once, walking at
+// one speed) would otherwise all run out of their fattened boxes in the same step, and that step
+// would rebuild thousands of leaves while the ones around it rebuild none; with the factor the
+// renewals spread over the steps.
+float spread(int uid) {
+    const std::uint32_t h = static_cast<std::uint32_t>(uid) * 2654435761u;  // Fibonacci hashing
+    return 1.0f + static_cast<float>(h >> 8) / 16777216.0f;
+}
 
 const Object* rootOf(const Object* o) {
     while (o->parent()) o = o->parent();
@@ -215,9 +224,10 @@ public:
 
     void moveLeaf(TreeProxy* p, const btVector3& motion) {
         btDbvtVolume v = btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax);
+        const float k = spread(p->m_uniqueId);
         btVector3 ahead =
-            motion.length2() < kJump * kJump ? motion * kPredictSteps : btVector3(0, 0, 0);
-        tree.update(p->leaf, v, ahead, kTreeMargin);
+            motion.length2() < kJump * kJump ? motion * (kPredictSteps * k) : btVector3(0, 0, 0);
+        tree.update(p->leaf, v, ahead, kTreeMargin * k);
         if (p->entry) {
             const btVector3& mn = p->leaf->volume.Mins();
             const btVector3& mx = p->leaf->volume.Maxs();
@@ -257,7 +267,8 @@ void treeInsert(TreeBroadphase& t, ColliderEntry& e) {
     p->m_collisionFilterMask = btBroadphaseProxy::AllFilter;
     setProxyBox(p, e);
     btDbvtVolume v = btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax);
-    v.Expand(btVector3(kTreeMargin, kTreeMargin, kTreeMargin));
+    const float margin = kTreeMargin * spread(p->m_uniqueId);
+    v.Expand(btVector3(margin, margin, margin));
     p->leaf = t.tree.insert(v, p);
     e.fatMin = {v.Mins().x(), v.Mins().y(), v.Mins().z()};
     e.fatMax = {v.Maxs().x(), v.Maxs().y(), v.Maxs().z()};
