@@ -20,7 +20,9 @@
 namespace {
 
 constexpr ck::Color kHeart{0.85f, 0.2f, 0.2f, 1};
-constexpr ck::Color kPanelColour{0.08f, 0.09f, 0.14f, 0.92f};
+// Translucent enough that the castle keeps its colour behind the menu: it tells the player the
+// colour the first shots will have.
+constexpr ck::Color kPanelColour{0.08f, 0.09f, 0.14f, 0.8f};
 constexpr ck::Color kButtonColour{0.25f, 0.6f, 0.35f, 1};
 constexpr ck::Color kButtonRim{0.12f, 0.35f, 0.2f, 1};
 constexpr ck::Color kText{1, 1, 1, 1};
