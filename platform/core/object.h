@@ -12,6 +12,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/core/prefetch.h"
 #include "platform/core/ref.h"
 
 namespace ck {
@@ -84,6 +85,12 @@ public:
     Vec3 lossyScale() const;
     // Local point -> world point.
     Vec3 toWorld(Vec3 local) const;
+
+    // Start loading parts of this object, for loops over thousands of them (see prefetch.h):
+    // the parent pointer and the local transform (what world poses read), or the instance id
+    // and the activation flags.
+    void prefetchPose() const { prefetchBetween(&parent_, &localScale + 1); }
+    void prefetchState() const { prefetchBetween(&instanceId_, &destroyRequested_ + 1); }
 
     // --- components ---
     // Adds a component. On an active object its onCreate and onActivate run during the call.

@@ -19,15 +19,29 @@ inline void prefetch(const void* p) {
 #endif
 }
 
-// Every cache line that holds a byte of [p, p + bytes). Null asks for nothing.
-inline void prefetch(const void* p, std::size_t bytes) {
-    if (!p || bytes == 0) return;
+// Every cache line that holds a byte of [p - before, p + bytes). Null asks for nothing. Line
+// addresses are worked out as integers: they may lie outside the block p points into.
+inline void prefetchBefore(const void* p, std::size_t before, std::size_t bytes) {
+    if (!p || before + bytes == 0) return;
     constexpr std::uintptr_t kLine = 64;
-    // Line addresses are worked out as integers: they may lie outside the block p points into.
-    const auto first = reinterpret_cast<std::uintptr_t>(p) & ~(kLine - 1);
-    const auto last = (reinterpret_cast<std::uintptr_t>(p) + bytes - 1) & ~(kLine - 1);
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    const auto first = (at - before) & ~(kLine - 1);
+    const auto last = (at + bytes - 1) & ~(kLine - 1);
     for (std::uintptr_t line = first; line <= last; line += kLine)
         prefetch(reinterpret_cast<const void*>(line));
+}
+
+// Every cache line that holds a byte of [p, p + bytes). Null asks for nothing.
+inline void prefetch(const void* p, std::size_t bytes) {
+    prefetchBefore(p, 0, bytes);
+}
+
+// Every cache line that holds a byte of [from, to), for the fields of one object between two
+// members.
+inline void prefetchBetween(const void* from, const void* to) {
+    const auto a = reinterpret_cast<std::uintptr_t>(from);
+    const auto b = reinterpret_cast<std::uintptr_t>(to);
+    if (b > a) prefetch(from, b - a);
 }
 
 }  // namespace ck

@@ -18,6 +18,8 @@
 #include <memory>
 #include <type_traits>
 
+#include "platform/core/prefetch.h"
+
 namespace ck {
 
 template <class T>
@@ -44,11 +46,18 @@ public:
         raw_ = nullptr;
     }
     const std::weak_ptr<T>& weak() const { return p_; }
+    // Starts loading the referenced thing and the reference count that std::make_shared puts just
+    // before it, for loops over many Refs (see prefetch.h). A hint only: fine on any Ref, absent
+    // or not.
+    void prefetch(std::size_t bytes = 128) const {
+        if (raw_) prefetchBefore(raw_, kCountBytes, bytes);
+    }
 
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
     friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
 
 private:
+    static constexpr std::size_t kCountBytes = 16;
     std::weak_ptr<T> p_;
     T* raw_ = nullptr;  // what p_ points at; read only while p_ has not expired
 };

@@ -13,9 +13,8 @@ namespace {
 // How many hooks ahead a hook loop asks for memory: the component itself, then its object, then
 // the object's parent (hooks mostly move or read their object's or their root's pose).
 constexpr std::size_t kAheadComponent = 8, kAheadObject = 4, kAheadParent = 2;
-// The start of a component (its base and the first fields of its own), and the part of an object
-// with its parent pointer, local transform and flags.
-constexpr std::size_t kComponentBytes = 128, kObjectBytes = 80;
+// The start of a component: its base and the first fields of its own.
+constexpr std::size_t kComponentBytes = 128;
 
 }  // namespace
 
@@ -399,10 +398,11 @@ void Scene::runPendingFirstFrames() {
 void Scene::prefetchHooks(const HookList& list, std::size_t i, std::size_t n) {
     if (i + kAheadComponent < n) prefetch(list[i + kAheadComponent], kComponentBytes);
     if (i + kAheadObject < n)
-        if (const Component* c = list[i + kAheadObject]) prefetch(c->object_, kObjectBytes);
+        if (const Component* c = list[i + kAheadObject]; c && c->object_)
+            c->object_->prefetchPose();
     if (i + kAheadParent < n)
-        if (const Component* c = list[i + kAheadParent]; c && c->object_)
-            prefetch(c->object_->parent_, kObjectBytes);
+        if (const Component* c = list[i + kAheadParent]; c && c->object_ && c->object_->parent_)
+            c->object_->parent_->prefetchPose();
 }
 
 void Scene::runPhysicsStepHooks() {

@@ -193,8 +193,6 @@ namespace {
 // from the entry), then the object's parent (read from the object). Each stage's load finds the
 // line the previous stage asked for.
 constexpr std::size_t kAheadEntry = 16, kAheadObject = 8, kAheadParent = 4;
-// The part of an object that a world pose reads: the parent pointer and the local transform.
-constexpr std::size_t kObjectPoseBytes = 80;
 
 }  // namespace
 
@@ -204,9 +202,10 @@ void WorldImpl::pushMoved() {
     const std::size_t n = colliders_.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (i + kAheadEntry < n) prefetch(colliders_[i + kAheadEntry].get(), sizeof(ColliderEntry));
-        if (i + kAheadObject < n) prefetch(colliders_[i + kAheadObject]->object, kObjectPoseBytes);
+        if (i + kAheadObject < n) colliders_[i + kAheadObject]->object->prefetchPose();
         if (i + kAheadParent < n)
-            prefetch(colliders_[i + kAheadParent]->object->parent(), kObjectPoseBytes);
+            if (const Object* parent = colliders_[i + kAheadParent]->object->parent())
+                parent->prefetchPose();
 
         ColliderEntry& e = *colliders_[i];
         if (e.body) continue;  // dynamic: the simulation owns the pose
