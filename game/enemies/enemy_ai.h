@@ -5,6 +5,8 @@
 // of each tracked enemy into one EnemyAI::Data per enemy before it schedules the job.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 
@@ -44,6 +46,8 @@ public:
     // enemies every frame, and a search through the body's components for each costs more than
     // the copy itself.
     Enemy* enemy() const;
+    // Starts loading the first `bytes` bytes of that Enemy, for loops over many markers.
+    void prefetchEnemy(std::size_t bytes) const { _enemy.prefetch(bytes); }
 
     void onCreate() override;
     void remapRefs(const ck::RefRemap& r) override;

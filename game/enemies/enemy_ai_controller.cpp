@@ -16,6 +16,33 @@
 
 namespace JobSystem {
 
+namespace {
+
+// The tracked enemies are scattered over the heap and both loops of the cycle visit all of them,
+// so each loop asks for the memory of the entries a few places ahead (see ck::prefetch): first the
+// component a Ref leads to, then what that component leads to, each stage finding the lines the
+// one before asked for.
+constexpr std::size_t kAheadFirst = 32, kAheadSecond = 16, kAheadThird = 8;
+// The marker; the Enemy up to its speed.
+constexpr std::size_t kMarkerBytes = 96, kEnemyBytes = 200;
+
+void prefetchCopy(const std::vector<ck::Ref<EnemyAI>>& markers, std::size_t i, std::size_t n) {
+    if (i + kAheadFirst < n) markers[i + kAheadFirst].prefetch(kMarkerBytes);
+    if (i + kAheadSecond < n)
+        if (const EnemyAI* m = markers[i + kAheadSecond].get()) m->prefetchEnemy(kEnemyBytes);
+    if (i + kAheadThird < n)
+        if (const EnemyAI* m = markers[i + kAheadThird].get())
+            if (const Enemy* e = m->enemy()) e->object().prefetchState();
+}
+
+void prefetchWriteBack(const std::vector<ck::Ref<Enemy>>& enemies, std::size_t i, std::size_t n) {
+    if (i + kAheadFirst < n) enemies[i + kAheadFirst].prefetch(kEnemyBytes);
+    if (i + kAheadSecond < n)
+        if (const Enemy* e = enemies[i + kAheadSecond].get()) e->object().prefetchState();
+}
+
+}  // namespace
+
 EnemyAIController::EnemyAIController(const EnemyAIController& other)
     : ck::Cloneable<EnemyAIController>(other),
       logAllEnemiesInList(other.logAllEnemiesInList),
@@ -33,6 +60,7 @@ void EnemyAIController::onFrame() {
         enemyAI.size(), static_cast<std::size_t>(std::numeric_limits<int>::max())));
     _enemyAIDataArray = ck::NativeArray<EnemyAI::Data>(n, ck::Allocation::Scratch);
     for (int i = 0; i < n; ++i) {
+        prefetchCopy(enemyAI, static_cast<std::size_t>(i), static_cast<std::size_t>(n));
         const EnemyAI* marker = enemyAI[static_cast<std::size_t>(i)].get();
         _enemyAIDataArray[i] = marker ? EnemyAI::Data(*marker) : EnemyAI::Data();
     }
@@ -52,6 +80,7 @@ void EnemyAIController::onFrame() {
     if (n > 0) {
         ck::Log* log = scene().system<ck::Log>();
         for (int i = 0; i < n; ++i) {
+            prefetchWriteBack(enemies, static_cast<std::size_t>(i), enemies.size());
             Enemy* enemy = static_cast<std::size_t>(i) < enemies.size()
                                ? enemies[static_cast<std::size_t>(i)].get()
                                : nullptr;
