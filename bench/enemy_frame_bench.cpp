@@ -131,6 +131,11 @@ void frame(benchmark::State& state, bool withEnemyJob, bool withPhysics = true) 
 void BM_WalkingEnemiesFrame(benchmark::State& state) {
     frame(state, false);
 }
+// The whole frame with every enemy on the enemy job's lists as well (the game's scene leaves the
+// lists empty; this is what a scene that fills them pays).
+void BM_WalkingEnemiesFrameWithEnemyJob(benchmark::State& state) {
+    frame(state, true);
+}
 // The game's own share: the same frame without a physics world (walking hooks, animators, the
 // frame loop), so the physics part is the difference to the first benchmark.
 void BM_WalkingEnemiesFrameWithoutPhysics(benchmark::State& state) {
@@ -143,6 +148,11 @@ void BM_WalkingEnemiesFrameWithoutPhysicsWithEnemyJob(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WalkingEnemiesFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkingEnemiesFrameWithEnemyJob)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkingEnemiesFrameWithoutPhysics)
     ->Arg(1000)
     ->Arg(10000)
