@@ -108,16 +108,23 @@ void frame(benchmark::State& state, bool withEnemyJob, bool withPhysics = true) 
     // box running out in the same step) shows as a hitch that the mean hides. Measured in this
     // thread's processor time, so that the machine handing the core to someone else for a while
     // does not count, and from the second second on: the first steps after the whole field has
-    // been placed at once put every new broadphase leaf in its place, once.
+    // been placed at once put every new broadphase leaf in its place, once. Only from 1,000
+    // enemies on: reading that clock is a system call, and at 100 enemies the two reads would be
+    // a fifth of the frame they measure.
     constexpr int kSettlingFrames = 60;
+    const bool timeEachFrame = count >= 1000;
     double worst = 0;
     int frameNumber = 0;
     for (auto _ : state) {
+        if (!timeEachFrame) {
+            field.loop.advance(1.0f / 60);
+            continue;
+        }
         const double start = threadMilliseconds();
         field.loop.advance(1.0f / 60);
         if (++frameNumber > kSettlingFrames) worst = std::max(worst, threadMilliseconds() - start);
     }
-    state.counters["worst ms"] = worst;
+    if (timeEachFrame) state.counters["worst ms"] = worst;
     const double frames = static_cast<double>(state.iterations());
     state.counters["steps/frame"] =
         static_cast<double>(field.loop.stepCount() - stepsBefore) / frames;
