@@ -109,6 +109,7 @@ int runWindowedPlay(const PlayOptions& p, const CommonOptions& commonIn) {
     }
     ck::WindowSound sound = ck::openWindowSound();
     options.mixer = sound.mixer;
+    options.window = true;
     GameSession session(options);
     requirePersistentStore(session, common);
     session.log().setEchoLevel(ck::LogLevel::Warning);

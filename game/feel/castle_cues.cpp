@@ -1,0 +1,62 @@
+// Castle cues: the shake, the red edge and the low-health pulse.
+#include "game/feel/castle_cues.h"
+
+#include <cmath>
+
+#include "game/feel/cue_clock.h"
+#include "game/flow/game_events.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+#include "platform/render/view_shake.h"
+#include "platform/ui/image.h"
+
+void CastleCues::onActivate() {
+    if (ck::Image* bar = healthBar.get()) barColour_ = bar->color;
+    if (ck::Image* e = edge.get()) e->setEnabled(false);
+    if (GameEvents* events = gameEvents(scene()); events && !subscribed_) {
+        events->OnCastleHit.subscribe(*this, &CastleCues::CastleHit);
+        subscribed_ = true;
+    }
+}
+
+void CastleCues::onDeactivate() {
+    if (GameEvents* events = gameEvents(scene()); events && subscribed_)
+        events->OnCastleHit.unsubscribe(*this, &CastleCues::CastleHit);
+    subscribed_ = false;
+}
+
+void CastleCues::CastleHit(float /*hit*/, float /*left*/) {
+    flash_ = kFlashSeconds;
+    if (ck::ViewShake* shake = scene().system<ck::ViewShake>())
+        shake->start(kShakeSeconds, kShakeAmplitude);
+}
+
+void CastleCues::onFrame() {
+    const float dt = cueSeconds(scene());
+    time_ = std::fmod(time_ + dt, 1000.0f);
+    if (ck::Image* e = edge.get()) {
+        const bool on = flash_ > 0;
+        if (e->enabled() != on) e->setEnabled(on);
+        if (on) e->color = {1, 1, 1, flash_ / kFlashSeconds};
+    }
+    flash_ = flash_ > dt ? flash_ - dt : 0.0f;
+
+    ck::Image* bar = healthBar.get();
+    if (!bar) return;
+    const float fill = bar->fillAmount();
+    const bool low = fill > 0 && fill < kWarningFill && bar->object().activeInHierarchy();
+    if (low) {
+        // Between the bar's own colour and a hot red, three times a second.
+        const float k = 0.5f + 0.5f * std::sin(time_ * 6.0f * 3.14159265f);
+        bar->color = {barColour_.r + (1 - barColour_.r) * k, barColour_.g * (1 - k) + 0.15f * k,
+                      barColour_.b * (1 - k) + 0.1f * k, barColour_.a};
+    } else if (warning_) {
+        bar->color = barColour_;
+    }
+    warning_ = low;
+}
+
+void CastleCues::remapRefs(const ck::RefRemap& r) {
+    r(edge);
+    r(healthBar);
+}

@@ -1,0 +1,68 @@
+// Rage cues: the tint, the border and the pulsing meter.
+#include "game/feel/rage_cues.h"
+
+#include <cmath>
+
+#include "game/feel/cue_clock.h"
+#include "game/flow/game_events.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+#include "platform/ui/image.h"
+
+namespace {
+void show(ck::Image* image, bool on) {
+    if (image && image->enabled() != on) image->setEnabled(on);
+}
+}  // namespace
+
+void RageCues::onActivate() {
+    if (ck::Image* m = meter.get()) meterColour_ = m->color;
+    show(tint.get(), false);
+    show(border.get(), false);
+    if (GameEvents* events = gameEvents(scene()); events && !subscribed_) {
+        events->OnRage.subscribe(*this, &RageCues::Rage);
+        subscribed_ = true;
+    }
+}
+
+void RageCues::onDeactivate() {
+    if (GameEvents* events = gameEvents(scene()); events && subscribed_)
+        events->OnRage.unsubscribe(*this, &RageCues::Rage);
+    subscribed_ = false;
+}
+
+void RageCues::Rage(bool active) {
+    raging_ = active;
+    time_ = 0;
+}
+
+void RageCues::onFrame() {
+    time_ = std::fmod(time_ + cueSeconds(scene()), 1000.0f);
+    const ck::Object* p = play.get();
+    const ck::Object* shade = pauseShade.get();
+    const bool on = raging_ && p && p->activeInHierarchy() && !(shade && shade->activeInHierarchy());
+    const float pulse = 0.5f + 0.5f * std::sin(time_ * 2 * 3.14159265f * 2.5f);
+    show(tint.get(), on);
+    show(border.get(), on);
+    if (on) {
+        if (ck::Image* t = tint.get()) t->color = {1, 1, 1, 0.75f + 0.25f * pulse};
+        if (ck::Image* b = border.get()) b->color = {1, 1, 1, 0.65f + 0.35f * pulse};
+    }
+    if (ck::Image* m = meter.get()) {
+        if (raging_) {
+            // Brighter and whiter on each beat, back to its own orange between.
+            const ck::Color& c = meterColour_;
+            m->color = {c.r, c.g + (1 - c.g) * 0.6f * pulse, c.b + (1 - c.b) * 0.6f * pulse, c.a};
+        } else {
+            m->color = meterColour_;
+        }
+    }
+}
+
+void RageCues::remapRefs(const ck::RefRemap& r) {
+    r(tint);
+    r(border);
+    r(meter);
+    r(play);
+    r(pauseShade);
+}
