@@ -11,7 +11,7 @@
 #include "platform/ui/image.h"
 
 void CastleCues::onActivate() {
-    if (ck::Image* bar = healthBar.get()) barColour_ = bar->color;
+    if (ck::Image* glow = warningGlow.get()) glow->setEnabled(false);
     if (ck::Image* e = edge.get()) e->setEnabled(false);
     if (GameEvents* events = gameEvents(scene()); events && !subscribed_) {
         events->OnCastleHit.subscribe(*this, &CastleCues::CastleHit);
@@ -41,22 +41,21 @@ void CastleCues::onFrame() {
     }
     flash_ = flash_ > dt ? flash_ - dt : 0.0f;
 
-    ck::Image* bar = healthBar.get();
-    if (!bar) return;
+    const ck::Image* bar = healthBar.get();
+    ck::Image* glow = warningGlow.get();
+    if (!bar || !glow) return;
     const float fill = bar->fillAmount();
-    const bool low = fill > 0 && fill < kWarningFill && bar->object().activeInHierarchy();
-    if (low) {
-        // Between the bar's own colour and a hot red, three times a second.
-        const float k = 0.5f + 0.5f * std::sin(time_ * 6.0f * 3.14159265f);
-        bar->color = {barColour_.r + (1 - barColour_.r) * k, barColour_.g * (1 - k) + 0.15f * k,
-                      barColour_.b * (1 - k) + 0.1f * k, barColour_.a};
-    } else if (warning_) {
-        bar->color = barColour_;
-    }
-    warning_ = low;
+    warning_ = fill > 0 && fill < kWarningFill && bar->object().activeInHierarchy();
+    if (glow->enabled() != warning_) glow->setEnabled(warning_);
+    if (!warning_) return;
+    // Over exactly the part of the bar that is left, three beats a second.
+    glow->setFillAmount(fill);
+    const float k = 0.5f + 0.5f * std::sin(time_ * 6.0f * 3.14159265f);
+    glow->color = {1, 1, 1, 0.2f + 0.7f * k};
 }
 
 void CastleCues::remapRefs(const ck::RefRemap& r) {
     r(edge);
     r(healthBar);
+    r(warningGlow);
 }

@@ -1,7 +1,7 @@
 // CastleCues: the castle under attack. Each loss of hit points shakes the drawn view a little
 // (the camera the game aims with stays still) and flashes a red glow round the screen's edge;
-// below a quarter of its hit points the castle's health bar pulses red. The sound of the hit is
-// FeelSounds'.
+// below a quarter of its hit points a red glow pulses over the castle's health bar (the bar itself,
+// the rule's, is left as it is). The sound of the hit is FeelSounds'.
 #pragma once
 
 #include "platform/core/component.h"
@@ -21,9 +21,10 @@ public:
     // The bar pulses while its fill is above 0 and below this.
     static constexpr float kWarningFill = 0.25f;
 
-    // The red glow round the edge, and the castle's health bar.
+    // The red glow round the edge, the castle's health bar and the glow drawn over its fill.
     ck::Ref<ck::Image> edge;
     ck::Ref<ck::Image> healthBar;
+    ck::Ref<ck::Image> warningGlow;
 
     // Seconds of edge flash left.
     float flashLeft() const { return flash_; }
@@ -40,6 +41,5 @@ private:
     float flash_ = 0;
     float time_ = 0;
     bool warning_ = false;
-    ck::Color barColour_{};
     bool subscribed_ = false;
 };

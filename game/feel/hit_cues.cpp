@@ -51,7 +51,10 @@ std::string HitCues::damageText(float damage) {
     if (!std::isfinite(damage)) return "";
     char buf[32];
     const float rounded = std::round(damage);
-    if (std::fabs(damage - rounded) < 0.05f && std::fabs(rounded) < 1e6f)
+    // Whole numbers read as such; a scene's absurd damage still fits the label.
+    if (std::fabs(damage) >= 1e6f)
+        std::snprintf(buf, sizeof buf, "-%.3g", static_cast<double>(damage));
+    else if (std::fabs(damage - rounded) < 0.05f)
         std::snprintf(buf, sizeof buf, "-%d", static_cast<int>(rounded));
     else
         std::snprintf(buf, sizeof buf, "-%.1f", static_cast<double>(damage));

@@ -16,7 +16,7 @@ void show(ck::Image* image, bool on) {
 }  // namespace
 
 void RageCues::onActivate() {
-    if (ck::Image* m = meter.get()) meterColour_ = m->color;
+    show(meterGlow.get(), false);
     show(tint.get(), false);
     show(border.get(), false);
     if (GameEvents* events = gameEvents(scene()); events && !subscribed_) {
@@ -48,14 +48,13 @@ void RageCues::onFrame() {
         if (ck::Image* t = tint.get()) t->color = {1, 1, 1, 0.75f + 0.25f * pulse};
         if (ck::Image* b = border.get()) b->color = {1, 1, 1, 0.65f + 0.35f * pulse};
     }
-    if (ck::Image* m = meter.get()) {
-        if (raging_) {
-            // Brighter and whiter on each beat, back to its own orange between.
-            const ck::Color& c = meterColour_;
-            m->color = {c.r, c.g + (1 - c.g) * 0.6f * pulse, c.b + (1 - c.b) * 0.6f * pulse, c.a};
-        } else {
-            m->color = meterColour_;
-        }
+    const ck::Image* m = meter.get();
+    ck::Image* glow = meterGlow.get();
+    show(glow, raging_ && m);
+    if (raging_ && m && glow) {
+        // A light over what is left of the meter, brightest on each beat.
+        glow->setFillAmount(m->fillAmount());
+        glow->color = {1, 1, 1, 0.6f * pulse};
     }
 }
 
@@ -63,6 +62,7 @@ void RageCues::remapRefs(const ck::RefRemap& r) {
     r(tint);
     r(border);
     r(meter);
+    r(meterGlow);
     r(play);
     r(pauseShade);
 }

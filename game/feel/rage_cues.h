@@ -1,5 +1,5 @@
 // RageCues: rage mode at a glance. For its whole length the field takes a warm tint under a
-// glowing border, and the rage meter pulses as it drains. Its start and end sounds are the rage
+// glowing border, and a light pulses over the rage meter's fill as it drains. Its start and end sounds are the rage
 // system's roar and FeelSounds' fall.
 #pragma once
 
@@ -17,6 +17,7 @@ public:
     ck::Ref<ck::Image> tint;
     ck::Ref<ck::Image> border;
     ck::Ref<ck::Image> meter;
+    ck::Ref<ck::Image> meterGlow;
     // The tint shows only over the play screen, and not while the pause screen is up.
     ck::Ref<ck::Object> play;
     ck::Ref<ck::Object> pauseShade;
@@ -33,6 +34,5 @@ private:
 
     bool raging_ = false;
     float time_ = 0;
-    ck::Color meterColour_{};
     bool subscribed_ = false;
 };

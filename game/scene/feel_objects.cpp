@@ -97,6 +97,14 @@ void buildLayer(ck::Scene& scene, const FlowObjects& flow, const ck::Ref<ck::Ima
     rage.border = ck::ref(cueImage(scene, "RageBorder", layer, ck::UiRect().stretch(),
                                    edgeGlow("RageBorder", {1, 0.55f, 0.1f, 0.95f})));
     rage.meter = rageMeter;
+    if (ck::Image* m = rageMeter.get()) {
+        ck::Object& glow = uiObject(scene, "RageMeterGlow", m->object(), ck::UiRect().stretch());
+        ck::Image& g = glow.add<ck::Image>(ck::Sprite(ck::paint::solid("RageMeterGlow", {1, 1, 0.8f, 1})));
+        g.fillMethod = m->fillMethod;
+        g.raycastTarget = false;
+        g.setEnabled(false);
+        rage.meterGlow = ck::ref(g);
+    }
     rage.play = flow.play;
     rage.pauseShade = flow.pauseShade;
     out.rage = ck::ref(rage);
@@ -105,6 +113,15 @@ void buildLayer(ck::Scene& scene, const FlowObjects& flow, const ck::Ref<ck::Ima
     castle.edge = ck::ref(cueImage(scene, "CastleHitEdge", layer, ck::UiRect().stretch(),
                                    edgeGlow("CastleHitEdge", {0.95f, 0.05f, 0.05f, 0.9f})));
     castle.healthBar = flow.castleHealth;
+    if (ck::Image* bar = flow.castleHealth.get()) {
+        ck::Object& glow = uiObject(scene, "CastleHealthWarning", bar->object(), ck::UiRect().stretch());
+        ck::Image& g =
+            glow.add<ck::Image>(ck::Sprite(ck::paint::solid("CastleHealthWarning", {1, 0.12f, 0.1f, 1})));
+        g.fillMethod = bar->fillMethod;
+        g.raycastTarget = false;
+        g.setEnabled(false);
+        castle.warningGlow = ck::ref(g);
+    }
     out.castle = ck::ref(castle);
 
     HitCues& hits = feel.add<HitCues>();
@@ -206,6 +223,7 @@ void buildSettings(ck::Scene& scene, const FlowObjects& flow, FeelObjects& out,
     panel.pauseShade = flow.pauseShade;
     panel.covering = {flow.result, flow.shop, flow.message};
     out.settings = ck::ref(panel);
+    if (HitCues* hits = out.hits.get()) hits->settings = out.settings;
 }
 
 void buildSounds(ck::Scene& scene, FeelObjects& out) {
