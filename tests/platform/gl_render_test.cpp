@@ -24,6 +24,7 @@
 #include "platform/audio/sdl/sdl_mixer.h"
 #include "platform/core/scene.h"
 #include "platform/render/gl/gl_renderer.h"
+#include "platform/render/view_shake.h"
 #include "platform/time/frame_loop.h"
 #include "platform/window/sdl/window.h"
 #include "platform/window/sdl/window_sound.h"
@@ -550,6 +551,29 @@ TEST(WindowSoundTest, OpensTheDeviceOrFallsBackToSilenceWithOneLogLine) {
         setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     else
         unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GlRenderTest, AViewShakeMovesThePictureButNotTheCameraOrTheScreenUi) {
+    ck::ViewShake& shake = scene.addSystem<ck::ViewShake>();
+    const ck::Vec3 eye = demo.camera->position();
+    const ck::Vec2 castleAt = project(demo.castle->position());
+    const ck::Rect text = onScreen(*demo.coins->object().parent());
+    Picture still = draw();
+    shake.start(0.3f, 0.6f);
+    Picture shaken = draw();
+    EXPECT_GT(still.differing(shaken), 2000) << "the 3D view moved";
+    EXPECT_EQ(demo.camera->position(), eye);
+    EXPECT_EQ(project(demo.castle->position()), castleAt);
+    // The coin label is screen UI: it stays where it was.
+    EXPECT_EQ(still.count(text, {1, 1, 1, 1}, 40), shaken.count(text, {1, 1, 1, 1}, 40));
+    ck::Clock later;
+    later.unscaledDeltaTime = 1;
+    shake.endFrame(later);
+    EXPECT_EQ(still.differing(draw()), 0) << "still again once the shake is over";
 }
 
 }  // namespace
