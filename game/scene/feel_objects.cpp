@@ -93,7 +93,7 @@ void buildLayer(ck::Scene& scene, const FlowObjects& flow, const ck::Ref<ck::Ima
 
     RageCues& rage = feel.add<RageCues>();
     rage.tint = ck::ref(cueImage(scene, "RageTint", layer, ck::UiRect().stretch(),
-                                 ck::Sprite(ck::paint::solid("RageTint", {1, 0.45f, 0.1f, 0.14f}))));
+                                 ck::Sprite(ck::paint::solid("RageTint", {1, 0.45f, 0.1f, 0.18f}))));
     rage.border = ck::ref(cueImage(scene, "RageBorder", layer, ck::UiRect().stretch(),
                                    edgeGlow("RageBorder", {1, 0.55f, 0.1f, 0.95f})));
     rage.meter = rageMeter;
