@@ -6,6 +6,7 @@
 
 #include "game/feel/cue_clock.h"
 #include "game/flow/game_events.h"
+#include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "platform/ui/text_label.h"
 
@@ -31,7 +32,7 @@ void BossCues::onFrame() {
     ck::TextLabel* w = warning.get();
     const float dt = cueSeconds(scene());
     if (w) {
-        const bool on = left_ > 0;
+        const bool on = left_ > 0 && shownNow(play.get());
         if (w->enabled() != on) w->setEnabled(on);
         if (on) {
             const float t = kWarningSeconds - left_;
@@ -44,4 +45,5 @@ void BossCues::onFrame() {
 
 void BossCues::remapRefs(const ck::RefRemap& r) {
     r(warning);
+    r(play);
 }

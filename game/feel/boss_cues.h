@@ -7,13 +7,16 @@
 #include "platform/core/ref.h"
 
 namespace ck {
+class Object;
 class TextLabel;
-}
+}  // namespace ck
 
 class BossCues : public ck::Cloneable<BossCues> {
 public:
     static constexpr float kWarningSeconds = 2.5f;
     ck::Ref<ck::TextLabel> warning;
+    // The banner shows only over the play screen.
+    ck::Ref<ck::Object> play;
 
     float warningLeft() const { return left_; }
 

@@ -35,7 +35,7 @@ void CastleCues::onFrame() {
     const float dt = cueSeconds(scene());
     time_ = std::fmod(time_ + dt, 1000.0f);
     if (ck::Image* e = edge.get()) {
-        const bool on = flash_ > 0;
+        const bool on = flash_ > 0 && shownNow(play.get());
         if (e->enabled() != on) e->setEnabled(on);
         if (on) e->color = {1, 1, 1, flash_ / kFlashSeconds};
     }
@@ -58,4 +58,5 @@ void CastleCues::remapRefs(const ck::RefRemap& r) {
     r(edge);
     r(healthBar);
     r(warningGlow);
+    r(play);
 }

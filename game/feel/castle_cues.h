@@ -25,6 +25,8 @@ public:
     ck::Ref<ck::Image> edge;
     ck::Ref<ck::Image> healthBar;
     ck::Ref<ck::Image> warningGlow;
+    // The edge flashes only over the play screen.
+    ck::Ref<ck::Object> play;
 
     // Seconds of edge flash left.
     float flashLeft() const { return flash_; }

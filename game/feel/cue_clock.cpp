@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "platform/input/camera.h"
 #include "platform/input/screen.h"
@@ -20,6 +21,10 @@ std::optional<ck::Vec2> cuePoint(ck::Scene& scene, const ck::Canvas& canvas, ck:
     std::optional<ck::Vec2> px = camera->worldToScreen(world, screen->size());
     if (!px) return std::nullopt;
     return canvas.toCanvas(*px, screen->size());
+}
+
+bool shownNow(const ck::Object* object) {
+    return object && object->activeInHierarchy();
 }
 
 ck::Color cueColour(bool blue) {

@@ -8,6 +8,7 @@
 
 namespace ck {
 class Canvas;
+class Object;
 class Scene;
 }  // namespace ck
 
@@ -17,6 +18,9 @@ float cueSeconds(const ck::Scene& scene);
 // The canvas point (canvas units, top left origin) where `world` shows through the main camera,
 // or nullopt when it is behind the camera or there is no camera or screen.
 std::optional<ck::Vec2> cuePoint(ck::Scene& scene, const ck::Canvas& canvas, ck::Vec3 world);
+
+// The object is there and shown (cues of the field show only while the play screen is).
+bool shownNow(const ck::Object* object);
 
 // The colour a bulletType is drawn in on the cue layer.
 ck::Color cueColour(bool blue);

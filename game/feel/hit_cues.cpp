@@ -105,12 +105,13 @@ int HitCues::showing() const {
 void HitCues::onFrame() {
     const float dt = cueSeconds(scene());
     const ck::Canvas* c = canvas.get();
+    const bool onField = shownNow(play.get());
     for (std::size_t i = 0; i < live_.size() && i < slots.size(); ++i) {
         Live& l = live_[i];
         if (l.age < 0) continue;
         const float life = std::max(length(l.kind), l.number ? kNumberSeconds : 0.0f);
         std::optional<ck::Vec2> at = c ? cuePoint(scene(), *c, l.at) : std::nullopt;
-        if (l.age > life || !at) {
+        if (l.age > life || !at || !onField) {
             l.age = -1;
             hideSlot(i);
             continue;
@@ -174,5 +175,6 @@ void HitCues::remapRefs(const ck::RefRemap& r) {
         r(s.number);
     }
     r(canvas);
+    r(play);
     r(settings);
 }

@@ -35,6 +35,8 @@ public:
     };
     std::vector<Slot> slots;
     ck::Ref<ck::Canvas> canvas;
+    // Cues show over the play screen only: leaving it (a level's end) clears them.
+    ck::Ref<ck::Object> play;
     ck::Ref<SettingsPanel> settings;
     // What a slot's flash image shows: the disc of a counted hit or kill, the deflected spark.
     ck::Sprite disc, spark;

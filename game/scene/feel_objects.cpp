@@ -113,6 +113,7 @@ void buildLayer(ck::Scene& scene, const FlowObjects& flow, const ck::Ref<ck::Ima
     castle.edge = ck::ref(cueImage(scene, "CastleHitEdge", layer, ck::UiRect().stretch(),
                                    edgeGlow("CastleHitEdge", {0.95f, 0.05f, 0.05f, 0.9f})));
     castle.healthBar = flow.castleHealth;
+    castle.play = flow.play;
     if (ck::Image* bar = flow.castleHealth.get()) {
         ck::Object& glow = uiObject(scene, "CastleHealthWarning", bar->object(), ck::UiRect().stretch());
         ck::Image& g =
@@ -140,6 +141,7 @@ void buildLayer(ck::Scene& scene, const FlowObjects& flow, const ck::Ref<ck::Ima
         hits.slots.push_back(slot);
     }
     hits.canvas = canvas.getRef<ck::Canvas>();
+    hits.play = flow.play;
     out.hits = ck::ref(hits);
 
     BossCues& boss = feel.add<BossCues>();
@@ -148,6 +150,7 @@ void buildLayer(ck::Scene& scene, const FlowObjects& flow, const ck::Ref<ck::Ima
                                   "The boss is coming!", 84);
     warning.setEnabled(false);
     boss.warning = ck::ref(warning);
+    boss.play = flow.play;
     out.boss = ck::ref(boss);
 
     // Where the boss comes: the level manager asks for it at three quarters of the bar.

@@ -109,6 +109,21 @@ TEST(HitCues, EachKindOfHitShowsAndFades) {
     }
 }
 
+TEST(HitCues, ALevelEndClearsThemSoNoneShowsThroughTheResultScreen) {
+    GameSession s(headless());
+    Enemy& walker = levelWithWalker(s, bulletType::Red);
+    walker.Hit(bulletType::Red, 1000);
+    s.tower()->GetDamage(1000);  // lost within the same frame
+    s.advance(kFrame);
+    ASSERT_TRUE(shown(s, "result"));
+    EXPECT_EQ(s.objects().feel.hits->showing(), 0);
+    for (const HitCues::Slot& slot : s.objects().feel.hits->slots) {
+        EXPECT_FALSE(slot.flash->enabled());
+        EXPECT_FALSE(slot.ring->enabled());
+    }
+    EXPECT_FALSE(s.objects().feel.castle->edge->enabled());
+}
+
 TEST(HitCues, DamageNumbersShowOnlyWhenTheSettingIsOn) {
     GameSession s(headless());
     Enemy& walker = levelWithWalker(s, bulletType::Blue);
