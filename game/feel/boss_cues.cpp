@@ -12,16 +12,13 @@
 
 void BossCues::onActivate() {
     if (ck::TextLabel* w = warning.get()) w->setEnabled(false);
-    if (GameEvents* events = gameEvents(scene()); events && !subscribed_) {
-        events->OnBoss.subscribe(*this, &BossCues::Boss);
-        subscribed_ = true;
-    }
+    GameEvents* events = gameEvents(scene());
+    keepSubscribed(true, subscribed_, events ? &events->OnBoss : nullptr, *this, &BossCues::Boss);
 }
 
 void BossCues::onDeactivate() {
-    if (GameEvents* events = gameEvents(scene()); events && subscribed_)
-        events->OnBoss.unsubscribe(*this, &BossCues::Boss);
-    subscribed_ = false;
+    GameEvents* events = gameEvents(scene());
+    keepSubscribed(false, subscribed_, events ? &events->OnBoss : nullptr, *this, &BossCues::Boss);
 }
 
 void BossCues::Boss() {

@@ -13,16 +13,15 @@
 void CastleCues::onActivate() {
     if (ck::Image* glow = warningGlow.get()) glow->setEnabled(false);
     if (ck::Image* e = edge.get()) e->setEnabled(false);
-    if (GameEvents* events = gameEvents(scene()); events && !subscribed_) {
-        events->OnCastleHit.subscribe(*this, &CastleCues::CastleHit);
-        subscribed_ = true;
-    }
+    GameEvents* events = gameEvents(scene());
+    keepSubscribed(true, subscribed_, events ? &events->OnCastleHit : nullptr, *this,
+                   &CastleCues::CastleHit);
 }
 
 void CastleCues::onDeactivate() {
-    if (GameEvents* events = gameEvents(scene()); events && subscribed_)
-        events->OnCastleHit.unsubscribe(*this, &CastleCues::CastleHit);
-    subscribed_ = false;
+    GameEvents* events = gameEvents(scene());
+    keepSubscribed(false, subscribed_, events ? &events->OnCastleHit : nullptr, *this,
+                   &CastleCues::CastleHit);
 }
 
 void CastleCues::CastleHit(float /*hit*/, float /*left*/) {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/core/math.h"
+#include "platform/core/notification.h"
 
 namespace ck {
 class Canvas;
@@ -24,6 +25,26 @@ bool shownNow(const ck::Object* object);
 
 // The colour a bulletType is drawn in on the cue layer.
 ck::Color cueColour(bool blue);
+
+// Subscribes `target`'s handler to `event` (on) or takes it off (off). A null event does nothing.
+template <class C, class... Args>
+void setSubscription(bool on, ck::Notification<Args...>* event, C& target,
+                     void (C::*handler)(Args...)) {
+    if (!event) return;
+    if (on)
+        event->subscribe(target, handler);
+    else
+        event->unsubscribe(target, handler);
+}
+
+// The same, once: `subscribed` remembers which, so activation and deactivation can call it freely.
+template <class C, class... Args>
+void keepSubscribed(bool on, bool& subscribed, ck::Notification<Args...>* event, C& target,
+                    void (C::*handler)(Args...)) {
+    if (!event || on == subscribed) return;
+    setSubscription(on, event, target, handler);
+    subscribed = on;
+}
 
 // 0..1 along a cue's life; above 1 once it is over.
 inline float lifeFraction(float age, float length) {

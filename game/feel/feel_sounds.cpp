@@ -11,33 +11,27 @@
 #include "platform/core/scene.h"
 #include "platform/ui/ui_input.h"
 
+void FeelSounds::listen(bool on) {
+    if (on == subscribed_) return;
+    subscribed_ = on;
+    ck::UiInput* ui = scene().system<ck::UiInput>();
+    setSubscription(on, ui ? &ui->onTap : nullptr, *this, &FeelSounds::Tapped);
+    GameEvents* e = gameEvents(scene());
+    if (!e) return;
+    setSubscription(on, &e->OnPurchase, *this, &FeelSounds::Purchase);
+    setSubscription(on, &e->OnShot, *this, &FeelSounds::Shot);
+    setSubscription(on, &e->OnEnemyHit, *this, &FeelSounds::Hit);
+    setSubscription(on, &e->OnCastleHit, *this, &FeelSounds::CastleHit);
+    setSubscription(on, &e->OnRage, *this, &FeelSounds::Rage);
+    setSubscription(on, &e->OnBoss, *this, &FeelSounds::Boss);
+}
+
 void FeelSounds::onActivate() {
-    if (subscribed_) return;
-    subscribed_ = true;
-    if (ck::UiInput* ui = scene().system<ck::UiInput>()) ui->onTap.subscribe(*this, &FeelSounds::Tapped);
-    if (GameEvents* e = gameEvents(scene())) {
-        e->OnPurchase.subscribe(*this, &FeelSounds::Purchase);
-        e->OnShot.subscribe(*this, &FeelSounds::Shot);
-        e->OnEnemyHit.subscribe(*this, &FeelSounds::Hit);
-        e->OnCastleHit.subscribe(*this, &FeelSounds::CastleHit);
-        e->OnRage.subscribe(*this, &FeelSounds::Rage);
-        e->OnBoss.subscribe(*this, &FeelSounds::Boss);
-    }
+    listen(true);
 }
 
 void FeelSounds::onDeactivate() {
-    if (!subscribed_) return;
-    subscribed_ = false;
-    if (ck::UiInput* ui = scene().system<ck::UiInput>())
-        ui->onTap.unsubscribe(*this, &FeelSounds::Tapped);
-    if (GameEvents* e = gameEvents(scene())) {
-        e->OnPurchase.unsubscribe(*this, &FeelSounds::Purchase);
-        e->OnShot.unsubscribe(*this, &FeelSounds::Shot);
-        e->OnEnemyHit.unsubscribe(*this, &FeelSounds::Hit);
-        e->OnCastleHit.unsubscribe(*this, &FeelSounds::CastleHit);
-        e->OnRage.unsubscribe(*this, &FeelSounds::Rage);
-        e->OnBoss.unsubscribe(*this, &FeelSounds::Boss);
-    }
+    listen(false);
     if (LevelManager* lm = _subscribedTo.get()) lm->OnEnd.unsubscribe(*this, &FeelSounds::LevelEnd);
     _subscribedTo.reset();
 }

@@ -39,6 +39,8 @@ public:
     void onFrame() override;
 
 private:
+    // Subscribes every handler (on) or takes them all off.
+    void listen(bool on);
     void play(const ck::AudioClipPtr& clip, float gain = 1.0f);
     void Tapped(ck::Button& button);
     void Purchase(bool made);

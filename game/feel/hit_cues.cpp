@@ -64,16 +64,13 @@ std::string HitCues::damageText(float damage) {
 void HitCues::onActivate() {
     live_.assign(slots.size(), Live{});
     for (std::size_t i = 0; i < slots.size(); ++i) hideSlot(i);
-    if (GameEvents* events = gameEvents(scene()); events && !subscribed_) {
-        events->OnEnemyHit.subscribe(*this, &HitCues::Hit);
-        subscribed_ = true;
-    }
+    GameEvents* events = gameEvents(scene());
+    keepSubscribed(true, subscribed_, events ? &events->OnEnemyHit : nullptr, *this, &HitCues::Hit);
 }
 
 void HitCues::onDeactivate() {
-    if (GameEvents* events = gameEvents(scene()); events && subscribed_)
-        events->OnEnemyHit.unsubscribe(*this, &HitCues::Hit);
-    subscribed_ = false;
+    GameEvents* events = gameEvents(scene());
+    keepSubscribed(false, subscribed_, events ? &events->OnEnemyHit : nullptr, *this, &HitCues::Hit);
 }
 
 void HitCues::Hit(const EnemyHit& hit) {

@@ -19,16 +19,13 @@ void RageCues::onActivate() {
     show(meterGlow.get(), false);
     show(tint.get(), false);
     show(border.get(), false);
-    if (GameEvents* events = gameEvents(scene()); events && !subscribed_) {
-        events->OnRage.subscribe(*this, &RageCues::Rage);
-        subscribed_ = true;
-    }
+    GameEvents* events = gameEvents(scene());
+    keepSubscribed(true, subscribed_, events ? &events->OnRage : nullptr, *this, &RageCues::Rage);
 }
 
 void RageCues::onDeactivate() {
-    if (GameEvents* events = gameEvents(scene()); events && subscribed_)
-        events->OnRage.unsubscribe(*this, &RageCues::Rage);
-    subscribed_ = false;
+    GameEvents* events = gameEvents(scene());
+    keepSubscribed(false, subscribed_, events ? &events->OnRage : nullptr, *this, &RageCues::Rage);
 }
 
 void RageCues::Rage(bool active) {

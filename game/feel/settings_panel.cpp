@@ -73,32 +73,34 @@ void SettingsPanel::Back() {
 }
 
 void SettingsPanel::ToggleSound() {
-    Settings s = settings_;
-    s.sound = !s.sound;
-    change(s);
+    toggle(&Settings::sound);
 }
 
 void SettingsPanel::VolumeUp() {
-    Settings s = settings_;
-    s.volume = std::min<std::int32_t>(100, s.volume + kVolumeStep);
-    change(s);
+    stepVolume(+kVolumeStep);
 }
 
 void SettingsPanel::VolumeDown() {
-    Settings s = settings_;
-    s.volume = std::max<std::int32_t>(0, s.volume - kVolumeStep);
-    change(s);
+    stepVolume(-kVolumeStep);
 }
 
 void SettingsPanel::ToggleColourCue() {
-    Settings s = settings_;
-    s.colourCue = !s.colourCue;
-    change(s);
+    toggle(&Settings::colourCue);
 }
 
 void SettingsPanel::ToggleDamageNumbers() {
+    toggle(&Settings::damageNumbers);
+}
+
+void SettingsPanel::toggle(bool Settings::*which) {
     Settings s = settings_;
-    s.damageNumbers = !s.damageNumbers;
+    s.*which = !(s.*which);
+    change(s);
+}
+
+void SettingsPanel::stepVolume(std::int32_t by) {
+    Settings s = settings_;
+    s.volume = std::clamp<std::int32_t>(s.volume + by, 0, 100);
     change(s);
 }
 

@@ -47,6 +47,8 @@ public:
     void remapRefs(const ck::RefRemap& r) override;
 
 private:
+    void toggle(bool Settings::*which);
+    void stepVolume(std::int32_t by);
     void change(const Settings& next);
     void show();
     void placeButton();

@@ -27,6 +27,7 @@
 #include "platform/render/view_shake.h"
 #include "platform/time/frame_loop.h"
 #include "platform/window/sdl/window.h"
+#include "tests/platform/hidden_window.h"
 #include "platform/window/sdl/window_sound.h"
 #include "tests/platform/gl_demo_scene.h"
 
@@ -74,27 +75,10 @@ ck::Rect around(ck::Vec2 p, float half) {
 class GlRenderTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-            skipReason_ = "no DISPLAY (run under xvfb-run)";
-            return;
-        }
-        ck::WindowOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.hidden = true;
-        options.vsync = false;
-        options.maxFps = 0;
-        std::string error;
-        window_ = ck::Window::open(options, error);
-        if (!window_) {
-            skipReason_ = "no window: " + error;
-            return;
-        }
-        renderer_ = ck::GlRenderer::create({}, error);
-        if (!renderer_) {
-            skipReason_ = "no renderer: " + error;
-            window_.reset();
-        }
+        test_window::HiddenWindow w = test_window::openHiddenWindow(kWidth, kHeight);
+        window_ = std::move(w.window);
+        renderer_ = std::move(w.renderer);
+        skipReason_ = w.skipReason;
     }
     static void TearDownTestSuite() {
         renderer_.reset();
