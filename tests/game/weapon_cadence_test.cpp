@@ -59,10 +59,14 @@ Actions countActionsOf(WeaponWorld& w, int weapon) {
 
 Weapon& weaponOf(WeaponWorld& w, int weapon) {
     switch (weapon) {
-        case WeaponWorld::kLaser: return *w.laser;
-        case WeaponWorld::kBomb: return *w.bomb.gun;
-        case WeaponWorld::kTwin: return *w.twin.gun;
-        default: return *w.gun.gun;
+        case WeaponWorld::kLaser:
+            return *w.laser;
+        case WeaponWorld::kBomb:
+            return *w.bomb.gun;
+        case WeaponWorld::kTwin:
+            return *w.twin.gun;
+        default:
+            return *w.gun.gun;
     }
 }
 
@@ -106,17 +110,17 @@ TEST_P(EveryLevel, ActsOncePerIntervalSoEachLevelBoughtIsFasterThanTheOneBefore)
         // The shot at the press (the beam deals nothing at the press), then one per interval.
         const double atPress = weapon == WeaponWorld::kLaser ? 0 : 1;
         const double expected = atPress + std::floor(10.0 / static_cast<double>(r.interval));
-        EXPECT_NEAR(r.actions, expected, 1) << nameOf(weapon) << " at level " << level
-                                            << ", interval " << r.interval;
-        EXPECT_GT(r.actions, previous) << nameOf(weapon) << ": level " << level
-                                       << " must be faster than level " << level - 1;
+        EXPECT_NEAR(r.actions, expected, 1)
+            << nameOf(weapon) << " at level " << level << ", interval " << r.interval;
+        EXPECT_GT(r.actions, previous)
+            << nameOf(weapon) << ": level " << level << " must be faster than level " << level - 1;
         previous = r.actions;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Weapons, EveryLevel,
-                         testing::Values(WeaponWorld::kGun, WeaponWorld::kLaser,
-                                         WeaponWorld::kBomb, WeaponWorld::kTwin),
+                         testing::Values(WeaponWorld::kGun, WeaponWorld::kLaser, WeaponWorld::kBomb,
+                                         WeaponWorld::kTwin),
                          testName);
 
 struct LongFrameCase {
@@ -132,7 +136,8 @@ TEST_P(LongFrames, FireOneShotEachAndNeverEndTheBurst) {
     WeaponWorld w({.selectedWeapon = c.weapon, .fireRateLevel = c.level, .twinGun = true});
     Actions actions = countActionsOf(w, c.weapon);
     Weapon& gun = weaponOf(w, c.weapon);
-    ASSERT_LT(gun.fireRate, c.frameSeconds / 2) << "each frame carries the timer past two intervals";
+    ASSERT_LT(gun.fireRate, c.frameSeconds / 2)
+        << "each frame carries the timer past two intervals";
     w.moveTo(kField);
     w.frame();
     w.gm->PlayTime(true);
@@ -151,12 +156,11 @@ TEST_P(LongFrames, FireOneShotEachAndNeverEndTheBurst) {
     EXPECT_TRUE(gun.shooting);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Hitches, LongFrames,
-    testing::Values(LongFrameCase{WeaponWorld::kGun, 0, 0.25f},
-                    LongFrameCase{WeaponWorld::kGun, 0, 1.0f / 3.0f},
-                    LongFrameCase{WeaponWorld::kTwin, 10, 0.25f},
-                    LongFrameCase{WeaponWorld::kTwin, 10, 1.0f / 3.0f}));
+INSTANTIATE_TEST_SUITE_P(Hitches, LongFrames,
+                         testing::Values(LongFrameCase{WeaponWorld::kGun, 0, 0.25f},
+                                         LongFrameCase{WeaponWorld::kGun, 0, 1.0f / 3.0f},
+                                         LongFrameCase{WeaponWorld::kTwin, 10, 0.25f},
+                                         LongFrameCase{WeaponWorld::kTwin, 10, 1.0f / 3.0f}));
 
 TEST(BeamCadence, TicksFiftyTimesInFiveSecondsOfStepsAtLevelZero) {
     WeaponWorld w({.selectedWeapon = WeaponWorld::kLaser});
