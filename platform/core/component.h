@@ -24,10 +24,10 @@
 // What "active" reads while a cascade runs: isActive() is the component's enabled flag and its
 // object's state in the hierarchy, and a cascade sets the state of its whole subtree before the
 // first hook runs. So during an activation every enabled component of the subtree already reads
-// as active, even one whose own onCreate / onActivate comes later in the cascade (a body's
-// onActivate may fill a bar on a child before the bar's own hooks ran); during a deactivation every
-// component of the subtree already reads as inactive. A hook that switches part of the subtree
-// back changes what those components read from then on.
+// as active, even one whose own onCreate / onActivate comes later in the cascade (so a hook that
+// looks at a part of the tree coming later in pre-order, a health bar beside a body, finds it
+// shown); during a deactivation every component of the subtree already reads as inactive. A hook
+// that switches part of the subtree on or off changes what its components read at once.
 #pragma once
 
 #include <cstdint>
