@@ -11,6 +11,7 @@ namespace app {
 struct AutoplayOptions {
     int levels = 0;
     std::string report;  // CSV file; empty: none
+    std::string record;  // recording of the run (session_recorder.h); empty: none
 };
 
 void addAutoplayCommand(CLI::App& root, AutoplayOptions& autoplay, CommonOptions& common);

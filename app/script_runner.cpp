@@ -95,8 +95,12 @@ json ScriptRunner::handle(std::string_view line) {
     } catch (const UsageError& e) {
         why = e.message;
     }
-    // In a recording every line counts: one that cannot run leaves the replay off its track.
-    if (recording_) diverge("line " + std::to_string(line_) + ": " + why);
+    // In a recording every line counts: one that cannot run leaves the replay off its track, and
+    // the message names the line, as the recording is a file someone may have edited.
+    if (recording_) {
+        why = "line " + std::to_string(line_) + ": " + why;
+        diverge(why);
+    }
     return {{"error", why}, {"line", line_}};
 }
 
@@ -107,18 +111,16 @@ void ScriptRunner::diverge(const std::string& why) {
 void ScriptRunner::verify(json& command) {
     auto it = command.find(kCheckMember);
     if (it == command.end()) {
-        if (recording_)
-            throw CommandError{"line " + std::to_string(line_) +
-                               " has no check: it was added to the recording by hand"};
+        if (recording_) throw CommandError{"no check: the line was added to the recording by hand"};
         return;
     }
     recording_ = true;
     const json check = *it;
     command.erase(it);
     if (!check.is_string() || check.get<std::string>() != lineCheck(line_, command))
-        throw CommandError{"line " + std::to_string(line_) +
-                           " is not as recorded (changed, moved, or a line before it added or "
-                           "removed by hand)"};
+        throw CommandError{
+            "not as recorded (the line was changed or moved, or a line before it added or "
+            "removed by hand)"};
 }
 
 void ScriptRunner::advanceFrames(double frames) {
@@ -266,8 +268,9 @@ json ScriptRunner::state(const json& c) {
     if (expect == c.end()) return st;
     std::string difference = firstDifference(*expect, st);
     if (difference.empty()) return st;
-    std::string why = "the replayed state differs from the recorded one " + difference;
-    diverge("line " + std::to_string(line_) + ": " + why);
+    std::string why = "line " + std::to_string(line_) +
+                      ": the replayed state differs from the recorded one " + difference;
+    diverge(why);
     return {{"error", why}, {"line", line_}, {"state", std::move(st)}};
 }
 
