@@ -91,6 +91,8 @@ void addAutoplayCommand(CLI::App& root, AutoplayOptions& a, CommonOptions& commo
     cmd->add_option("--report", a.report,
                     "also write the levels as CSV (level,result,seconds,kills,coins_earned,"
                     "coin_total) to this file");
+    cmd->add_option("--strategy", a.strategy, kStrategyHelp)
+        ->check(CLI::IsMember({"cheapest", "value", "thrifty"}));
     cmd->add_option("--record", a.record,
                     "also write the run to this file as a recording that `chromakeep script` "
                     "replays to the same end state");
@@ -129,7 +131,9 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
 
     // The first frame before the first tap, as a window shows the game before a player touches it.
     session.advance(kFrameSeconds);
-    AutoPlayer player;
+    const std::optional<Strategy> strategy = parseStrategy(a.strategy);
+    if (!strategy) throw UsageError{"no strategy named \"" + a.strategy + "\""};
+    AutoPlayer player(*strategy);
     Progress progress(a.levels);
     std::vector<LevelResult> results;
     LevelStart start;

@@ -12,6 +12,7 @@ struct AutoplayOptions {
     int levels = 0;
     std::string report;  // CSV file; empty: none
     std::string record;  // recording of the run (session_recorder.h); empty: none
+    std::string strategy = "cheapest";  // auto_player_strategy.h
 };
 
 void addAutoplayCommand(CLI::App& root, AutoplayOptions& autoplay, CommonOptions& common);

@@ -34,7 +34,7 @@ constexpr int kHeadlessLevels = 3;
 int headless(const CommonOptions& common, const std::string& why) {
     std::fprintf(stderr, "chromakeep: %s: the built-in player plays %d levels instead\n",
                  why.c_str(), kHeadlessLevels);
-    return runAutoplay(AutoplayOptions{kHeadlessLevels, {}, {}}, common);
+    return runAutoplay(AutoplayOptions{kHeadlessLevels, {}, {}, "cheapest"}, common);
 }
 
 // The screen a recording's first frame runs on (its start line, or a screen line before the first
