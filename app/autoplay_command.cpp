@@ -23,11 +23,8 @@ namespace app {
 
 namespace {
 
-// Fixed frames of a 60 Hz display: the same run on every machine, whatever its speed.
-constexpr float kFrameSeconds = 1.0f / 60.0f;
-// Game seconds without a level ending after which the run is taken to be stuck (a level lasts at
-// most 80 s and the boss walks for well under a minute after it).
-constexpr double kStuckSeconds = 600;
+constexpr float kFrameSeconds = kAutoplayFrameSeconds;
+constexpr double kStuckSeconds = kAutoplayStuckSeconds;
 
 struct LevelResult {
     int level = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/auto_player.h"
+#include "app/autoplay_command.h"
 #include "app/game_state.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/update_structor.h"
@@ -14,8 +15,8 @@ namespace app {
 namespace {
 
 // The frame length and the stuck limit of autoplay, so a balance player plays the same game.
-constexpr float kFrameSeconds = 1.0f / 60.0f;
-constexpr double kStuckSeconds = 600;
+constexpr float kFrameSeconds = kAutoplayFrameSeconds;
+constexpr double kStuckSeconds = kAutoplayStuckSeconds;
 
 std::array<int, 3> trackLevels(const GameManager& gm) {
     return {gm.fireRateUpdateInfo.currentLevel, gm.towerUpdateInfo.currentLevel,

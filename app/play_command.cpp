@@ -192,13 +192,12 @@ int runWindowedPlay(const PlayOptions& p, const CommonOptions& commonIn) {
         // A recording's start line begins a game of its own; the window was opened at its
         // screen size, so the recorded presses land where they did.
         ScriptRunner runner(*session, [&](const SessionStart& start) -> GameSession& {
-            auto next =
-                std::make_unique<GameSession>(startedSessionOptions(start, options, common));
-            if (recorder) recorder->detach();
-            session.swap(next);
-            next.reset();
-            if (recorder) recorder->attach(*session);
-            return *session;
+            GameSession& next = replaceSession(
+                session, startedSessionOptions(start, options, common), recorder.get());
+            // Nothing of this window goes into the started game's log: it replays a game that
+            // had none of it.
+            next.log().setEchoLevel(ck::LogLevel::Warning);
+            return next;
         });
         runner.setRecorder(recorder.get());
         std::string line;
@@ -208,9 +207,7 @@ int runWindowedPlay(const PlayOptions& p, const CommonOptions& commonIn) {
             renderer->render(session->scene(), window->drawableSize());
             window->present();
         }
-        if (runner.diverged())
-            std::fprintf(stderr, "chromakeep: the replay did not follow its recording: %s\n",
-                         runner.divergence().c_str());
+        reportDivergence(runner);
     }
     // A fixed frame length when the run is counted in frames, so it comes out the same each time.
     for (int n = 0; frames == 0 || n < frames; ++n) {

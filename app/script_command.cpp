@@ -17,7 +17,9 @@
 
 namespace app {
 
-const char* const kScriptCommandsHelp =
+namespace {
+
+constexpr const char* kScriptCommandsHelp =
     "commands: frames, dt, seconds, until, press, move, release, tap, state, prefs, quit; and "
     "for recordings: {\"do\":\"start\",\"seed\":S,\"screen\":[W,H],\"records\":{KEY:TEXT},"
     "\"ads\":BOOL} begins a new game in memory from those saved settings (nothing kept; run a "
@@ -26,6 +28,8 @@ const char* const kScriptCommandsHelp =
     "when the state is not STATE. Lines of a recording carry a \"check\"; a line changed by "
     "hand is refused with its number, and a replay that does not follow its recording ends with "
     "exit code 1";
+
+}  // namespace
 
 void addScriptCommand(CLI::App& root, ScriptOptions& s, CommonOptions& common) {
     auto* cmd = root.add_subcommand(
@@ -39,6 +43,13 @@ void addScriptCommand(CLI::App& root, ScriptOptions& s, CommonOptions& common) {
                     "write the run to this file as a recording (see above), ending with its "
                     "state");
     addCommonOptions(*cmd, common);
+}
+
+bool reportDivergence(const ScriptRunner& runner) {
+    if (!runner.diverged()) return false;
+    std::fprintf(stderr, "chromakeep: the replay did not follow its recording: %s\n",
+                 runner.divergence().c_str());
+    return true;
 }
 
 void writeLine(const nlohmann::json& value) {
@@ -69,12 +80,8 @@ int runScript(const ScriptOptions& s, const CommonOptions& common) {
     requirePersistentStore(*session, common);
     if (recorder) recorder->attach(*session);
     ScriptRunner runner(*session, [&](const SessionStart& start) -> GameSession& {
-        auto next = std::make_unique<GameSession>(startedSessionOptions(start, options, common));
-        // The recorder lets go of the old game while it still lives.
-        if (recorder) recorder->detach();
-        session.swap(next);
-        if (recorder) recorder->attach(*session);
-        return *session;
+        return replaceSession(session, startedSessionOptions(start, options, common),
+                              recorder.get());
     });
     runner.setRecorder(recorder.get());
     // The first frame runs before the first command, as a window shows the game before a player
@@ -85,12 +92,7 @@ int runScript(const ScriptOptions& s, const CommonOptions& common) {
     // Line by line as it arrives: a client may wait for each reply before sending the next line.
     while (!runner.quitRequested() && std::getline(*in, line)) writeLine(runner.handle(line));
     if (recorder) recorder->finish();
-    if (runner.diverged()) {
-        std::fprintf(stderr, "chromakeep: the replay did not follow its recording: %s\n",
-                     runner.divergence().c_str());
-        return 1;
-    }
-    return 0;
+    return reportDivergence(runner) ? 1 : 0;
 }
 
 }  // namespace app

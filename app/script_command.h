@@ -22,7 +22,9 @@ int runScript(const ScriptOptions& script, const CommonOptions& common);
 // its last line gets it at once.
 void writeLine(const nlohmann::json& value);
 
-// The help text of the script command's scenario commands, shared by play --script.
-extern const char* const kScriptCommandsHelp;
+class ScriptRunner;
+// When the run replayed a recording and did not follow it, says so on stderr (one line) and
+// returns true.
+bool reportDivergence(const ScriptRunner& runner);
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include "app/json_number.h"
 #include "app/options.h"
 #include "app/recording.h"
+#include "app/script_runner.h"
 #include "platform/input/screen.h"
 
 using nlohmann::json;
@@ -72,6 +73,9 @@ void SessionRecorder::frameStarting(float seconds) {
         write({{"do", "dt"}, {"seconds", f32(seconds)}});
     }
     ++pendingFrames_;
+    // A replay runs at most this many frames per command.
+    if (pendingFrames_ >= static_cast<std::uint64_t>(ScriptRunner::kMaxFramesPerCommand))
+        flushFrames();
 }
 
 void SessionRecorder::pointerDown(ck::Vec2 px) {
@@ -112,6 +116,16 @@ json SessionRecorder::finish() {
     out_.flush();
     if (!out_) throw UsageError{"cannot write recording " + path_ + ": " + std::strerror(errno)};
     return state;
+}
+
+GameSession& replaceSession(std::unique_ptr<GameSession>& session, SessionOptions options,
+                            SessionRecorder* recorder) {
+    auto next = std::make_unique<GameSession>(std::move(options));
+    if (recorder) recorder->detach();
+    session.swap(next);
+    next.reset();
+    if (recorder) recorder->attach(*session);
+    return *session;
 }
 
 }  // namespace app

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -54,5 +55,11 @@ private:
     std::uint64_t pendingFrames_ = 0;
     ck::Vec2 screen_{};
 };
+
+// Replaces `session` with a new game built from `options` (a recording's start line), moving
+// `recorder` (may be null) on to it. The old game lives until the recorder has let go of it; when
+// building the new one throws, nothing changes.
+GameSession& replaceSession(std::unique_ptr<GameSession>& session, SessionOptions options,
+                            SessionRecorder* recorder);
 
 }  // namespace app
