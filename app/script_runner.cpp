@@ -121,6 +121,9 @@ void ScriptRunner::verify(json& command) {
         throw CommandError{
             "not as recorded (the line was changed or moved, or a line before it added or "
             "removed by hand)"};
+    // Without its own game a recording would play on whatever save this run opened.
+    if (!started_ && !(command.contains("do") && command["do"] == "start"))
+        throw CommandError{"not run: the recording's start line was refused"};
 }
 
 void ScriptRunner::advanceFrames(double frames) {
@@ -258,6 +261,7 @@ json ScriptRunner::start(const json& c) {
     if (!restart_) throw CommandError{"this run cannot start a new game"};
     session_ = &restart_(start);
     frameSeconds_ = kDefaultFrameSeconds;
+    started_ = true;
     return ok();
 }
 

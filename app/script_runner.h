@@ -68,6 +68,8 @@ private:
     long line_ = 0;
     // Once a checked line has been read, every line must carry a valid check.
     bool recording_ = false;
+    // A start line has begun a game of the script's own.
+    bool started_ = false;
     std::string divergence_;
 };
 

@@ -189,6 +189,13 @@ TEST(Recording, LinesChangedByHandAreRefusedByNumber) {
         e[2] = "{\"do\":\"frames\",";
         cases.push_back({"a line cut short", e, 3, "not a JSON line"});
     }
+    json seedChanged = json::parse(lines[0]);
+    seedChanged["seed"] = seedChanged["seed"].get<int>() + 1;
+    {
+        auto e = lines;
+        e[0] = seedChanged.dump();
+        cases.push_back({"the start line changed", e, 1, "not as recorded"});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string edited = (dir.path() / "edited.jsonl").string();
@@ -211,6 +218,20 @@ TEST(Recording, LinesChangedByHandAreRefusedByNumber) {
         ASSERT_EQ(r.errLines().size(), 1u) << r.err;
         EXPECT_NE(r.errLines()[0].find(name), std::string::npos) << r.err;
     }
+
+    // A recording whose start line is refused plays nothing on the save the run opened.
+    auto e = lines;
+    e[0] = seedChanged.dump();
+    const std::string edited = (dir.path() / "edited.jsonl").string();
+    writeLines(edited, e);
+    e2e::TempDir save;
+    e2e::RunResult r = e2e::run({"script", edited, "--data-dir", save.str()});
+    EXPECT_EQ(r.exitCode, 1);
+    std::vector<std::string> out = r.outLines();
+    ASSERT_EQ(out.size(), lines.size());
+    for (std::size_t i = 1; i < out.size(); ++i)
+        ASSERT_NE(out[i].find("not run"), std::string::npos) << out[i];
+    EXPECT_EQ(e2e::run({"prefs", "list", "--data-dir", save.str()}).out, "");
 }
 
 TEST(Recording, AReplayEndingElsewhereSaysWhere) {
