@@ -24,14 +24,14 @@ namespace app {
 
 namespace {
 
-void showProgress(int done, int total, int playersDone, int players, double seconds) {
+void showProgress(long long done, long long total, int playersDone, int players,
+                  double seconds) {
     constexpr int kWidth = 30;
-    const int filled = total > 0 ? static_cast<int>(static_cast<long long>(done) * kWidth / total)
-                                 : kWidth;
+    const int filled = total > 0 ? static_cast<int>(std::min(done, total) * kWidth / total) : kWidth;
     char bar[kWidth + 1];
     for (int i = 0; i < kWidth; ++i) bar[i] = i < filled ? '#' : '.';
     bar[kWidth] = '\0';
-    std::fprintf(stderr, "\r[%s] %d/%d levels, %d/%d players done (%.0f s)\033[K", bar, done,
+    std::fprintf(stderr, "\r[%s] %lld/%lld levels, %d/%d players done (%.0f s)\033[K", bar, done,
                  total, playersDone, players, seconds);
     std::fflush(stderr);
 }
@@ -84,7 +84,8 @@ int runBalance(const BalanceOptions& b) {
 
     const auto wallStart = std::chrono::steady_clock::now();
     std::vector<PlayerRun> runs(static_cast<std::size_t>(b.players));
-    std::atomic<int> next{0}, levelsDone{0}, playersDone{0};
+    std::atomic<int> next{0}, playersDone{0};
+    std::atomic<long long> levelsDone{0};
     auto work = [&] {
         for (int i; (i = next.fetch_add(1)) < b.players;) {
             // Seeds wrap around past the largest, like the --seed option's own range.
@@ -100,7 +101,7 @@ int runBalance(const BalanceOptions& b) {
     std::vector<std::jthread> pool;
     for (int t = 0; t < threads; ++t) pool.emplace_back(work);
     const bool terminal = isatty(STDERR_FILENO) == 1;
-    const int total = b.players * b.levels;
+    const long long total = static_cast<long long>(b.players) * b.levels;
     auto elapsed = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     };

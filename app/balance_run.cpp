@@ -84,7 +84,7 @@ LevelAccount& rowFor(std::vector<LevelAccount>& rows, int level) {
 }  // namespace
 
 PlayerRun playBalancePlayer(std::uint32_t seed, int levels, Strategy strategy,
-                            std::atomic<int>& levelsDone) {
+                            std::atomic<long long>& levelsDone) {
     SessionOptions options;
     options.seed = seed;
     options.inMemory = true;

@@ -45,6 +45,6 @@ struct PlayerRun {
 // result screen, exactly as `chromakeep autoplay --seed S --levels N --strategy X` plays them.
 // Adds 1 to `levelsDone` after each level.
 PlayerRun playBalancePlayer(std::uint32_t seed, int levels, Strategy strategy,
-                            std::atomic<int>& levelsDone);
+                            std::atomic<long long>& levelsDone);
 
 }  // namespace app

@@ -158,6 +158,33 @@ TEST_F(Balance, ThePageHoldsOnePlotPerFigureAndOpensOffline) {
     EXPECT_EQ(rest.find("http"), std::string::npos);
 }
 
+TEST_F(Balance, StrategiesSpendByTheirRules) {
+    struct Case {
+        const char* strategy;
+        bool buysUpgrades;
+        bool neverCastles;  // else castles may be bought once they are in reach
+    };
+    std::map<std::string, std::string> csvs;
+    for (const Case& c : {Case{"thrifty", false, true}, Case{"value", true, true},
+                          Case{"cheapest", true, false}}) {
+        SCOPED_TRACE(c.strategy);
+        const auto out = dir.path() / c.strategy;
+        ASSERT_EQ(balance(out.string(), "3", c.strategy).exitCode, 0);
+        long long upgrades = 0, castles = 0;
+        for (const auto& row : readCsv(out / "balance.csv")) {
+            upgrades += num(row, "spent_fire_rate") + num(row, "spent_castle_hp") +
+                        num(row, "spent_rage");
+            castles += num(row, "spent_castle1") + num(row, "spent_castle2");
+            EXPECT_EQ(num(row, "spent_other"), 0);
+        }
+        EXPECT_EQ(upgrades > 0, c.buysUpgrades);
+        if (c.neverCastles) EXPECT_EQ(castles, 0);
+        csvs[c.strategy] = readFile(out / "balance.csv");
+    }
+    // The value rule saves for the best gain per coin; the cheapest rule buys what it can at once.
+    EXPECT_NE(csvs["value"], csvs["cheapest"]);
+}
+
 TEST_F(Balance, BadOptionsEndWithOneLine) {
     const std::string file = (dir.path() / "file").string();
     std::ofstream(file) << "x";
