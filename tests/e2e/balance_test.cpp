@@ -178,7 +178,9 @@ TEST_F(Balance, StrategiesSpendByTheirRules) {
             EXPECT_EQ(num(row, "spent_other"), 0);
         }
         EXPECT_EQ(upgrades > 0, c.buysUpgrades);
-        if (c.neverCastles) EXPECT_EQ(castles, 0);
+        if (c.neverCastles) {
+            EXPECT_EQ(castles, 0);
+        }
         csvs[c.strategy] = readFile(out / "balance.csv");
     }
     // The value rule saves for the best gain per coin; the cheapest rule buys what it can at once.
