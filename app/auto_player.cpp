@@ -319,8 +319,8 @@ void AutoPlayer::menu(GameSession& s) {
         const UpdateStructor* tracks[] = {&gm->fireRateUpdateInfo, &gm->towerUpdateInfo,
                                           &gm->rageUpdateInfo};
         for (std::size_t i = 0; i < 3; ++i)
-            offers[i] = {shownPrice(s, std::string(kUpgrades[i]) + "Price"), usable(s, kUpgrades[i]),
-                         tracks[i]->currentLevel, tracks[i]->step};
+            offers[i] = {shownPrice(s, std::string(kUpgrades[i]) + "Price"),
+                         usable(s, kUpgrades[i]), tracks[i]->currentLevel, tracks[i]->step};
     }
     const std::optional<std::size_t> pick = chooseUpgrade(strategy_, offers, have);
     const char* best = pick ? kUpgrades[*pick] : nullptr;

@@ -24,10 +24,10 @@ namespace app {
 
 namespace {
 
-void showProgress(long long done, long long total, int playersDone, int players,
-                  double seconds) {
+void showProgress(long long done, long long total, int playersDone, int players, double seconds) {
     constexpr int kWidth = 30;
-    const int filled = total > 0 ? static_cast<int>(std::min(done, total) * kWidth / total) : kWidth;
+    const int filled =
+        total > 0 ? static_cast<int>(std::min(done, total) * kWidth / total) : kWidth;
     char bar[kWidth + 1];
     for (int i = 0; i < kWidth; ++i) bar[i] = i < filled ? '#' : '.';
     bar[kWidth] = '\0';
@@ -55,7 +55,8 @@ void addBalanceCommand(CLI::App& root, BalanceOptions& b) {
         "shop item, track levels, coins held at the level's end and the cheapest next upgrade) "
         "and DIR/balance.html (plots of the win rate, the attempts to pass, coins held against "
         "the next upgrade's price, the time per level and where players stall; it opens "
-        "offline). Player k plays the game `chromakeep autoplay --seed S+k-1` plays");
+        "offline). Player k plays exactly the game `chromakeep autoplay --seed S+k-1 --levels L "
+        "--strategy NAME` plays");
     cmd->add_option("--players", b.players, "how many players")
         ->required()
         ->check(CLI::Range(1, 100000));
@@ -96,8 +97,7 @@ int runBalance(const BalanceOptions& b) {
         }
     };
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const int threads =
-        std::min(b.players, b.threads > 0 ? b.threads : static_cast<int>(cores));
+    const int threads = std::min(b.players, b.threads > 0 ? b.threads : static_cast<int>(cores));
     std::vector<std::jthread> pool;
     for (int t = 0; t < threads; ++t) pool.emplace_back(work);
     const bool terminal = isatty(STDERR_FILENO) == 1;
@@ -106,7 +106,8 @@ int runBalance(const BalanceOptions& b) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     };
     while (playersDone.load() < b.players) {
-        if (terminal) showProgress(levelsDone.load(), total, playersDone.load(), b.players, elapsed());
+        if (terminal)
+            showProgress(levelsDone.load(), total, playersDone.load(), b.players, elapsed());
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     pool.clear();

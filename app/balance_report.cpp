@@ -118,18 +118,39 @@ std::string balanceHtml(const BalanceSettings& settings, const std::vector<Playe
         ended.push_back(f.endedHere);
     }
     std::vector<Plot> plots{
-        {kBalanceFigures[0], "Win rate by level: players who passed it, of those who reached it",
-         "level", "win rate", x, {{"passed", winRate, "#3b7dd8", true}}, 0, 1, true},
-        {kBalanceFigures[1], "Attempts to pass each level (mean, players who passed it)", "level",
-         "attempts", x, {{"attempts", attempts, "#8e44ad", true}}},
+        {kBalanceFigures[0],
+         "Win rate by level: players who passed it, of those who reached it",
+         "level",
+         "win rate",
+         x,
+         {{"passed", winRate, "#3b7dd8", true}},
+         0,
+         1,
+         true},
+        {kBalanceFigures[1],
+         "Attempts to pass each level (mean, players who passed it)",
+         "level",
+         "attempts",
+         x,
+         {{"attempts", attempts, "#8e44ad", true}}},
         {kBalanceFigures[2],
-         "Coins held at the end of each level against the next upgrade's price (means)", "level",
-         "coins", x,
-         {{"coins held", coins, "#d4a017", false}, {"cheapest next upgrade", price, "#c0392b", false}}},
-        {kBalanceFigures[3], "Time per level: game seconds per attempt (mean)", "level", "seconds",
-         x, {{"seconds", seconds, "#16a085", true}}},
-        {kBalanceFigures[4], "Where players stall: lost attempts, and runs that ended stuck there",
-         "level", "count", x,
+         "Coins held at the end of each level against the next upgrade's price (means)",
+         "level",
+         "coins",
+         x,
+         {{"coins held", coins, "#d4a017", false},
+          {"cheapest next upgrade", price, "#c0392b", false}}},
+        {kBalanceFigures[3],
+         "Time per level: game seconds per attempt (mean)",
+         "level",
+         "seconds",
+         x,
+         {{"seconds", seconds, "#16a085", true}}},
+        {kBalanceFigures[4],
+         "Where players stall: lost attempts, and runs that ended stuck there",
+         "level",
+         "count",
+         x,
          {{"lost attempts", lost, "#c0392b", true}, {"runs ended here", ended, "#555555", true}}},
     };
 
@@ -143,12 +164,13 @@ std::string balanceHtml(const BalanceSettings& settings, const std::vector<Playe
         "table{border-collapse:collapse;font-size:12px}td,th{border:1px solid #ccc;padding:2px "
         "6px;text-align:right}\n</style>\n</head>\n<body>\n<h1>Chroma Keep balance report</h1>\n";
     char buf[320];
-    std::snprintf(buf, sizeof buf,
-                  "<p>%d built-in players (seeds %u to %u), %d levels each, strategy "
-                  "<b>%s</b>.</p>\n",
-                  settings.players, settings.seed,
-                  static_cast<unsigned>(settings.seed + static_cast<unsigned>(settings.players) - 1u),
-                  settings.levels, std::string(strategyName(settings.strategy)).c_str());
+    std::snprintf(
+        buf, sizeof buf,
+        "<p>%d built-in players (seeds %u to %u), %d levels each, strategy "
+        "<b>%s</b>.</p>\n",
+        settings.players, settings.seed,
+        static_cast<unsigned>(settings.seed + static_cast<unsigned>(settings.players) - 1u),
+        settings.levels, std::string(strategyName(settings.strategy)).c_str());
     h += buf;
     h += "<p><b>" + xmlEscape(wallSummary(runs)) + ".</b></p>\n";
     for (const Plot& p : plots) h += svgPlot(p);

@@ -23,8 +23,8 @@ struct BalanceSettings {
 void writeBalanceCsv(std::ostream& out, const std::vector<PlayerRun>& runs);
 
 // The plots' ids, one per figure, in page order.
-inline constexpr const char* kBalanceFigures[] = {"win-rate", "attempts", "coins-vs-price",
-                                                  "time", "stalls"};
+inline constexpr const char* kBalanceFigures[] = {"win-rate", "attempts", "coins-vs-price", "time",
+                                                  "stalls"};
 
 // The whole page.
 std::string balanceHtml(const BalanceSettings& settings, const std::vector<PlayerRun>& runs);

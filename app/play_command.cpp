@@ -142,8 +142,7 @@ int runWindowedPlay(const PlayOptions& p, const CommonOptions& commonIn) {
     }
     std::unique_ptr<ck::GlRenderer> renderer = ck::GlRenderer::create({}, error);
     if (!renderer) {
-        if (mustWindow)
-            throw UsageError{"cannot draw in the window (" + error + ")"};
+        if (mustWindow) throw UsageError{"cannot draw in the window (" + error + ")"};
         window.reset();
         return headless(commonIn, "cannot draw in the window (" + error + ")");
     }

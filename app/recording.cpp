@@ -44,13 +44,14 @@ std::string difference(const json& a, const json& b, const std::string& at) {
         for (auto it = a.begin(); it != a.end(); ++it) {
             const std::string path = at + "/" + escapePointer(it.key());
             auto other = b.find(it.key());
-            if (other == b.end()) return "at " + path + ": recorded " + shortText(*it) + ", replayed nothing";
+            if (other == b.end())
+                return "at " + path + ": recorded " + shortText(*it) + ", replayed nothing";
             if (std::string d = difference(*it, *other, path); !d.empty()) return d;
         }
         for (auto it = b.begin(); it != b.end(); ++it)
             if (!a.contains(it.key()))
-                return "at " + at + "/" + escapePointer(it.key()) + ": recorded nothing, replayed " +
-                       shortText(*it);
+                return "at " + at + "/" + escapePointer(it.key()) +
+                       ": recorded nothing, replayed " + shortText(*it);
         return {};
     }
     if (a.is_array() && b.is_array()) {

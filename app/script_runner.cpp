@@ -72,7 +72,8 @@ json ok() {
 bool screenSize(const json& v, ck::Vec2& out) {
     if (!v.is_array() || v.size() != 2) return false;
     for (std::size_t i = 0; i < 2; ++i)
-        if (!v[i].is_number_integer() || v[i].get<long long>() < 64 || v[i].get<long long>() > 16384)
+        if (!v[i].is_number_integer() || v[i].get<long long>() < 64 ||
+            v[i].get<long long>() > 16384)
             return false;
     out = {static_cast<float>(v[0].get<long long>()), static_cast<float>(v[1].get<long long>())};
     return true;

@@ -65,7 +65,8 @@ void SessionRecorder::frameStarting(float seconds) {
     if (screen != screen_) {
         flushFrames();
         screen_ = screen;
-        write({{"do", "screen"}, {"size", {static_cast<int>(screen.x), static_cast<int>(screen.y)}}});
+        write(
+            {{"do", "screen"}, {"size", {static_cast<int>(screen.x), static_cast<int>(screen.y)}}});
     }
     if (seconds != frameSeconds_) {
         flushFrames();

@@ -42,12 +42,23 @@ std::string xmlEscape(std::string_view text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -87,9 +98,8 @@ std::string svgPlot(const Plot& p) {
     // X labels: every one when they fit, else every k-th.
     const std::size_t every = std::max<std::size_t>(1, (n + 29) / 30);
     for (std::size_t i = 0; i < n; i += every)
-        s += "<text x=\"" + num(x(static_cast<double>(i))) + "\" y=\"" +
-             num(kTop + plotH + 16) + "\" text-anchor=\"middle\" class=\"tick\">" +
-             xmlEscape(p.xLabels[i]) + "</text>\n";
+        s += "<text x=\"" + num(x(static_cast<double>(i))) + "\" y=\"" + num(kTop + plotH + 16) +
+             "\" text-anchor=\"middle\" class=\"tick\">" + xmlEscape(p.xLabels[i]) + "</text>\n";
     s += "<line x1=\"" + num(kLeft) + "\" x2=\"" + num(kWidth - kRight) + "\" y1=\"" +
          num(kTop + plotH) + "\" y2=\"" + num(kTop + plotH) + "\" class=\"axis\"/>\n";
     s += "<line x1=\"" + num(kLeft) + "\" x2=\"" + num(kLeft) + "\" y1=\"" + num(kTop) +
@@ -117,8 +127,7 @@ std::string svgPlot(const Plot& p) {
                 const double h = std::max(0.0, y(p.yMin) - y(std::min(v, top)));
                 s += "<rect x=\"" + num(left) + "\" y=\"" + num(y(p.yMin) - h) + "\" width=\"" +
                      num(barW) + "\" height=\"" + num(h) + "\" fill=\"" + colour + "\"><title>" +
-                     xmlEscape(p.xLabels[i]) + ": " + tickText(v, p.percent) +
-                     "</title></rect>\n";
+                     xmlEscape(p.xLabels[i]) + ": " + tickText(v, p.percent) + "</title></rect>\n";
             }
             ++bar;
         } else {

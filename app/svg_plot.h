@@ -23,7 +23,7 @@ struct Plot {
     std::vector<std::string> xLabels;
     std::vector<PlotSeries> series;
     double yMin = 0;
-    double yMax = 0;  // 0 or less: from the data
+    double yMax = 0;       // 0 or less: from the data
     bool percent = false;  // y values are fractions shown as percentages
 };
 

@@ -128,7 +128,8 @@ TEST_F(Balance, RowsAddUpToEachPlayersSavedRecords) {
             const std::string key = "UpdateInfo" + std::to_string(t);
             e2e::RunResult v = e2e::run({"prefs", "get", key, "--data-dir", data.str()});
             // A track never bought is never stored.
-            const long long level = v.exitCode == 0 ? json::parse(v.out)["currentLevel"].get<long long>() : 0;
+            const long long level =
+                v.exitCode == 0 ? json::parse(v.out)["currentLevel"].get<long long>() : 0;
             EXPECT_EQ(level, num(*last, kTracks[t])) << key;
         }
         long long weaponSpend = 0;
@@ -165,15 +166,15 @@ TEST_F(Balance, StrategiesSpendByTheirRules) {
         bool neverCastles;  // else castles may be bought once they are in reach
     };
     std::map<std::string, std::string> csvs;
-    for (const Case& c : {Case{"thrifty", false, true}, Case{"value", true, true},
-                          Case{"cheapest", true, false}}) {
+    for (const Case& c :
+         {Case{"thrifty", false, true}, Case{"value", true, true}, Case{"cheapest", true, false}}) {
         SCOPED_TRACE(c.strategy);
         const auto out = dir.path() / c.strategy;
         ASSERT_EQ(balance(out.string(), "3", c.strategy).exitCode, 0);
         long long upgrades = 0, castles = 0;
         for (const auto& row : readCsv(out / "balance.csv")) {
-            upgrades += num(row, "spent_fire_rate") + num(row, "spent_castle_hp") +
-                        num(row, "spent_rage");
+            upgrades +=
+                num(row, "spent_fire_rate") + num(row, "spent_castle_hp") + num(row, "spent_rage");
             castles += num(row, "spent_castle1") + num(row, "spent_castle2");
             EXPECT_EQ(num(row, "spent_other"), 0);
         }
@@ -187,18 +188,33 @@ TEST_F(Balance, StrategiesSpendByTheirRules) {
     EXPECT_NE(csvs["value"], csvs["cheapest"]);
 }
 
+TEST(BalanceHelp, StatesEachStrategysRule) {
+    EXPECT_NE(e2e::run({"--help"}).out.find("balance"), std::string::npos);
+    for (const char* command : {"balance", "autoplay"}) {
+        e2e::RunResult r = e2e::run({command, "--help"});
+        EXPECT_EQ(r.exitCode, 0) << command;
+        for (const char* rule : {"cheapest (default) buys the cheapest upgrade", "value buys the",
+                                 "thrifty buys nothing", "--strategy"})
+            EXPECT_NE(r.out.find(rule), std::string::npos) << command << ": " << rule;
+    }
+    e2e::RunResult r = e2e::run({"balance", "--help"});
+    for (const char* option :
+         {"--players", "--levels", "--seed", "--out", "balance.csv", "balance.html"})
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
 TEST_F(Balance, BadOptionsEndWithOneLine) {
     const std::string file = (dir.path() / "file").string();
     std::ofstream(file) << "x";
     struct Case {
         std::vector<std::string> args;
     };
-    for (const Case& c : std::vector<Case>{
-             {{"balance", "--players", "2", "--levels", "1", "--out", file}},
-             {{"balance", "--players", "2", "--levels", "1", "--strategy", "greedy", "--out",
-               dir.str()}},
-             {{"balance", "--players", "0", "--levels", "1", "--out", dir.str()}},
-             {{"balance", "--levels", "1", "--out", dir.str()}}}) {
+    for (const Case& c :
+         std::vector<Case>{{{"balance", "--players", "2", "--levels", "1", "--out", file}},
+                           {{"balance", "--players", "2", "--levels", "1", "--strategy", "greedy",
+                             "--out", dir.str()}},
+                           {{"balance", "--players", "0", "--levels", "1", "--out", dir.str()}},
+                           {{"balance", "--levels", "1", "--out", dir.str()}}}) {
         e2e::RunResult r = e2e::run(c.args);
         EXPECT_EQ(r.exitCode, 2) << c.args[5];
         EXPECT_EQ(r.errLines().size(), 1u) << r.err;

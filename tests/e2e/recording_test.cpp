@@ -112,7 +112,8 @@ TEST(Recording, ScriptedWindowSessionReplaysHeadlessAndInTheWindow) {
     expectReplayMatches(file);
 
     // Watched in the window: the last script reply is the recorded end state.
-    e2e::RunResult watch = e2e::run({"play", "--in-memory", "--script", file, "--frames", "1"}, {}, env);
+    e2e::RunResult watch =
+        e2e::run({"play", "--in-memory", "--script", file, "--frames", "1"}, {}, env);
     ASSERT_EQ(watch.exitCode, 0) << watch.err;
     ASSERT_EQ(watch.outLines().size(), lines.size());
     EXPECT_EQ(watch.outLines().back(), recordedEnd(lines));
@@ -255,10 +256,10 @@ TEST(Recording, AReplayEndingElsewhereSaysWhere) {
     EXPECT_EQ(r.exitCode, 1);
     json reply = json::parse(r.outLines().back());
     ASSERT_TRUE(reply.contains("error")) << r.outLines().back();
-    EXPECT_NE(reply["error"].get<std::string>().find(
-                  "at /coins: recorded " + std::to_string(coins + 7) + ", replayed " +
-                  std::to_string(coins)),
-              std::string::npos)
+    EXPECT_NE(
+        reply["error"].get<std::string>().find("at /coins: recorded " + std::to_string(coins + 7) +
+                                               ", replayed " + std::to_string(coins)),
+        std::string::npos)
         << reply["error"];
     EXPECT_EQ(reply["state"]["coins"], coins);
     EXPECT_EQ(r.errLines().size(), 1u) << r.err;
