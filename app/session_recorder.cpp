@@ -58,16 +58,18 @@ void SessionRecorder::attach(GameSession& session) {
     session.setObserver(this);
 }
 
+void SessionRecorder::noteScreen() {
+    const ck::Vec2 screen = session_->screen().size();
+    if (screen == screen_) return;
+    flushFrames();
+    screen_ = screen;
+    write({{"do", "screen"}, {"size", {static_cast<int>(screen.x), static_cast<int>(screen.y)}}});
+}
+
 void SessionRecorder::frameStarting(float seconds) {
     // The window resizes the screen behind the session's back; it is seen here, before the frame
-    // that first runs with the new size.
-    const ck::Vec2 screen = session_->screen().size();
-    if (screen != screen_) {
-        flushFrames();
-        screen_ = screen;
-        write(
-            {{"do", "screen"}, {"size", {static_cast<int>(screen.x), static_cast<int>(screen.y)}}});
-    }
+    // that first runs with the new size (and at the end, for a resize after the last frame).
+    noteScreen();
     if (seconds != frameSeconds_) {
         flushFrames();
         frameSeconds_ = seconds;
@@ -108,6 +110,7 @@ void SessionRecorder::stateTaken() {
 json SessionRecorder::finish() {
     json state;
     if (session_) {
+        noteScreen();
         flushFrames();
         state = gameState(*session_);
         write({{"do", "state"}, {"expect", state}});

@@ -46,6 +46,8 @@ public:
 private:
     void write(nlohmann::json command);
     void flushFrames();
+    // Writes a screen line when the session's screen is not the one last written.
+    void noteScreen();
 
     std::string path_;
     std::ofstream out_;
