@@ -61,7 +61,7 @@ def compare_replies(test, browser, native, tolerance):
 class BrowserTest(unittest.TestCase):
     def setUp(self):
         self.page = Page()
-        self.addCleanup(self.page.close)
+        self.addCleanup(lambda: self.page.close())
 
     def fresh(self, query="seed=1"):
         """The page on an empty storage."""
@@ -198,6 +198,20 @@ class BrowserTest(unittest.TestCase):
                          True)
         set_hidden(False)
         self.page.wait_for("frames again", lambda s: s["frame"] > frame + 5, 10)
+
+
+    def test_the_page_draws_at_the_device_pixel_ratio(self):
+        self.page.close()
+        self.page = Page(pixel_ratio=2)
+        self.fresh()
+        state = self.page.state()
+        self.assertEqual(state["screen"], [824, 1830])
+        self.assertEqual(self.page.js("const c = document.getElementById('canvas');"
+                                      "return [c.width, c.height, c.clientWidth];"),
+                         [824, 1830, 412])
+        # A touch lands where the finger is: Play, found in CSS pixels, starts the level.
+        self.page.touch(*self.page.point_of("Play"))
+        self.page.wait_for("the level", lambda s: s["playTime"])
 
 
 class NoWebGL2Test(unittest.TestCase):

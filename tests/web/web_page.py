@@ -7,6 +7,7 @@ WebGL2 comes from Chromium's software rasterizer (SwiftShader), so no graphics d
 import base64
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -44,13 +45,13 @@ class Server:
         self.process.stdout.close()
 
 
-def chromium_options(extra=()):
+def chromium_options(profile, extra=()):
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
     args = ["--headless", "--disable-gpu", "--use-angle=swiftshader",
             "--enable-unsafe-swiftshader", "--no-first-run", "--disable-background-networking",
             "--disable-component-update", "--disable-sync", "--disable-quic",
-            "--user-data-dir=" + tempfile.mkdtemp(prefix="chromakeep-browser-"),
+            "--user-data-dir=" + profile,
             "--window-size=%d,%d" % (PHONE["width"], PHONE["height"])]
     if os.geteuid() == 0:
         args.append("--no-sandbox")  # Chromium's sandbox refuses to start as root
@@ -65,22 +66,29 @@ class Page:
 
     def __init__(self, pixel_ratio=1, extra_args=()):
         self.server = Server()
-        self.profile = None
+        self.closed = False
+        # A new profile each time, so no earlier run's storage is seen.
+        self.profile = tempfile.mkdtemp(prefix="chromakeep-browser-")
         try:
             self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"),
-                                           options=chromium_options(extra_args))
+                                           options=chromium_options(self.profile, extra_args))
         except Exception:
             self.server.close()
+            shutil.rmtree(self.profile, ignore_errors=True)
             raise
         self.cdp("Emulation.setDeviceMetricsOverride",
                  {**PHONE, "deviceScaleFactor": pixel_ratio, "mobile": True})
         self.cdp("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
 
     def close(self):
+        if self.closed:
+            return
+        self.closed = True
         try:
             self.driver.quit()
         finally:
             self.server.close()
+            shutil.rmtree(self.profile, ignore_errors=True)
 
     def __enter__(self):
         return self
