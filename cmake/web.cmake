@@ -17,7 +17,7 @@ foreach(dir spdlog fmt nlohmann glm stb)
 endforeach()
 
 # Exceptions are caught where the code says so (script replies, bad saves), as in the native build.
-add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
+add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
 add_compile_definitions(SPDLOG_HEADER_ONLY FMT_HEADER_ONLY CK_NO_TBB)
 include_directories(SYSTEM ${CMAKE_SOURCE_DIR}/cmake/web-compat ${CK_WEB_INCLUDE} ${CK_WEB_INCLUDE}/stb ${CK_BULLET_WEB}/include/bullet)
 
@@ -37,7 +37,7 @@ target_link_libraries(chromakeep PRIVATE
   ${CK_BULLET_WEB}/lib/libBulletCollision.a
   ${CK_BULLET_WEB}/lib/libLinearMath.a)
 target_link_options(chromakeep PRIVATE
-  -fexceptions
+  -fwasm-exceptions
   -sENVIRONMENT=web
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
