@@ -13,6 +13,7 @@
 // `chromakeep script` does and returns its reply; see index.html for the helpers on top.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -93,12 +94,21 @@ struct WebGame {
     bool scripted = false;
     bool drewFirstFrame = false;
     std::string reply;
+    // Time spent in frames (game and drawing calls) since the figures were last taken.
+    int timedFrames = 0;
+    double frameMsTotal = 0;
+    double frameMsMax = 0;
 
     void frame() {
+        const double began = emscripten_get_now();
         if (window->syncSize()) session->setScreenSize(window->drawableSize());
         const float seconds = window->frameSeconds();
         if (!scripted) session->advance(seconds);
         renderer->render(session->scene(), window->drawableSize());
+        const double ms = emscripten_get_now() - began;
+        ++timedFrames;
+        frameMsTotal += ms;
+        frameMsMax = std::max(frameMsMax, ms);
         if (!drewFirstFrame) {
             drewFirstFrame = true;
             ck_page_first_frame();
@@ -192,6 +202,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ck_screen_point_of(const char* name)
     if (!r) return "null";
     webGame->reply = nlohmann::json::array({r->center().x, r->center().y}).dump();
     return webGame->reply.c_str();
+}
+
+// {"frames": N, "meanMs": ..., "maxMs": ...} of the page's frames since the previous call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ck_take_frame_times() {
+    if (!webGame) return "null";
+    WebGame& g = *webGame;
+    g.reply = nlohmann::json{{"frames", g.timedFrames},
+                             {"meanMs", g.timedFrames ? g.frameMsTotal / g.timedFrames : 0.0},
+                             {"maxMs", g.frameMsMax}}
+                  .dump();
+    g.timedFrames = 0;
+    g.frameMsTotal = g.frameMsMax = 0;
+    return g.reply.c_str();
 }
 
 int main() {
