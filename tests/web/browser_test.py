@@ -200,6 +200,19 @@ class BrowserTest(unittest.TestCase):
         self.page.wait_for("frames again", lambda s: s["frame"] > frame + 5, 10)
 
 
+    def test_an_ad_key_in_the_address_turns_ads_on_and_is_never_shown_or_logged(self):
+        key = "0123456789abcdef" * 3
+        self.fresh("seed=1")
+        self.assertIn("Ads are off: no advertising application key was given",
+                      self.page.state()["log"])
+        self.assertIsNone(self.page.load("seed=1&ad-key=" + key))
+        state = self.page.state()
+        self.assertFalse(any(line.startswith("Ads are off") for line in state["log"]), state["log"])
+        self.assertEqual(self.page.js("return window.location.search;"), "?seed=1")
+        seen = (json.dumps(state) + self.page.log() + json.dumps(self.page.command({"do": "prefs"}))
+                + self.page.js("return document.documentElement.outerHTML + document.title;"))
+        self.assertNotIn(key, seen)
+
     def test_the_page_draws_at_the_device_pixel_ratio(self):
         self.page.close()
         self.page = Page(pixel_ratio=2)
