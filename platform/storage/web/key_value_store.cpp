@@ -148,15 +148,6 @@ std::optional<std::string> KeyValueStore::find(std::string_view key) const {
     return takeString(raw);
 }
 
-std::string KeyValueStore::get(std::string_view key, std::string_view fallback) const {
-    std::optional<std::string> value = find(key);
-    return value ? std::move(*value) : std::string(fallback);
-}
-
-bool KeyValueStore::has(std::string_view key) const {
-    return find(key).has_value();
-}
-
 bool KeyValueStore::set(std::string_view key, std::string_view value) {
     if (impl_->inBrowser()) {
         // localStorage holds strings; an embedded NUL would cut the value short.
