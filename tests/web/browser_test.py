@@ -199,6 +199,31 @@ class BrowserTest(unittest.TestCase):
         set_hidden(False)
         self.page.wait_for("frames again", lambda s: s["frame"] > frame + 5, 10)
 
+    def test_losing_focus_stops_the_frame_loop_and_releases_a_held_touch(self):
+        self.fresh()
+        self.page.touch(*self.page.point_of("Play"))
+        self.page.wait_for("the level", lambda s: s["playTime"])
+        self.page.touch_start(206, 400)
+        self.page.wait_for("shooting", lambda s: s["weapon"]["shooting"], 10)
+        self.page.js("window.dispatchEvent(new FocusEvent('blur'));")
+        state = self.page.state()
+        time.sleep(0.5)
+        self.assertEqual(self.page.state()["frame"], state["frame"])
+        self.page.js("window.dispatchEvent(new FocusEvent('focus'));")
+        state = self.page.wait_for("frames again", lambda s: s["frame"] > state["frame"] + 5, 10)
+        self.assertFalse(state["weapon"]["shooting"], "the shot stuck on over the lost focus")
+        self.page.touch_end()
+
+    def test_a_page_that_may_not_use_storage_still_starts_and_says_so(self):
+        self.page.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            Object.defineProperty(window, 'localStorage', {get() {
+                throw new DOMException('storage is blocked', 'SecurityError'); }});"""})
+        self.assertIsNone(self.page.load("seed=1"))
+        state = self.page.state()
+        self.assertTrue(state["panels"]["menu"])
+        self.assertTrue(any("kept in memory for this visit" in line for line in state["log"]),
+                        state["log"])
+
 
     def test_an_ad_key_in_the_address_turns_ads_on_and_is_never_shown_or_logged(self):
         key = "0123456789abcdef" * 3
