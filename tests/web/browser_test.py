@@ -252,6 +252,25 @@ class BrowserTest(unittest.TestCase):
         self.page.wait_for("the level", lambda s: s["playTime"])
 
 
+class DesktopMouseTest(unittest.TestCase):
+    def test_the_mouse_plays_as_a_finger_does(self):
+        with Page(touch=False) as page:
+            page.load("seed=1")
+            page.clear_storage()
+            page.load("seed=1")
+            x, y = page.point_of("Play")
+            page.mouse("mousePressed", x, y)
+            page.mouse("mouseReleased", x, y)
+            page.wait_for("the level", lambda s: s["playTime"])
+            page.mouse("mousePressed", 206, 400)
+            page.mouse("mouseMoved", 220, 380)
+            state = page.wait_for("shooting", lambda s: s["weapon"]["shooting"], 10)
+            ammo = state["ammo"]
+            page.mouse("mouseReleased", 220, 380)
+            state = page.wait_for("the ammunition flip", lambda s: s["ammo"] != ammo, 10)
+            self.assertFalse(state["weapon"]["shooting"])
+
+
 class NoWebGL2Test(unittest.TestCase):
     def test_a_browser_without_webgl2_gets_a_clear_message(self):
         with Page(extra_args=["--disable-webgl", "--disable-3d-apis"]) as page:

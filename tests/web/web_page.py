@@ -64,7 +64,7 @@ def chromium_options(profile, extra=()):
 class Page:
     """The browser, on a phone's viewport with touch; load() opens the game's page."""
 
-    def __init__(self, pixel_ratio=1, extra_args=()):
+    def __init__(self, pixel_ratio=1, extra_args=(), touch=True):
         self.server = Server()
         self.closed = False
         # A new profile each time, so no earlier run's storage is seen.
@@ -77,8 +77,9 @@ class Page:
             shutil.rmtree(self.profile, ignore_errors=True)
             raise
         self.cdp("Emulation.setDeviceMetricsOverride",
-                 {**PHONE, "deviceScaleFactor": pixel_ratio, "mobile": True})
-        self.cdp("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+                 {**PHONE, "deviceScaleFactor": pixel_ratio, "mobile": touch})
+        if touch:
+            self.cdp("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
 
     def close(self):
         if self.closed:
@@ -166,6 +167,14 @@ class Page:
     def touch(self, x, y):
         self.touch_start(x, y)
         self.touch_end()
+
+    # --- the mouse, on a desktop browser ---
+
+    def mouse(self, kind, x, y):
+        """kind: mousePressed, mouseMoved or mouseReleased, with the left button."""
+        self.cdp("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left",
+                                              "buttons": 1 if kind != "mouseReleased" else 0,
+                                              "clickCount": 1})
 
     # --- the picture ---
 
