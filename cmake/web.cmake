@@ -45,10 +45,18 @@ target_link_options(chromakeep PRIVATE
   -sEXPORTED_RUNTIME_METHODS=ccall,FS,addRunDependency,removeRunDependency)
 set_target_properties(chromakeep PROPERTIES SUFFIX ".js"
   RUNTIME_OUTPUT_DIRECTORY ${CK_WEB_OUT})
-# The page and the fonts it draws text with, beside the program.
-add_custom_command(TARGET chromakeep POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CK_WEB_OUT}/fonts
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/app/web/index.html ${CK_WEB_OUT}/
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different
-    /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
-    /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf ${CK_WEB_OUT}/fonts/)
+# The page and the fonts it draws text with, beside the program; copied again when they change.
+set(CK_WEB_PAGE_FILES
+  ${CMAKE_SOURCE_DIR}/app/web/index.html:${CK_WEB_OUT}/index.html
+  /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf:${CK_WEB_OUT}/fonts/DejaVuSans.ttf
+  /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf:${CK_WEB_OUT}/fonts/DejaVuSans-Bold.ttf)
+set(CK_WEB_PAGE_OUTPUTS "")
+foreach(pair ${CK_WEB_PAGE_FILES})
+  string(REPLACE ":" ";" pair "${pair}")
+  list(GET pair 0 from)
+  list(GET pair 1 to)
+  add_custom_command(OUTPUT ${to} DEPENDS ${from}
+    COMMAND ${CMAKE_COMMAND} -E copy ${from} ${to})
+  list(APPEND CK_WEB_PAGE_OUTPUTS ${to})
+endforeach()
+add_custom_target(web_page ALL DEPENDS ${CK_WEB_PAGE_OUTPUTS})

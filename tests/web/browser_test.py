@@ -86,6 +86,26 @@ class BrowserTest(unittest.TestCase):
         self.assertGreater(pic.share(CASTLE_FOOT, in_colour(colour, 12)), 0.3, colour)
         self.assertGreater(pic.share(COIN_TEXT, bright), 0.05)
 
+    def test_the_loading_line_shows_the_download_then_goes(self):
+        self.page.cdp("Network.enable")
+        self.page.cdp("Network.emulateNetworkConditions",
+                      {"offline": False, "latency": 20, "downloadThroughput": 1_000_000,
+                       "uploadThroughput": 1_000_000})
+        self.page.driver.get(self.page.server.url + "?seed=1")
+        seen = set()
+        deadline = time.time() + 60
+        while time.time() < deadline:
+            text, ready = self.page.js("return [document.getElementById('status').textContent,"
+                                       " window.chromakeep.ready];")
+            seen.add(text)
+            if ready:
+                break
+            time.sleep(0.02)
+        self.assertTrue(ready)
+        shares = [t for t in seen if t.startswith("Loading Chroma Keep… ") and t.endswith("%")]
+        self.assertTrue(any(0 < int(t.split()[-1][:-1]) < 100 for t in shares), seen)
+        self.assertFalse(self.page.js("return document.getElementById('status').offsetParent;"))
+
     def test_touch_play_then_a_held_touch_on_a_walker_kills_and_a_release_flips_the_ammo(self):
         self.fresh()
         play = self.page.point_of("Play")
