@@ -136,7 +136,7 @@ class BrowserTest(unittest.TestCase):
         self.assertTrue(state["playTime"])
         shots = os.environ.get("CK_WEB_SHOTS")
         if shots:
-            self.page.screenshot(os.path.join(shots, "web-level.png"))
+            self.page.screenshot(os.path.join(shots, "web-screenshot.png"))
 
     def test_a_purchase_is_kept_over_a_reload(self):
         self.fresh()
