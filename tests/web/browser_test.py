@@ -3,7 +3,8 @@
 
 Each test opens its own browser and page server (see web_page.py). Run one with
     /usr/bin/python3 tests/web/browser_test.py BrowserTest.test_menu_is_drawn
-after `make web`; CTest runs them all after building the page.
+after `make web`; CTest runs them all after building the page. With CK_WEB_SHOTS=DIR the
+picture tests also save what the browser showed there (web-menu.png, web-screenshot.png).
 """
 import json
 import math
