@@ -27,7 +27,8 @@ list(REMOVE_ITEM CK_WEB_SOURCES
   ${CMAKE_SOURCE_DIR}/platform/jobs/job_scheduler.cpp
   ${CMAKE_SOURCE_DIR}/platform/storage/key_value_store.cpp)
 list(APPEND CK_WEB_SOURCES
-  app/game_state.cpp app/script_runner.cpp app/web/web_main.cpp)
+  app/game_state.cpp app/recording.cpp app/script_runner.cpp app/session_recorder.cpp
+  app/web/web_main.cpp)
 
 add_executable(chromakeep ${CK_WEB_SOURCES})
 target_include_directories(chromakeep PRIVATE ${CMAKE_SOURCE_DIR})
