@@ -15,7 +15,13 @@
 namespace ck::physics_detail {
 
 WorldImpl::WorldImpl(PhysicsWorld& owner) : owner_(owner) {
-    config_.reset(new btDefaultCollisionConfiguration);
+    // Bullet's default pools hold 4,096 manifolds and algorithms, made (and written) up front:
+    // a millisecond of every start. The game's handful of dynamic bodies needs far fewer; past a
+    // pool's end Bullet takes memory from the heap, so a bigger field only allocates more.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 256;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    config_.reset(new btDefaultCollisionConfiguration(pools));
     dispatcher_.reset(new btCollisionDispatcher(config_.get()));
     tree_ = makeTreeBroadphase();
     solver_.reset(new btSequentialImpulseConstraintSolver);

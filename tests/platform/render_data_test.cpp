@@ -33,6 +33,32 @@ TEST(TextureTest, SizesAndPixelVectorsAreMadeConsistent) {
     EXPECT_EQ(padded.pixel(-5, -5), padded.pixel(0, 0)) << "coordinates are clamped";
 }
 
+TEST(TextureTest, APictureMadeWithItsPaintingCodeIsPaintedOnceWhenFirstRead) {
+    int paints = 0;
+    auto draw = [&paints](ck::paint::Painter& p) {
+        ++paints;
+        p.circle(8, 8, 6, {0, 1, 0, 1});
+    };
+    auto later = ck::paint::paintLater("later", 16, 16, draw, {0, 0, 1, 0.5f});
+    EXPECT_EQ(later->width(), 16);
+    EXPECT_EQ(later->name(), "later");
+    EXPECT_EQ(paints, 0) << "making the picture paints nothing";
+
+    ck::paint::Painter now(16, 16, {0, 0, 1, 0.5f});
+    draw(now);
+    EXPECT_EQ(later->pixels(), now.finish("now")->pixels()) << "the same pixels as painting at once";
+    EXPECT_EQ(later->pixel(8, 8), (ck::Rgba8{0, 255, 0, 255}));
+    EXPECT_NE(later->bytes(), nullptr);
+    EXPECT_EQ(paints, 2) << "painted once for the picture, once for the comparison";
+
+    // Code that returns the wrong number of pixels is held to the size like a pixel vector.
+    ck::Texture shortRows("s", 2, 2, ck::Texture::Paint([] {
+                              return std::vector<ck::Rgba8>{{1, 2, 3, 4}};
+                          }));
+    ASSERT_EQ(shortRows.pixels().size(), 4u);
+    EXPECT_EQ(shortRows.pixel(1, 1), (ck::Rgba8{}));
+}
+
 TEST(TextureTest, ColourConversionClampsAndRejectsNaN) {
     EXPECT_EQ(ck::toRgba8({1.5f, -1, kNaN, 0.5f}), (ck::Rgba8{255, 0, 0, 128}));
     EXPECT_EQ(ck::toRgba8(ck::toColor({12, 34, 56, 78})), (ck::Rgba8{12, 34, 56, 78}));
