@@ -24,9 +24,12 @@ namespace {
 constexpr float kPairSlack = 0.04f;
 // Tree boxes are fattened so that small moves do not touch the tree: a margin plus the last move
 // stretched over a number of steps in its direction. Both are scaled per leaf (see spread()); on
-// average they come to a margin of 0.3 and 30 steps.
+// average they come to a margin of 0.3 and 90 steps. Each renewal is a walk down the tree that
+// misses the cache at every level once the field is large, so long boxes pay: a walker crossing
+// the field renews its leaf about every two seconds, and only a few of them ever lie in the box
+// of a trigger, a query or a dynamic body.
 constexpr float kTreeMargin = 0.2f;
-constexpr float kPredictSteps = 20.0f;
+constexpr float kPredictSteps = 60.0f;
 // A move longer than this in one step is a jump (a pooled enemy put back at its start): it says
 // nothing about the next moves.
 constexpr float kJump = 1.0f;

@@ -207,7 +207,10 @@ void WorldImpl::pushMoved() {
     // step, so the loop asks for the next ones' memory while it works on this one.
     const std::size_t n = colliders_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + kAheadEntry < n) prefetch(colliders_[i + kAheadEntry].get(), sizeof(ColliderEntry));
+        if (i + kAheadEntry < n) {
+            const ColliderEntry* ahead = colliders_[i + kAheadEntry].get();
+            prefetchBetween(ahead, &ahead->offsetValid + 1);
+        }
         if (i + kAheadObject < n) colliders_[i + kAheadObject]->object->prefetchPose();
         if (i + kAheadParent < n)
             if (const Object* parent = colliders_[i + kAheadParent]->object->parent())
@@ -218,13 +221,17 @@ void WorldImpl::pushMoved() {
         Pose p = worldPose(*e.object);
         if (p == e.pose) continue;
         bool rescaled = !(p.scale == e.pose.scale);
+        bool moveOnly = !rescaled && p.rotation == e.pose.rotation && e.offsetValid;
         e.pose = p;
         if (rescaled) {
             treeForgetPairs(*tree_, e, dispatcher_.get());
             buildShape(e, *e.collider, p.scale);
         }
         Vec3 old = e.shapePos;
-        placeShape(e);
+        if (moveOnly)
+            moveShape(e);
+        else
+            placeShape(e);
         treeUpdate(*tree_, e, e.shapePos - old);
         e.movedStep = step_;
     }

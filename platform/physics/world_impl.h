@@ -81,19 +81,23 @@ struct ShapeDims {
 };
 
 // Cache-line aligned, with what the per-step pose push reads and writes first: that loop visits
-// every entry each step, and this way it touches three lines of each.
+// every entry each step, and a walker's move (position only) touches the first three lines.
 struct alignas(64) ColliderEntry {
     Object* object = nullptr;
     BodyEntry* body = nullptr;  // the dynamic body this collider shapes, if any
     Pose pose;                  // object pose last pushed to (or written from) the simulation
-    Vec3 center{};              // the collider's centre, kept here for the per-step loop
-    ShapeDims dims;
-    Vec3 shapePos{};  // world pose of the shape (object pose with the centre applied)
-    Quat shapeRot{};
+    // What placeShape worked out from the rotation and scale: the centre's offset from the
+    // object and the half size of the bounds. A move that only translates reuses them.
+    Vec3 shapeOffset{}, extent{};
+    Vec3 shapePos{};              // world position of the shape (object pose with the centre)
     Vec3 aabbMin{}, aabbMax{};    // exact world bounds of the shape
     Vec3 fatMin{}, fatMax{};      // the tree leaf's (fattened) box: moves inside it skip the tree
     std::uint64_t movedStep = 0;  // step in which the pose last changed
     bool coStale = true;  // co's transform lags shapePos/shapeRot (static and kinematic only)
+    bool offsetValid = false;  // shapeOffset and extent belong to pose
+    Quat shapeRot{};           // world rotation of the shape
+    Vec3 center{};             // the collider's centre, kept here for the per-step loop
+    ShapeDims dims;
     btBroadphaseProxy* proxy = nullptr;  // tree leaf, owned by the TreeBroadphase
 
     Collider* collider = nullptr;
@@ -150,6 +154,9 @@ void buildShape(ColliderEntry& e, const Collider& c, Vec3 scale);
 // Recomputes shapePos/shapeRot and the bounds from e.pose (a dynamic body's Bullet object moves
 // there at once; other objects when a dynamic body pairs with them).
 void placeShape(ColliderEntry& e);
+// The same for a static or kinematic entry whose pose has only moved since the last placeShape
+// (rotation and scale unchanged): the same numbers, without the rotations.
+void moveShape(ColliderEntry& e);
 // The object pose for a shape pose (inverse of placeShape's centre offset).
 Pose objectPoseFromShape(const ColliderEntry& e, const Collider& c, Vec3 shapePos, Quat shapeRot);
 // Recomputes shapePos/shapeRot and the bounds from the Bullet object's current transform.
