@@ -53,9 +53,9 @@ double firstLineSeconds(const std::string& program) {
             char c = 0;
             while (read(out[0], &c, 1) == 1)
                 if (c == '\n') {
-                    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() -
-                                                            start)
-                                  .count();
+                    seconds =
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                            .count();
                     break;
                 }
         }
