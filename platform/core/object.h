@@ -19,7 +19,9 @@ namespace ck {
 
 class Scene;
 
-class Object : public std::enable_shared_from_this<Object> {
+// Aligned to a cache line: the parent pointer and the local transform, which every pose walk
+// reads for thousands of objects a step, then lie on one line instead of straddling two.
+class alignas(64) Object : public std::enable_shared_from_this<Object> {
 public:
     Object(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
     Object(const Object&) = delete;

@@ -1,6 +1,7 @@
 // Physics facility: queries, who takes part, contact reports and their dispatch, dynamic bodies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -160,6 +161,58 @@ TEST_F(PhysicsTest, QueriesSeeMovedCollidersAfterTheStep) {
     o.setPosition({20, 0, 0});
     world.syncTransforms();
     EXPECT_EQ(names(world.overlapSphere({20, 0, 0}, 1)), (std::vector<std::string>{"mover"}));
+}
+
+TEST_F(PhysicsTest, ACrowdWalkingFarIsFoundWhereItIsAtEveryStep) {
+    // Kinematic walkers in a crowd, most walking one way at a steady pace and every fifth one
+    // across the others; now and then one jumps back to its start. Their tree leaves keep or
+    // change their places as they go; every query must still find each walker where it stands.
+    struct Walker {
+        ck::Object* o;
+        ck::Vec3 start, velocity;
+    };
+    std::vector<Walker> crowd;
+    for (int i = 0; i < 120; ++i) {
+        const ck::Vec3 at{static_cast<float>(i % 12) * 1.5f, 0, static_cast<float>(i / 12) * 1.5f};
+        ck::Object& o = make("w" + std::to_string(i), at);
+        o.add<ck::RigidBody>().setKinematic(true);
+        o.add<ck::SphereCollider>(0.3f);
+        const ck::Vec3 v = i % 5 == 0 ? ck::Vec3{0.12f, 0, 0} : ck::Vec3{0, 0, 0.05f + 0.001f * i};
+        crowd.push_back({&o, at, v});
+    }
+    ck::Object& gate = box("gate", {9, 0, 40}, {30, 4, 2}, true);
+    gate.add<TouchLog>(&trace);
+    int crossed = 0;
+    for (int s = 1; s <= 900; ++s) {
+        for (std::size_t i = 0; i < crowd.size(); ++i) {
+            Walker& w = crowd[i];
+            const bool back = (s + static_cast<int>(i) * 7) % 311 == 0;
+            w.o->setPosition(back ? w.start : w.o->position() + w.velocity);
+        }
+        trace.clear();
+        step();
+        if (s % 50 != 0) continue;
+        SCOPED_TRACE("step " + std::to_string(s));
+        int crossing = 0;
+        for (const Walker& w : crowd) {
+            const ck::Vec3 at = w.o->position();
+            const auto found = names(world.overlapSphere(at, 0.01f));
+            EXPECT_NE(std::find(found.begin(), found.end(), w.o->name()), found.end())
+                << w.o->name();
+            const auto hits = world.raycastAll(at + ck::Vec3{0, 5, 0}, {0, -1, 0}, 10);
+            EXPECT_TRUE(std::any_of(hits.begin(), hits.end(), [&](const ck::RayHit& h) {
+                return &h.collider->object() == w.o;
+            })) << w.o->name();
+            crossing += std::fabs(at.z - 40) < 1.3f ? 1 : 0;
+        }
+        EXPECT_EQ(static_cast<int>(
+                      std::count_if(trace.begin(), trace.end(),
+                                    [](const std::string& t) { return t.rfind("gate>", 0) == 0; })),
+                  crossing)
+            << "the gate reports exactly the walkers inside it";
+        crossed += crossing;
+    }
+    EXPECT_GT(crossed, 0) << "walkers did come through the gate";
 }
 
 // ---------------------------------------------------------------- taking part
