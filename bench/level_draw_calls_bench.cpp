@@ -8,38 +8,17 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
-#include <string>
 
+#include "bench/bench_window.h"
 #include "game/scene/game_session.h"
-#include "platform/render/gl/gl_renderer.h"
-#include "platform/window/sdl/window.h"
 
 namespace {
 
 void BM_LevelFrameDrawCalls(benchmark::State& state) {
-    if (!std::getenv("DISPLAY")) {
-        state.SkipWithError("no DISPLAY: run under xvfb-run");
-        return;
-    }
-    ck::WindowOptions options;
-    options.width = 540;
-    options.height = 960;
-    options.hidden = true;
-    options.vsync = false;
-    options.maxFps = 0;
-    std::string error;
-    auto window = ck::Window::open(options, error);
-    if (!window) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    auto renderer = ck::GlRenderer::create({}, error);
-    if (!renderer) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    auto drawing = bench::openDrawingWindow(state, 540, 960);
+    if (!drawing) return;
+    ck::Window* window = drawing->window.get();
+    ck::GlRenderer* renderer = drawing->renderer.get();
     {
         SessionOptions so;
         so.inMemory = true;
@@ -76,8 +55,6 @@ void BM_LevelFrameDrawCalls(benchmark::State& state) {
         state.counters["sprites/frame"] = sprites / frames;
         state.counters["particles/frame"] = particles / frames;
     }
-    renderer.reset();
-    window.reset();
 }
 BENCHMARK(BM_LevelFrameDrawCalls)->Iterations(1)->Unit(benchmark::kMillisecond);
 
