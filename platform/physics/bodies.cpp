@@ -245,11 +245,19 @@ void WorldImpl::teleportMoved() {
     }
 }
 
-void WorldImpl::writeBack() {
+void WorldImpl::writeBack(float step) {
     if (bodiesUnsorted_) sortBodies();
+    // Bullet adds one step to a still body's clock per step and puts it to sleep after
+    // gDeactivationTime; the extra brings that down to kSettleSeconds.
+    const float extraStill =
+        gDeactivationTime > kSettleSeconds ? step * (gDeactivationTime / kSettleSeconds - 1) : 0;
     for (auto& owned : bodies_) {
         BodyEntry& b = *owned;
         if (!b.rb) continue;
+        // Asleep, it has not moved; code that moves it wakes it first (teleportMoved).
+        if (b.rb->getActivationState() == ISLAND_SLEEPING) continue;
+        if (float still = b.rb->getDeactivationTime(); still > 0)
+            b.rb->setDeactivationTime(still + extraStill);
         const btTransform& t = b.rb->getWorldTransform();
         Vec3 pos = fromBt(t.getOrigin());
         Quat rot = fromBt(t.getRotation());

@@ -24,6 +24,9 @@ WorldImpl::WorldImpl(PhysicsWorld& owner) : owner_(owner) {
     dynamics_->setGravity(btVector3(gravity_.x, gravity_.y, gravity_.z));
     // Bodies at rest keep their boxes; the world holds only dynamic bodies anyway.
     dynamics_->setForceUpdateAllAabbs(false);
+    // The dynamic bodies are loose props (a fallen enemy's limbs) whose poses only the eye reads:
+    // a few solver passes keep them out of the ground and out of each other well enough.
+    dynamics_->getSolverInfo().m_numIterations = kSolverIterations;
 }
 
 WorldImpl::~WorldImpl() {
@@ -232,7 +235,7 @@ void WorldImpl::simulate(float step) {
     if (!bodies_.empty()) {
         teleportMoved();
         dynamics_->stepSimulation(step, 0, step);
-        writeBack();
+        writeBack(step);
     }
     collectPairs();
 }

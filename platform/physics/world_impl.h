@@ -162,6 +162,15 @@ bool sphereTouches(const ColliderEntry& e, Vec3 center, float radius);
 // it enters the shape, and the outward normal there. A ray starting inside does not hit.
 bool rayHit(const ColliderEntry& e, Vec3 origin, Vec3 dir, float maxT, float& t, Vec3& normal);
 
+// --- settling (bodies.cpp, world_impl.cpp) ---
+// Bullet's default is 10 passes; the bodies of this world are props nothing else reads.
+constexpr int kSolverIterations = 4;
+// A body counts as still below Bullet's own speeds (0.8 units/s, 1 radian/s) and sleeps after
+// kSettleSeconds of stillness instead of Bullet's 2 s. The wait stays longer than the time a
+// kicked limb hangs below that speed at the top of its flight (2 x 0.8 / 9.81 = 0.16 s), so
+// nothing falls asleep in mid-air.
+constexpr float kSettleSeconds = 0.3f;
+
 // --- body velocity (bodies.cpp) ---
 Vec3 bodyVelocity(const BodyEntry& b, Vec3 stored);
 Vec3 bodyAngularVelocity(const BodyEntry& b, Vec3 stored);
@@ -192,7 +201,7 @@ public:
     void pushMoved();
     void rebuildBodies();
     void teleportMoved();
-    void writeBack();
+    void writeBack(float step);
     Vec3 gravity() const { return gravity_; }
     void setGravity(Vec3 g);
 
