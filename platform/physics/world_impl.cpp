@@ -14,6 +14,31 @@
 
 namespace ck::physics_detail {
 
+namespace {
+
+bool isProp(const ColliderEntry& e) {
+    return e.body && !e.body->body->touchesMoving();
+}
+
+// Keeps props (RigidBody::touchesMoving false) away from everything but static colliders. Bullet
+// asks before it files a new pair of the broadphase.
+struct PropFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        const auto* ea = static_cast<const ColliderEntry*>(
+            static_cast<btCollisionObject*>(a->m_clientObject)->getUserPointer());
+        const auto* eb = static_cast<const ColliderEntry*>(
+            static_cast<btCollisionObject*>(b->m_clientObject)->getUserPointer());
+        if (!ea || !eb) return true;
+        if (isProp(*ea)) return eb->motion == Motion::Static;
+        if (isProp(*eb)) return ea->motion == Motion::Static;
+        return true;
+    }
+};
+// Holds no state; Bullet wants a pointer it can keep.
+PropFilter propFilter;
+
+}  // namespace
+
 WorldImpl::WorldImpl(PhysicsWorld& owner) : owner_(owner) {
     config_.reset(new btDefaultCollisionConfiguration);
     dispatcher_.reset(new btCollisionDispatcher(config_.get()));
@@ -27,6 +52,7 @@ WorldImpl::WorldImpl(PhysicsWorld& owner) : owner_(owner) {
     // The dynamic bodies are loose props (a fallen enemy's limbs) whose poses only the eye reads:
     // a few solver passes keep them out of the ground and out of each other well enough.
     dynamics_->getSolverInfo().m_numIterations = kSolverIterations;
+    asBroadphase(*tree_)->getOverlappingPairCache()->setOverlapFilterCallback(&propFilter);
 }
 
 WorldImpl::~WorldImpl() {
