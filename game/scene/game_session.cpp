@@ -152,7 +152,12 @@ RageSystem* GameSession::rageSystem() const {
     return objects_.rageSystem.get();
 }
 ck::Camera* GameSession::camera() const {
-    return ck::Camera::main(*scene_);
+    if (ck::Camera* kept = camera_.get();
+        kept && kept->isActive() && kept->object().tag() == ck::Camera::kMainTag)
+        return kept;
+    ck::Camera* found = ck::Camera::main(*scene_);
+    camera_ = found ? ck::ref(*found) : ck::Ref<ck::Camera>();
+    return found;
 }
 
 void GameSession::advance(float frameSeconds) {

@@ -16,6 +16,7 @@
 
 #include "game/scene/game_scene.h"
 #include "platform/core/math.h"
+#include "platform/core/ref.h"
 
 namespace ck {
 class AdSystem;
@@ -95,7 +96,8 @@ public:
     GunManager* gunManager() const;
     GamePlay* gamePlay() const;
     RageSystem* rageSystem() const;
-    // The main camera (tagged "MainCamera"), or null if it has been switched off.
+    // The main camera (tagged "MainCamera"), or null if it has been switched off. The one found
+    // is kept while it stays usable (alive, on, still tagged), since finding it walks the scene.
     ck::Camera* camera() const;
 
     // --- running ---
@@ -127,4 +129,5 @@ private:
     // The press in progress was taken by the UI (its release goes there too).
     bool uiHasPointer_ = false;
     ck::Vec2 pointerAt_{};
+    mutable ck::Ref<ck::Camera> camera_;
 };
