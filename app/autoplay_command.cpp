@@ -107,6 +107,7 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
 
     SessionOptions options = sessionOptions(common, /*echoLog=*/false);
     options.jobThreads = kHeadlessJobThreads;
+    options.drawn = false;
     GameSession session(options);
     requirePersistentStore(session, common);
     // Warnings still reach the console; the rest of the log would drown the level lines.

@@ -60,6 +60,9 @@ struct SessionOptions {
     bool echoLog = true;
     // Worker threads of the job scheduler (0: one per hardware thread).
     int jobThreads = 0;
+    // Something draws the scene. A run that nothing draws (autoplay) says false, and the
+    // particle effects then skip their particles (ck::ParticlesUndrawn).
+    bool drawn = true;
 };
 
 class GameSession {
