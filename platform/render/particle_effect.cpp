@@ -35,6 +35,8 @@ void ParticleEffect::stop(bool clearParticles) {
 }
 
 void ParticleEffect::onActivate() {
+    // Looked up here rather than each frame: systems are added before the scene is built.
+    undrawn_ = scene().system<ParticlesUndrawn>() != nullptr;
     if (playOnActivate) play();
 }
 
@@ -44,7 +46,7 @@ void ParticleEffect::onDeactivate() {
 
 void ParticleEffect::onFrame() {
     const float dt = scene().clock().deltaTime;
-    if (scene().system<ParticlesUndrawn>())
+    if (undrawn_)
         simulateUndrawn(dt);
     else
         simulate(dt);

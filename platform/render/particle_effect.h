@@ -81,6 +81,7 @@ private:
     float elapsed_ = 0;
     float emitDebt_ = 0;
     std::uint32_t rng_ = 0x9e3779b9u;
+    bool undrawn_ = false;   // the scene carries ParticlesUndrawn (seen at activation)
     float undrawnLife_ = 0;  // undrawn: seconds until the last particle would have died
     std::vector<Particle> particles_;
 };
