@@ -209,9 +209,11 @@ void WorldImpl::rebuildBodies() {
 }
 
 void WorldImpl::sortBodies() {
-    // Parents before children: a child's pose is written relative to its parent's new one.
-    std::stable_sort(bodies_.begin(), bodies_.end(),
-                     [](const auto& a, const auto& b) { return a->depth < b->depth; });
+    // Parents before children: a child's pose is written relative to its parent's new one. A
+    // stable insertion sort: the list is nearly in order already, and it needs no buffer.
+    auto byDepth = [](const auto& a, const auto& b) { return a->depth < b->depth; };
+    for (auto it = bodies_.begin(); it != bodies_.end(); ++it)
+        std::rotate(std::upper_bound(bodies_.begin(), it, *it, byDepth), it, std::next(it));
     for (std::size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->slot = i;
     bodiesUnsorted_ = false;
 }

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -117,6 +118,13 @@ struct BodyEntry {
     BtPtr<btCollisionObject> own;  // collider-less body
     BtPtr<btCollisionShape> ownShape;
     Pose pose;  // object pose last written
+};
+
+// A touching pair while a step's pairs are collected: ids of a and b, a's the lower.
+struct FoundPair {
+    std::uint64_t ida, idb;
+    ColliderEntry* a;
+    ColliderEntry* b;
 };
 
 // One touching pair, as dispatched: a has the lower join id.
@@ -237,7 +245,11 @@ private:
     std::vector<ColliderEntry*> triggers_;
     std::vector<std::unique_ptr<BodyEntry>> bodies_;
     std::vector<ContactPair> pairs_;
+    // Storage kept from step to step, so that a steady step allocates nothing.
     mutable std::vector<ColliderEntry*> scratch_;
+    mutable std::vector<std::pair<std::uint64_t, Collider*>> overlapScratch_;
+    std::vector<FoundPair> foundScratch_;
+    std::vector<ContactPair> snapshotScratch_;
 
     BtPtr<btDefaultCollisionConfiguration> config_;
     BtPtr<btCollisionDispatcher> dispatcher_;
