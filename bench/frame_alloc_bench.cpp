@@ -12,11 +12,10 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
-#include "game/flow/game_data.h"
-#include "game/scene/game_session.h"
-#include "platform/storage/key_value_store.h"
+#include "bench/level_start.h"
 #include "tests/game/session_player.h"
 
 // The replacements below pair malloc with free by design; the compiler sees only the names.
@@ -73,21 +72,15 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
+using bench::kFrame;
 
 void BM_Level5Allocations(benchmark::State& state) {
     std::vector<std::uint64_t> perFrame;
     for (auto _ : state) {
-        SessionOptions o;
-        o.inMemory = true;
-        o.echoLog = false;
-        auto session = std::make_unique<GameSession>(o);
-        GameData record;
-        record.Lvl = 5;
-        saveGameData(session->store(), record);
+        std::string error;
+        auto session = bench::sessionInLevel(5, error);
+        if (!error.empty()) state.SkipWithError("Play could not be tapped");
         session_test::AimingPlayer player(*session);
-        for (int i = 0; i < 3; ++i) session->advance(kFrame);
-        if (!session->tap("Play").empty()) state.SkipWithError("Play could not be tapped");
         perFrame.clear();
         perFrame.reserve(600);
         for (int f = 0; f < 1200; ++f) {
