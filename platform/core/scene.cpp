@@ -175,6 +175,8 @@ void Scene::destroyNow(Object& o) {
             if (c->created_) c->onDestroy();
         }
     }
+    comps.clear();  // no component may outlive its object in the borrowed list
+    order.clear();
     // Dropping the owning pointer frees the subtree; Refs to it now read as absent.
     auto& list = o.parent_ ? o.parent_->children_ : roots_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &o; });
