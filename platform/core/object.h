@@ -124,10 +124,21 @@ public:
         collect<T>(out, includeInactive);
         return out;
     }
+    // The same into `out` (emptied first), so a caller can keep the storage.
+    template <class T>
+    void inChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
+        collect<T>(out, includeInactive);
+    }
+    // The first of inChildren, found without making the list.
     template <class T>
     T* firstInChildren(bool includeInactive = false) const {
-        auto all = inChildren<T>(includeInactive);
-        return all.empty() ? nullptr : all.front();
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && (includeInactive || c->enabled())) return t;
+        for (auto& ch : children_)
+            if (T* t = ch->template firstInChildren<T>(includeInactive)) return t;
+        return nullptr;
     }
     const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
 

@@ -14,6 +14,31 @@
 
 namespace ck::physics_detail {
 
+namespace {
+
+bool isProp(const ColliderEntry& e) {
+    return e.body && !e.body->body->touchesMoving();
+}
+
+// Keeps props (RigidBody::touchesMoving false) away from everything but static colliders. Bullet
+// asks before it files a new pair of the broadphase.
+struct PropFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        const auto* ea = static_cast<const ColliderEntry*>(
+            static_cast<btCollisionObject*>(a->m_clientObject)->getUserPointer());
+        const auto* eb = static_cast<const ColliderEntry*>(
+            static_cast<btCollisionObject*>(b->m_clientObject)->getUserPointer());
+        if (!ea || !eb) return true;
+        if (isProp(*ea)) return eb->motion == Motion::Static;
+        if (isProp(*eb)) return ea->motion == Motion::Static;
+        return true;
+    }
+};
+// Holds no state; Bullet wants a pointer it can keep.
+PropFilter propFilter;
+
+}  // namespace
+
 WorldImpl::WorldImpl(PhysicsWorld& owner) : owner_(owner) {
     // Bullet's default pools hold 4,096 manifolds and algorithms, made (and written) up front:
     // a millisecond of every start. The game's handful of dynamic bodies needs far fewer; past a
@@ -30,6 +55,10 @@ WorldImpl::WorldImpl(PhysicsWorld& owner) : owner_(owner) {
     dynamics_->setGravity(btVector3(gravity_.x, gravity_.y, gravity_.z));
     // Bodies at rest keep their boxes; the world holds only dynamic bodies anyway.
     dynamics_->setForceUpdateAllAabbs(false);
+    // The dynamic bodies are loose props (a fallen enemy's limbs) whose poses only the eye reads:
+    // a few solver passes keep them out of the ground and out of each other well enough.
+    dynamics_->getSolverInfo().m_numIterations = kSolverIterations;
+    asBroadphase(*tree_)->getOverlappingPairCache()->setOverlapFilterCallback(&propFilter);
 }
 
 WorldImpl::~WorldImpl() {
@@ -245,7 +274,7 @@ void WorldImpl::simulate(float step) {
     if (!bodies_.empty()) {
         teleportMoved();
         dynamics_->stepSimulation(step, 0, step);
-        writeBack();
+        writeBack(step);
     }
     collectPairs();
 }

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -123,6 +124,13 @@ struct BodyEntry {
     Pose pose;  // object pose last written
 };
 
+// A touching pair while a step's pairs are collected: ids of a and b, a's the lower.
+struct FoundPair {
+    std::uint64_t ida, idb;
+    ColliderEntry* a;
+    ColliderEntry* b;
+};
+
 // One touching pair, as dispatched: a has the lower join id.
 struct ContactPair {
     Collider* a = nullptr;
@@ -169,6 +177,15 @@ bool sphereTouches(const ColliderEntry& e, Vec3 center, float radius);
 // it enters the shape, and the outward normal there. A ray starting inside does not hit.
 bool rayHit(const ColliderEntry& e, Vec3 origin, Vec3 dir, float maxT, float& t, Vec3& normal);
 
+// --- settling (bodies.cpp, world_impl.cpp) ---
+// Bullet's default is 10 passes; the bodies of this world are props nothing else reads.
+constexpr int kSolverIterations = 4;
+// A body counts as still below Bullet's own speeds (0.8 units/s, 1 radian/s) and sleeps after
+// kSettleSeconds of stillness instead of Bullet's 2 s. The wait stays longer than the time a
+// kicked limb hangs below that speed at the top of its flight (2 x 0.8 / 9.81 = 0.16 s), so
+// nothing falls asleep in mid-air.
+constexpr float kSettleSeconds = 0.3f;
+
 // --- body velocity (bodies.cpp) ---
 Vec3 bodyVelocity(const BodyEntry& b, Vec3 stored);
 Vec3 bodyAngularVelocity(const BodyEntry& b, Vec3 stored);
@@ -199,7 +216,7 @@ public:
     void pushMoved();
     void rebuildBodies();
     void teleportMoved();
-    void writeBack();
+    void writeBack(float step);
     Vec3 gravity() const { return gravity_; }
     void setGravity(Vec3 g);
 
@@ -235,7 +252,11 @@ private:
     std::vector<ColliderEntry*> triggers_;
     std::vector<std::unique_ptr<BodyEntry>> bodies_;
     std::vector<ContactPair> pairs_;
+    // Storage kept from step to step, so that a steady step allocates nothing.
     mutable std::vector<ColliderEntry*> scratch_;
+    mutable std::vector<std::pair<std::uint64_t, Collider*>> overlapScratch_;
+    std::vector<FoundPair> foundScratch_;
+    std::vector<ContactPair> snapshotScratch_;
 
     BtPtr<btDefaultCollisionConfiguration> config_;
     BtPtr<btCollisionDispatcher> dispatcher_;

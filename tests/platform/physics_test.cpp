@@ -435,6 +435,38 @@ TEST_F(PhysicsTest, RagdollLimbHoldsStillWhileKinematicThenFallsAndRests) {
     EXPECT_EQ(trace.back(), "Ground>limb") << "a dynamic solid reports with the ground";
 }
 
+// A prop falls through a kinematic block and another falling body, and lands on the ground; an
+// ordinary body dropped the same way lands on the block.
+TEST_F(PhysicsTest, PropsMeetOnlyStaticCollidersAndSettleSoon) {
+    ck::Object& ground = box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    ground.add<TouchLog>(&trace);
+    ck::Object& block = box("block", {0, 1, 0}, {4, 1, 4});
+    block.add<ck::RigidBody>().setKinematic(true);
+    block.add<TouchLog>(&trace);
+    auto drop = [&](const std::string& name, float x, bool prop) -> ck::RigidBody& {
+        ck::Object& o = box(name, {x, 4, 0}, {0.4f, 0.4f, 0.4f});
+        auto& rb = o.add<ck::RigidBody>();
+        rb.setTouchesMoving(!prop);
+        return rb;
+    };
+    ck::RigidBody& prop = drop("prop", 0, true);
+    ck::RigidBody& plain = drop("plain", 1, false);
+    ck::RigidBody& under = drop("under", 0, false);  // falls with the prop, just below it
+    under.object().setPosition({0, 3.5f, 0});
+    int steps = 0;
+    for (; steps < 400 && !(prop.isSleeping() && plain.isSleeping()); ++steps) step();
+    EXPECT_TRUE(prop.isSleeping());
+    EXPECT_NEAR(prop.object().position().y, 0.2f, 0.03f) << "through the block, on the ground";
+    EXPECT_NEAR(plain.object().position().y, 1.7f, 0.03f) << "an ordinary body lands on the block";
+    for (const std::string& t : trace) {
+        EXPECT_NE(t, "block>prop");
+        EXPECT_NE(t, "under>prop");
+    }
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "Ground>prop"), trace.end());
+    // From 4 units up it lands after about 0.9 s; it sleeps well before Bullet's own 2 s wait.
+    EXPECT_LT(steps, 100);
+}
+
 TEST_F(PhysicsTest, DynamicBodyWithoutGravityFliesAtItsVelocity) {
     ck::Object& shot = make("shot", {0, 1, 0});
     auto& rb = shot.add<ck::RigidBody>();

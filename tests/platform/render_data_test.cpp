@@ -238,6 +238,43 @@ TEST_F(ParticleTest, AnEffectThatDoesNotLoopStopsByItself) {
     EXPECT_FALSE(fx.isPlaying());
 }
 
+// Where nothing draws, effects make no particles but play and stop on the same frames as drawn
+// ones: a one-shot effect until its last particle would have died.
+TEST(ParticleUndrawnTest, NoParticlesAndPlayingAsWhenDrawn) {
+    struct Case {
+        bool looping;
+        float duration, lifetime;
+    };
+    for (Case c : {Case{false, 0.25f, 1}, {false, 0.5f, 0.25f}, {true, 5, 1}}) {
+        ck::Scene drawn, undrawn;
+        undrawn.addSystem<ck::ParticlesUndrawn>();
+        ck::FrameLoop drawnLoop{drawn}, undrawnLoop{undrawn};
+        std::vector<ck::ParticleEffect*> fx;
+        for (ck::Scene* s : {&drawn, &undrawn}) {
+            ck::Object& o = s->createObject("flame", nullptr, false);
+            auto& e = o.add<ck::ParticleEffect>();
+            e.emissionRateOverTime = 8;
+            e.looping = c.looping;
+            e.duration = c.duration;
+            e.startLifetime = c.lifetime;
+            o.activate();
+            fx.push_back(&e);
+        }
+        int playingFrames = 0;
+        for (int frame = 0; frame < 48; ++frame) {
+            drawnLoop.advance(1.0f / 16);
+            undrawnLoop.advance(1.0f / 16);
+            EXPECT_TRUE(fx[1]->particles().empty());
+            EXPECT_EQ(fx[1]->isPlaying(), fx[0]->isPlaying()) << "frame " << frame;
+            playingFrames += fx[1]->isPlaying() ? 1 : 0;
+        }
+        EXPECT_GT(playingFrames, 0);
+        if (c.looping) {
+            EXPECT_FALSE(fx[0]->particles().empty()) << "the drawn one has particles";
+        }
+    }
+}
+
 TEST_F(ParticleTest, UnusableSettingsEmitNothingRatherThanMisbehave) {
     struct Case {
         float rate, lifetime;
