@@ -53,7 +53,7 @@ void addPlayCommand(CLI::App& play, PlayOptions& p, CommonOptions& common) {
                     "run this JSON-lines scenario in the window first (replies on stdout, as "
                     "chromakeep script)");
     addCommonOptions(play, common,
-                     {defaultDataDir().string() +
+                     {defaultDataDirText() +
                           "; the headless fallback keeps nothing unless --data-dir is given",
                       "a new one each run; the headless fallback uses 1"});
 }
