@@ -217,15 +217,26 @@ struct KeyValueStore::Impl {
     Log* log = nullptr;
     std::filesystem::path file;
     std::uint64_t writes = 0;
+    std::optional<std::string> writeError;
     Connection connection;
 
     sqlite3* db() const { return connection.db.get(); }
 
-    void reportError(std::string_view what) const {
+    void reportError(std::string_view what) const { log->error(describe(what)); }
+
+    // A write that did not commit: logged, and the first one is kept for writeError().
+    void reportWriteError(std::string_view what) {
+        std::string text = describe(what);
+        log->error(text);
+        if (!writeError) writeError = std::move(text);
+    }
+
+private:
+    std::string describe(std::string_view what) const {
         std::string text(what);
         text += ": ";
         text += db() ? sqlite3_errmsg(db()) : "no store is open";
-        log->error(text);
+        return text;
     }
 };
 
@@ -350,34 +361,64 @@ bool KeyValueStore::has(std::string_view key) const {
     return find(key).has_value();
 }
 
+namespace {
+
+std::string inQuotes(std::string_view key) {
+    return "\"" + std::string(key) + "\"";
+}
+
+bool storeOne(const Connection& c, std::string_view key, std::string_view value) {
+    StatementUse use(c.set.get());
+    return use.bind(1, key) && use.bind(2, value) && use.step() == SQLITE_DONE;
+}
+
+}  // namespace
+
 bool KeyValueStore::set(std::string_view key, std::string_view value) {
-    const std::string what = "could not store the setting \"" + std::string(key) + "\"";
-    if (!impl_->db()) {
-        impl_->reportError(what);
-        return false;
-    }
-    StatementUse use(impl_->connection.set.get());
+    const std::string what = "could not store the setting " + inQuotes(key);
     // Autocommit: the statement is its own transaction, committed when step() is done.
-    if (!use.bind(1, key) || !use.bind(2, value) || use.step() != SQLITE_DONE) {
-        impl_->reportError(what);
+    if (!impl_->db() || !storeOne(impl_->connection, key, value)) {
+        impl_->reportWriteError(what);
         return false;
     }
     ++impl_->writes;
     return true;
 }
 
-void KeyValueStore::remove(std::string_view key) {
-    const std::string what = "could not delete the setting \"" + std::string(key) + "\"";
+bool KeyValueStore::setAll(const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::string what = "could not store the settings";
+    for (const auto& [key, value] : entries) what += " " + inQuotes(key);
+    sqlite3* db = impl_->db();
+    if (!db || runFixed(db, "BEGIN IMMEDIATE") != SQLITE_OK) {
+        impl_->reportWriteError(what);
+        return false;
+    }
+    bool stored = true;
+    for (const auto& [key, value] : entries) {
+        if (!(stored = storeOne(impl_->connection, key, value))) break;
+    }
+    if (!stored || runFixed(db, "COMMIT") != SQLITE_OK) {
+        impl_->reportWriteError(what);  // before the rollback replaces the error message
+        if (!sqlite3_get_autocommit(db)) runFixed(db, "ROLLBACK");
+        return false;
+    }
+    ++impl_->writes;
+    return true;
+}
+
+bool KeyValueStore::remove(std::string_view key) {
+    const std::string what = "could not delete the setting " + inQuotes(key);
     if (!impl_->db()) {
-        impl_->reportError(what);
-        return;
+        impl_->reportWriteError(what);
+        return false;
     }
     StatementUse use(impl_->connection.remove.get());
     if (!use.bind(1, key) || use.step() != SQLITE_DONE) {
-        impl_->reportError(what);
-        return;
+        impl_->reportWriteError(what);
+        return false;
     }
     ++impl_->writes;
+    return true;
 }
 
 std::vector<std::pair<std::string, std::string>> KeyValueStore::list() const {
@@ -392,6 +433,10 @@ std::vector<std::pair<std::string, std::string>> KeyValueStore::list() const {
 
 std::uint64_t KeyValueStore::writeCount() const {
     return impl_->writes;
+}
+
+std::optional<std::string> KeyValueStore::writeError() const {
+    return impl_->writeError;
 }
 
 bool KeyValueStore::persistent() const {

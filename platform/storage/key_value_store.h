@@ -45,12 +45,20 @@ public:
     bool has(std::string_view key) const;
     // Stores and commits; false (with an error in the log) when the value could not be written.
     bool set(std::string_view key, std::string_view value);
-    void remove(std::string_view key);
+    // Deletes and commits; true also when the key was not there, false when it could not commit.
+    bool remove(std::string_view key);
+    // Stores every entry in one transaction: after a crash at any moment either all of them are
+    // stored or none is. False (nothing changed, an error in the log) when it could not commit.
+    bool setAll(const std::vector<std::pair<std::string, std::string>>& entries);
     // Every entry, sorted by key (byte order, which is code point order for UTF-8).
     std::vector<std::pair<std::string, std::string>> list() const;
 
     // Successful set() and remove() calls so far; lets callers check that reads stay reads.
     std::uint64_t writeCount() const;
+    // Why the first set(), remove() or setAll() of this store's life failed to commit (one short
+    // line); nullopt while every write has committed. It stays once set, so a caller can tell the
+    // player that progress is not being saved even after later writes succeed again.
+    std::optional<std::string> writeError() const;
 
     // False when opened in memory, including the in-memory fallback of a failed openFile.
     bool persistent() const;

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,62 @@ TEST_F(StoreFileTest, AFileFromANewerVersionIsUsedNotMovedAside) {
     EXPECT_EQ(store->get("Coin", ""), "12");
     EXPECT_TRUE(log.contains(LogLevel::Warning, "newer version"));
     EXPECT_TRUE(asideFiles().empty());
+}
+
+TEST(StoreTest, SetAllStoresEveryEntryInOneCommit) {
+    QuietLog log;
+    auto store = KeyValueStore::openInMemory(log);
+    ASSERT_TRUE(store->set("Coin", "530"));
+    EXPECT_TRUE(store->setAll({{"UpdateInfo1", "{\"currentLevel\":4}"}, {"Coin", "10"}}));
+    EXPECT_EQ(store->get("Coin", ""), "10");
+    EXPECT_EQ(store->get("UpdateInfo1", ""), "{\"currentLevel\":4}");
+    EXPECT_TRUE(store->setAll({}));
+    EXPECT_EQ(store->writeError(), std::nullopt);
+}
+
+// Another connection holds the write lock, as another process writing the store would.
+class WriteLockHolder {
+public:
+    explicit WriteLockHolder(const fs::path& file) {
+        sqlite3_open(file.c_str(), &db_);
+        ok_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~WriteLockHolder() {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+    }
+    WriteLockHolder(const WriteLockHolder&) = delete;
+    WriteLockHolder& operator=(const WriteLockHolder&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    sqlite3* db_ = nullptr;
+    bool ok_ = false;
+};
+
+TEST_F(StoreFileTest, AWriteThatCannotCommitReturnsFalseAndTheFirstReasonSticks) {
+    QuietLog log;
+    auto store = KeyValueStore::openFile(file_, log);
+    ASSERT_TRUE(store->set("Coin", "10"));
+    ASSERT_TRUE(store->set("UpdateInfo0", "old"));
+    EXPECT_EQ(store->writeError(), std::nullopt);
+    {
+        WriteLockHolder other(file_);
+        ASSERT_TRUE(other.ok());
+        EXPECT_FALSE(store->set("Coin", "20"));
+        const auto first = store->writeError();
+        ASSERT_TRUE(first.has_value());
+        EXPECT_NE(first->find("\"Coin\""), std::string::npos) << *first;
+        EXPECT_EQ(first->find('\n'), std::string::npos);
+        EXPECT_FALSE(store->remove("Coin"));
+        EXPECT_FALSE(store->setAll({{"UpdateInfo0", "new"}, {"Coin", "0"}}));
+        EXPECT_EQ(store->writeError(), first);  // the first failure is the one kept
+    }
+    EXPECT_EQ(store->get("Coin", ""), "10");
+    EXPECT_EQ(store->get("UpdateInfo0", ""), "old");  // the failed transaction changed nothing
+    EXPECT_TRUE(log.contains(LogLevel::Error, "\"Coin\""));
+    EXPECT_TRUE(store->set("Coin", "30"));  // the lock is gone: writes work again...
+    EXPECT_TRUE(store->writeError().has_value());  // ...and the failure is still reported
 }
 
 // A value that shows whether it was written whole: its number, then a run whose length and letter
