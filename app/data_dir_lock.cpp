@@ -39,7 +39,14 @@ std::filesystem::path DataDirLock::lockFile(const std::filesystem::path& dataDir
 DataDirLock::DataDirLock(const std::filesystem::path& dataDir) {
     const std::filesystem::path file = lockFile(dataDir);
     // Close-on-exec: a child of the game must not keep the game's lock after the game ends.
-    const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0 && (errno == EACCES || errno == EROFS)) {
+        // A directory this game cannot write to: a lock file left by a game that could is still
+        // honoured; without one there is no game here that can save, so nothing to guard, and
+        // the session tells the player its progress cannot be saved.
+        fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0 && (errno == ENOENT || errno == EACCES || errno == EROFS)) return;
+    }
     if (fd < 0) {
         throw UsageError{"cannot open the lock file " + file.string() + ": " +
                          std::strerror(errno)};
@@ -67,6 +74,11 @@ DataDirLock::DataDirLock(const std::filesystem::path& dataDir) {
     // A failed write only costs the next game the id in its message; the lock itself is held.
     if (ftruncate(fd, 0) == 0) (void)!pwrite(fd, id.data(), id.size(), 0);
     fd_ = fd;
+}
+
+DataDirLock lockDataDir(const CommonOptions& options) {
+    if (options.inMemory) return {};
+    return DataDirLock(prepareDataDir(options));
 }
 
 DataDirLock::~DataDirLock() {

@@ -12,6 +12,8 @@
 
 namespace app {
 
+struct CommonOptions;
+
 class DataDirLock {
 public:
     // "<dataDir>/game.lock"
@@ -34,5 +36,9 @@ public:
 private:
     int fd_ = -1;
 };
+
+// The lock on the data directory the options name (created if missing); an empty lock for a run
+// that keeps nothing. Throws as the constructor does.
+DataDirLock lockDataDir(const CommonOptions& options);
 
 }  // namespace app

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/ads/ad_key.h"
+#include "platform/device/log.h"
 #include "platform/storage/key_value_store.h"
 
 namespace app {
@@ -25,8 +26,7 @@ void addCommonOptions(CLI::App& cmd, CommonOptions& o, const CommonDefaults& def
     // An empty value would quietly mean the default directory, which is not what was named.
     dir->check(CLI::Validator(
         [](std::string& value) {
-            return value.empty() ? std::string("an empty path names no directory")
-                                 : std::string();
+            return value.empty() ? std::string("an empty path names no directory") : std::string();
         },
         "DIR"));
     auto* memory = cmd.add_flag("--in-memory", o.inMemory, "keep nothing after the run");
@@ -166,17 +166,27 @@ SessionOptions sessionOptions(const CommonOptions& o, bool echoLog) {
         throw UsageError{"--screen wants WxH with both between 64 and 16384, not \"" + o.screen +
                          "\""};
     s.screen = {static_cast<float>(screen->width), static_cast<float>(screen->height)};
-    s.adKey = ck::resolveAdKey(o.adKeyFile.empty() ? o.adKey
-                                                    : std::optional(readAdKeyFile(o.adKeyFile)));
+    s.adKey =
+        ck::resolveAdKey(o.adKeyFile.empty() ? o.adKey : std::optional(readAdKeyFile(o.adKeyFile)));
     s.inMemory = o.inMemory;
     if (!o.inMemory) s.storeFile = ck::KeyValueStore::defaultFile(prepareDataDir(o));
     s.echoLog = echoLog;
     return s;
 }
 
+std::string storeOpenError(const ck::Log& log, std::string fallback) {
+    std::string why = std::move(fallback);
+    for (const ck::LogLine& line : log.lines())
+        if (line.level == ck::LogLevel::Error) why = line.text;
+    constexpr std::string_view kInMemory = "; settings are kept in memory for this run only";
+    if (auto at = why.find(kInMemory); at != std::string::npos) why.erase(at, kInMemory.size());
+    return why;
+}
+
 void requirePersistentStore(GameSession& session, const CommonOptions& o) {
     if (o.inMemory || session.store().persistent()) return;
-    throw UsageError{"cannot open the settings store " + session.options().storeFile.string()};
+    throw UsageError{storeOpenError(
+        session.log(), "cannot open the settings store " + session.options().storeFile.string())};
 }
 
 }  // namespace app

@@ -79,4 +79,8 @@ SessionOptions sessionOptions(const CommonOptions& options, bool echoLog);
 // file (the store then lives in memory, and the player would lose everything at exit).
 void requirePersistentStore(GameSession& session, const CommonOptions& options);
 
+// The reason in the last error line of `log` (`fallback` when there is none), without the store's
+// note that it carries on in memory: for a command that stops instead.
+std::string storeOpenError(const ck::Log& log, std::string fallback);
+
 }  // namespace app

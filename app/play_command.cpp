@@ -11,6 +11,7 @@
 #include <random>
 
 #include "app/autoplay_command.h"
+#include "app/data_dir_lock.h"
 #include "app/script_command.h"
 #include "app/script_runner.h"
 #include "game/scene/game_session.h"
@@ -52,10 +53,10 @@ void addPlayCommand(CLI::App& play, PlayOptions& p, CommonOptions& common) {
     play.add_option("--script", p.script,
                     "run this JSON-lines scenario in the window first (replies on stdout, as "
                     "chromakeep script)");
-    addCommonOptions(play, common,
-                     {defaultDataDirText() +
-                          "; the headless fallback keeps nothing unless --data-dir is given",
-                      "a new one each run; the headless fallback uses 1"});
+    addCommonOptions(
+        play, common,
+        {defaultDataDirText() + "; the headless fallback keeps nothing unless --data-dir is given",
+         "a new one each run; the headless fallback uses 1"});
 }
 
 int runPlay(const PlayOptions& p, const CommonOptions& common) {
@@ -109,6 +110,8 @@ int runWindowedPlay(const PlayOptions& p, const CommonOptions& commonIn) {
     }
     ck::WindowSound sound = ck::openWindowSound();
     options.mixer = sound.mixer;
+    // Taken here, after the headless fallbacks above, which take it themselves.
+    const DataDirLock lock = lockDataDir(common);
     GameSession session(options);
     requirePersistentStore(session, common);
     session.log().setEchoLevel(ck::LogLevel::Warning);

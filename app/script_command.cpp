@@ -10,6 +10,7 @@
 #include <iostream>
 #include <istream>
 
+#include "app/data_dir_lock.h"
 #include "app/script_runner.h"
 #include "game/scene/game_session.h"
 
@@ -45,6 +46,7 @@ int runScript(const ScriptOptions& s, const CommonOptions& common) {
         in = &file;
     }
     // The log reaches the script through the state object; the console stays for the replies.
+    const DataDirLock lock = lockDataDir(common);
     SessionOptions options = sessionOptions(common, /*echoLog=*/false);
     options.jobThreads = kHeadlessJobThreads;
     GameSession session(options);

@@ -70,6 +70,9 @@ json ok() {
 
 json ScriptRunner::handle(std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // The parser would skip a byte-order mark; a line is one JSON object and nothing else.
+    if (line.starts_with("\xEF\xBB\xBF"))
+        return {{"error", "a line must not start with a byte-order mark"}};
     json command = json::parse(line, nullptr, /*allow_exceptions=*/false);
     if (command.is_discarded()) return {{"error", "not a JSON line"}};
     if (!command.is_object()) return {{"error", "a command is a JSON object"}};

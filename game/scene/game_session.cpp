@@ -9,6 +9,7 @@
 #include "game/enemies/enemy_generator.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_manager.h"
+#include "game/flow/massage_center.h"
 #include "game/flow/ui_manager.h"
 #include "game/weapons/game_play.h"
 #include "game/weapons/gun_manager.h"
@@ -158,6 +159,29 @@ ck::Camera* GameSession::camera() const {
 void GameSession::advance(float frameSeconds) {
     loop_->advance(frameSeconds);
     ++frames_;
+    tellOfUnsavedProgress();
+}
+
+std::string GameSession::unsavedProgressMessage(std::string_view writeError) {
+    // The store's line names the setting first ("could not store the setting "K": why"); the
+    // player needs only the why.
+    constexpr std::string_view kAfterKey = "\": ";
+    const auto at = writeError.rfind(kAfterKey);
+    std::string_view why =
+        at == std::string_view::npos ? writeError : writeError.substr(at + kAfterKey.size());
+    return "Progress cannot be saved: " + std::string(why);
+}
+
+void GameSession::tellOfUnsavedProgress() {
+    if (toldOfUnsavedProgress_) return;
+    const std::optional<std::string> error = store().writeError();
+    if (!error) return;
+    // Once: the game goes on from what it holds in memory, and a box after every purchase would
+    // only get in the player's way.
+    toldOfUnsavedProgress_ = true;
+    const GameManager* gm = gameManager();
+    if (MassageCenter* box = gm ? gm->_massageCenter.get() : nullptr)
+        box->SendMassage(unsavedProgressMessage(*error));
 }
 
 void GameSession::setScreenSize(ck::Vec2 px) {
@@ -190,7 +214,9 @@ void GameSession::pointerUp() {
 }
 
 std::string GameSession::tap(std::string_view buttonName) {
-    return ui().tapButton(buttonName);
+    std::string why = ui().tapButton(buttonName);
+    tellOfUnsavedProgress();
+    return why;
 }
 
 std::optional<ck::Vec2> GameSession::worldToScreen(ck::Vec3 world) const {

@@ -218,6 +218,7 @@ struct KeyValueStore::Impl {
     std::filesystem::path file;
     std::uint64_t writes = 0;
     std::optional<std::string> writeError;
+    std::uint64_t failedWrites = 0;
     Connection connection;
 
     sqlite3* db() const { return connection.db.get(); }
@@ -228,6 +229,7 @@ struct KeyValueStore::Impl {
     void reportWriteError(std::string_view what) {
         std::string text = describe(what);
         log->error(text);
+        ++failedWrites;
         if (!writeError) writeError = std::move(text);
     }
 
@@ -433,6 +435,10 @@ std::vector<std::pair<std::string, std::string>> KeyValueStore::list() const {
 
 std::uint64_t KeyValueStore::writeCount() const {
     return impl_->writes;
+}
+
+std::uint64_t KeyValueStore::failedWriteCount() const {
+    return impl_->failedWrites;
 }
 
 std::optional<std::string> KeyValueStore::writeError() const {

@@ -59,6 +59,8 @@ public:
     // line); nullopt while every write has committed. It stays once set, so a caller can tell the
     // player that progress is not being saved even after later writes succeed again.
     std::optional<std::string> writeError() const;
+    // Writes that failed to commit so far; lets a caller tell which stretch of play went unsaved.
+    std::uint64_t failedWriteCount() const;
 
     // False when opened in memory, including the in-memory fallback of a failed openFile.
     bool persistent() const;
