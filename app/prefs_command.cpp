@@ -2,7 +2,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -48,12 +52,13 @@ std::unique_ptr<ck::KeyValueStore> openStore(const CommonOptions& o, bool create
     const std::filesystem::path dir = create ? prepareDataDir(o) : dataDir(o);
     const std::filesystem::path file = ck::KeyValueStore::defaultFile(dir);
     if (!create) {
-        std::error_code ec;
-        const auto status = std::filesystem::status(file, ec);
-        if (status.type() == std::filesystem::file_type::not_found) return nullptr;
-        if (ec)
+        // stat itself, not std::filesystem, which reads "a parent is a plain file" as absent.
+        struct stat st {};
+        if (stat(file.c_str(), &st) != 0) {
+            if (errno == ENOENT) return nullptr;
             throw UsageError{"cannot read the settings store " + file.string() + ": " +
-                             ec.message()};
+                             std::strerror(errno)};
+        }
     }
     auto store = ck::KeyValueStore::openFile(file, log);
     if (!store->persistent()) {
