@@ -217,6 +217,17 @@ std::optional<std::string> Conversation::ask(const std::string& line, double tim
     }
 }
 
+bool Conversation::send(const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t w = write(in_, text.data() + done, text.size() - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        done += static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
 int Conversation::finish() {
     if (pid_ <= 0) return -1;
     if (in_ >= 0) close(in_);
