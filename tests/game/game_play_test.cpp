@@ -1,11 +1,18 @@
 // The input: press and release edges while play time is on, and the trigger released at level end.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "game/flow/game_manager.h"
 #include "game/flow/level_manager.h"
 #include "game/weapons/game_play.h"
 #include "game/weapons/tir_bar.h"
 #include "weapon_world.h"
+
+// Test names read "Win" or "Lose" (the enum is global, so is its printer).
+static void PrintTo(LevelState state, std::ostream* os) {
+    *os << levelStateName(state);
+}
 
 namespace {
 

@@ -2,6 +2,8 @@
 // through the camera ray, and the template by colour.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 #include "game/weapons/bullet.h"
@@ -47,6 +49,10 @@ struct OvershootCase {
     bool shotOnThatFrame;
     bool burstGoesOn;
 };
+
+void PrintTo(const OvershootCase& c, std::ostream* os) {
+    *os << c.frameSeconds << " s frame";
+}
 
 class OneLongFrame : public testing::TestWithParam<OvershootCase> {};
 
@@ -122,6 +128,10 @@ struct ColourCase {
     bulletType colour;
     const char* projectile;
 };
+
+void PrintTo(const ColourCase& c, std::ostream* os) {
+    *os << (c.colour == bulletType::Red ? "red" : "blue");
+}
 
 class TemplateByColour : public testing::TestWithParam<ColourCase> {};
 

@@ -2,6 +2,8 @@
 // (weapon interval and look, castle hit points, rage duration) and the refusal without coins.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -23,6 +25,10 @@ struct Track {
     int id;
     const char* name;
 };
+
+void PrintTo(const Track& t, std::ostream* os) {
+    *os << t.name;
+}
 constexpr Track kFire{kFireRateTrack, "fire rate"};
 constexpr Track kCastle{kTowerHPTrack, "castle"};
 constexpr Track kRage{kRageTrack, "rage"};
@@ -179,6 +185,10 @@ struct LookCase {
     float interval;  // of the weapon in hand after the purchase, base 0.1
 };
 
+void PrintTo(const LookCase& c, std::ostream* os) {
+    *os << "from level " << c.from;
+}
+
 class FireRateLooks : public testing::TestWithParam<LookCase> {};
 
 TEST_P(FireRateLooks, TheWeaponInHandSwapsItsLookAndShortensItsInterval) {
@@ -210,6 +220,10 @@ struct RageCase {
     std::int32_t from;
     float period;
 };
+
+void PrintTo(const RageCase& c, std::ostream* os) {
+    *os << "base " << c.base << " s from level " << c.from;
+}
 
 class RageDuration : public testing::TestWithParam<RageCase> {};
 
