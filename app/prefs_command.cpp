@@ -65,9 +65,6 @@ std::unique_ptr<ck::KeyValueStore> openStore(const CommonOptions& o, bool create
         // The store fell back to memory: nothing read or written here would be the saved game.
         throw UsageError{storeOpenError(log, "cannot open the settings store " + file.string())};
     }
-    // What the store had to say on opening (say, a damaged file moved aside) is worth seeing.
-    for (const ck::LogLine& line : log.takeLines())
-        std::fprintf(stderr, "chromakeep prefs: %s\n", line.text.c_str());
     return store;
 }
 
@@ -77,22 +74,13 @@ int noSetting(const std::string& key) {
     return 1;
 }
 
-int writeFailed(const ck::KeyValueStore& store, const std::string& fallback) {
-    std::fprintf(stderr, "chromakeep prefs: %s\n", store.writeError().value_or(fallback).c_str());
-    return 1;
-}
-
 void writeOut(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
-}  // namespace
-
-int runPrefs(const PrefsOptions& p, const CommonOptions& common) {
-    ck::Log log;
-    log.setEcho(false);
-    const bool create = p.action == "set";
-    auto store = openStore(common, create, log);
+// Runs the action on the store (null: there is none, and nothing to read). A write that failed
+// returns 1 and leaves the saying to the store's own error line in the log.
+int runAction(const PrefsOptions& p, ck::KeyValueStore* store) {
     if (p.action == "list") {
         if (!store) return 0;
         for (auto& [k, v] : store->list())
@@ -105,16 +93,38 @@ int runPrefs(const PrefsOptions& p, const CommonOptions& common) {
         writeOut(*v + "\n");
         return 0;
     }
-    if (p.action == "set") {
-        if (!store->set(p.key, p.value)) return writeFailed(*store, "the setting was not stored");
-        return 0;
-    }
+    if (p.action == "set") return store->set(p.key, p.value) ? 0 : 1;
     if (p.action == "delete") {
         if (!store || !store->has(p.key)) return noSetting(p.key);
-        if (!store->remove(p.key)) return writeFailed(*store, "the setting was not deleted");
-        return 0;
+        return store->remove(p.key) ? 0 : 1;
     }
     return 2;
+}
+
+}  // namespace
+
+int runPrefs(const PrefsOptions& p, const CommonOptions& common) {
+    ck::Log log;
+    log.setEcho(false);
+    const bool create = p.action == "set";
+    auto store = openStore(common, create, log);
+    int code = runAction(p, store.get());
+    // What the store had to say (a damaged file moved aside, a record read from its previous
+    // version) is shown, one line each; the first error is the reason of the failure, and a read
+    // that met one has failed too, even if it printed something.
+    bool errorShown = false;
+    for (const ck::LogLine& line : log.takeLines()) {
+        if (line.level == ck::LogLevel::Error) {
+            if (errorShown) continue;
+            errorShown = true;
+            if (code == 0) code = 1;
+        }
+        std::fprintf(stderr, "chromakeep prefs: %s\n", line.text.c_str());
+    }
+    if (code == 1 && !errorShown && (p.action == "set" || p.action == "delete") && store &&
+        store->writeError())
+        std::fprintf(stderr, "chromakeep prefs: %s\n", store->writeError()->c_str());
+    return code;
 }
 
 }  // namespace app
