@@ -17,8 +17,10 @@ namespace ck {
 
 namespace {
 
-// How long a write waits for another process (say, the prefs tool) to finish its own write.
-constexpr int kBusyTimeoutMs = 2000;
+// How long a write waits for another process (say, the prefs tool) to finish its own write. Writes
+// run on the main thread, so the wait stays well inside one frame (16 ms at 60 frames a second);
+// a write that cannot get the lock in that time fails and says so rather than freezing the game.
+constexpr int kBusyTimeoutMs = 4;
 
 struct DbClose {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -88,18 +90,13 @@ Attempt openConnection(const std::string& name, bool inMemory, Log& log) {
     sqlite3_extended_result_codes(db.get(), 1);
     sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
 
-    std::string mode;
-    if ((rc = runFixed(db.get(), "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) {
+    if ((rc = runFixed(db.get(), "PRAGMA journal_mode=WAL")) != SQLITE_OK) {
         return failure(rc, db.get());
     }
-    // Durability: in WAL mode a commit has written its frames to the log file before it returns;
-    // only the fsync is left to the next checkpoint. A killed process (SIGKILL, crash) therefore
-    // never loses a committed value, the kernel still writes the pages out. Only a power cut can
-    // roll back the newest commits, and even then the file stays consistent. That trade keeps an
-    // fsync off the frame loop at every save. Without WAL (a file system that cannot share
-    // memory), FULL is needed for the same guarantee.
-    const char* synchronous =
-        mode == "wal" ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL";
+    // Durability: FULL syncs the log (or, without WAL, the journal and the file) at every commit,
+    // so a commit that has returned survives a power cut, not only a killed process. Commits are
+    // rare (purchases, level ends), so the sync is worth its cost (see bench/store_commit_bench).
+    const char* synchronous = "PRAGMA synchronous=FULL";
     if ((rc = runFixed(db.get(), synchronous)) != SQLITE_OK) return failure(rc, db.get());
 
     std::string check;
