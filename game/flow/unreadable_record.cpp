@@ -7,6 +7,22 @@
 #include "platform/device/log.h"
 #include "platform/storage/key_value_store.h"
 
+std::optional<std::string> recordText(ck::KeyValueStore& store, ck::Log& log, std::string_view key,
+                                      std::string_view absent, std::string_view fallback) {
+    ck::KeyValueStore::Stored stored = store.read(key);
+    switch (stored.state) {
+        case ck::KeyValueStore::StoredState::Current:
+        case ck::KeyValueStore::StoredState::Previous:
+            return std::move(stored.text);
+        case ck::KeyValueStore::StoredState::Damaged:
+            keepUnreadableRecord(store, log, key, stored.text, fallback);
+            return std::nullopt;
+        case ck::KeyValueStore::StoredState::Absent:
+            break;
+    }
+    return std::string(absent);
+}
+
 std::string unreadableBackupKey(std::string_view key, std::int64_t n) {
     std::string backup = std::string(key) + ".unreadable";
     if (n > 1) backup += "." + std::to_string(n);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,13 @@ namespace ck {
 class KeyValueStore;
 class Log;
 }  // namespace ck
+
+// The text to parse for the record under `key`: the stored value (the store gives the previous
+// version when the value in use is damaged), or `absent` when nothing is stored. A value that is
+// damaged with no sound previous version is kept as keepUnreadableRecord does and gives nullopt:
+// the caller uses its default.
+std::optional<std::string> recordText(ck::KeyValueStore& store, ck::Log& log, std::string_view key,
+                                      std::string_view absent, std::string_view fallback);
 
 // "<key>.unreadable" for n = 1, "<key>.unreadable.<n>" after it.
 std::string unreadableBackupKey(std::string_view key, std::int64_t n = 1);

@@ -156,12 +156,15 @@ UpdateStructor loadTrack(ck::KeyValueStore& store, ck::Log& log, int id) {
         return UpdateStructor{};
     }
     const UpdateStructor fallback = defaultTrack(id);
-    const std::string text = store.get(kTracks[id].key, toJson(fallback));
-    if (std::optional<UpdateStructor> track = updateStructorFromJson(text, fallback)) {
+    constexpr std::string_view kFallback = "the track's default";
+    const std::optional<std::string> text =
+        recordText(store, log, kTracks[id].key, toJson(fallback), kFallback);
+    if (!text) return fallback;
+    if (std::optional<UpdateStructor> track = updateStructorFromJson(*text, fallback)) {
         repairTrack(id, *track, log);
         return std::move(*track);
     }
-    keepUnreadableRecord(store, log, kTracks[id].key, text, "the track's default");
+    keepUnreadableRecord(store, log, kTracks[id].key, *text, kFallback);
     return fallback;
 }
 
