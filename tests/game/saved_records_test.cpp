@@ -2,6 +2,7 @@
 // store, unreadable texts, prices and button labels.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -400,6 +401,48 @@ TEST_F(SavedRecordsTest, UnknownTrackIds) {
         EXPECT_EQ(trackPrice(id, 3), 0) << id;
         log.takeLines();
     }
+}
+
+TEST(DamagedRecordTest, ADamagedRecordWithoutAPreviousVersionIsKeptAndTheDefaultUsed) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "ck-dmg-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path dir = pattern, file = dir / "prefs.sqlite";
+    ck::Log log;
+    log.setEcho(false);
+    UpdateStructor castle = defaultTrack(kTowerHPTrack);
+    castle.currentLevel = 6;
+    {
+        auto store = ck::KeyValueStore::openFile(file, log);
+        GameData d;
+        d.Coin = 500;
+        ASSERT_TRUE(saveGameData(*store, d));  // once: no previous version
+        ASSERT_TRUE(saveTrack(*store, kTowerHPTrack, defaultTrack(kTowerHPTrack)));
+        ASSERT_TRUE(saveTrack(*store, kTowerHPTrack, castle));
+    }
+    // "fieldName" turned into "fieldNaxe" and a coin digit changed, as a flipped byte would.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "UPDATE prefs SET value = replace(value, '500', '900') "
+                           "WHERE key = 'GameData';"
+                           "UPDATE prefs SET value = replace(value, 'fieldName', 'fieldNaxe') "
+                           "WHERE key = 'UpdateInfo1'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    auto store = ck::KeyValueStore::openFile(file, log);
+    EXPECT_EQ(loadGameData(*store, log), GameData{});
+    const auto kept = store->find("GameData.unreadable");
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_NE(kept->find("\"Coin\":900"), std::string::npos) << *kept;
+    EXPECT_TRUE(log.contains(ck::LogLevel::Warning, "no sound previous version"));
+    // The track falls back to the level it had before its last write, not to its defaults.
+    EXPECT_EQ(loadTrack(*store, log, kTowerHPTrack), defaultTrack(kTowerHPTrack));
+    EXPECT_TRUE(log.contains(ck::LogLevel::Warning, "\"UpdateInfo1\" fails its checksum"));
+    EXPECT_FALSE(store->has("UpdateInfo1.unreadable"));
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 // What the purchases below have paid for the levels below `level` of track `id`.

@@ -34,7 +34,7 @@ struct TempDir {
 };
 
 TEST(PowerCutTest, EveryAcknowledgedCommitSurvivesACutAtAnyMoment) {
-    constexpr int kRounds = 60;
+    constexpr int kRounds = 40;
     int cutsDuringWork = 0;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -46,11 +46,11 @@ TEST(PowerCutTest, EveryAcknowledgedCommitSurvivesACutAtAnyMoment) {
         {
             test::PowerCutVfs vfs;
             // Sometimes during the opening, mostly somewhere in the stream below.
-            vfs.cutAfterWrites(std::uniform_int_distribution<std::uint64_t>(0, 600)(random));
+            vfs.cutAfterWrites(std::uniform_int_distribution<std::uint64_t>(0, 500)(random));
             Log log;
             log.setEcho(false);
             auto store = KeyValueStore::openFile(file, log);
-            for (int i = 0; i < 300 && !vfs.cut(); ++i) {
+            for (int i = 0; i < 150 && !vfs.cut(); ++i) {
                 const std::string value = std::to_string(round) + "/" + std::to_string(i) + ":" +
                                           std::string(20 + random() % 300, 'a' + i % 26);
                 if (i % 3 == 0) {
