@@ -56,10 +56,11 @@ void ResultManager::onActivate() {
     GameData data = levels.GetGameData();
     bar.setFillAmount(data.unlockAmount);
 
-    // The shown percentage before the animation; a bar still empty shows none.
+    // The shown percentage before the animation; a bar still empty shows none until the
+    // animation gives it a number.
     const std::string shown = formatTwoDigits(bar.fillAmount() * 100);
     if (shown != "00") {
-        percent->text = shown + "%";
+        showPercent(shown + "%");
     } else {
         percent->object().deactivate();
     }
@@ -103,15 +104,23 @@ void ResultManager::onActivate() {
     levels.SetGameData(data);
 }
 
+void ResultManager::showPercent(const std::string& text) {
+    // Shown whenever it has a number: hidden at an empty bar, it must come back once the bar
+    // fills, or after the first result (and after every unlock) the player would never see
+    // progress again.
+    ck::TextLabel* label = percent.get();
+    if (!label) return;
+    label->text = text;
+    label->object().activate();
+}
+
 ck::Routine ResultManager::Loader(float target) {
     const ck::RoutineWait endOfFrame = ck::endOfFrame();
     for (;;) {
         ck::Image* bar = fillAmounting.get();
         if (!bar || !(bar->fillAmount() < target)) break;
         bar->setFillAmount(bar->fillAmount() + scene().clock().deltaTime);
-        if (ck::TextLabel* label = percent.get()) {
-            label->text = "%" + formatTwoDigits(bar->fillAmount() * 100);
-        }
+        showPercent("%" + formatTwoDigits(bar->fillAmount() * 100));
         co_await endOfFrame;
     }
 }

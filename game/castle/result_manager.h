@@ -4,6 +4,7 @@
 // full, unlocks it: the next result screen then names the following one (see unlock_progress.h).
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -46,4 +47,8 @@ public:
     // The result step.
     void onActivate() override;
     void remapRefs(const ck::RefRemap& r) override;
+
+private:
+    // Gives `percent` its text and shows it.
+    void showPercent(const std::string& text);
 };

@@ -7,6 +7,7 @@
 #include "game/flow/game_manager.h"
 #include "game/flow/level_manager.h"
 #include "game/flow/scene_services.h"
+#include "game/flow/ui_manager.h"
 #include "game/flow/upgrade_button.h"
 #include "platform/core/object.h"
 #include "platform/device/log.h"
@@ -85,6 +86,10 @@ void Tower::ChangeSkin(int id) {
         if (o && o->activeInHierarchy()) o->deactivate();
     }
     if (ck::Object* o = towers[static_cast<std::size_t>(id)].get()) o->activate();
+    // The castle's colour is the player's cue for the ammunition: a skin picked in the shop shows
+    // the current colour at once, not the picture it had when it was last hidden.
+    const GameManager* gm = GameManager::instance;
+    if (const UIManager* ui = gm ? gm->uiManager.get() : nullptr) ChangeColor(ui->currentBullet);
 }
 
 void Tower::ChangeColor(bulletType _color) {

@@ -44,7 +44,7 @@ public:
     // An enemy's attack of `hit` hit points. At 0 or below the level is lost (OnEnd(Lose), every
     // subscriber run before this returns) and the castle is whole again at once.
     void GetDamage(float hit);
-    // Shows skin `id` (the shop's selection); saves nothing, recolours nothing.
+    // Shows skin `id` (the shop's selection) in the current ammunition colour; saves nothing.
     void ChangeSkin(int id);
     // Shows the castle (and castle 0's crown) in the picture of `_color`.
     void ChangeColor(bulletType _color);

@@ -257,8 +257,10 @@ void buildPlay(ck::Scene& scene, const UiPictures& pic, ck::Object& canvas, Flow
     // Far wider than the column, so it dims the field of any window beside it too.
     ck::Object& shade =
         uiObject(scene, "PauseShade", p, ck::UiRect().stretch(-kBeyond, 0, -kBeyond, 0), false);
-    shade.add<ck::Image>(ck::Sprite(ck::paint::solid("PauseShade", kPauseShade))).raycastTarget =
-        false;
+    // While paused the field is no place to aim: the shade takes every press on it, so nothing
+    // fires and no release flips the colour until Resume.
+    ck::Image& dim = shade.add<ck::Image>(ck::Sprite(ck::paint::solid("PauseShade", kPauseShade)));
+    dim.takesPresses = true;
     label(scene, "PausedTitle", shade, ck::UiRect(kCentre, {0, -240}, {900, 160}), "Paused", 112)
         .bold = true;
     flow.pauseShade = shade.ref();

@@ -77,11 +77,8 @@ void Laser::onPhysicsStep() {
         if (end) beam->setPoint(1, end->position());
     }
 
-    timer += step;
-    if (cadenceDue(timer, fireRate)) {
-        Hit();
-        timer = 0;
-    }
+    // At most one tick a step; the time beyond the interval counts toward the next one.
+    if (advanceCadence(timer, step, fireRate)) Hit();
 }
 
 void Laser::Hit() {

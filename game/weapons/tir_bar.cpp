@@ -18,13 +18,8 @@ void TirBar::Shoot() {
 
 void TirBar::onFrame() {
     if (!shooting) return;
-    timer += scene().clock().deltaTime;
-    if (cadenceDue(timer, fireRate)) {
-        shoot();
-        // The time beyond the interval is dropped: shots fall on frames, never closer than
-        // fireRate on average.
-        timer = 0;
-    }
+    // At most one shot a frame; the time beyond the interval counts toward the next one.
+    if (advanceCadence(timer, scene().clock().deltaTime, fireRate)) shoot();
 }
 
 void TirBar::shoot() {

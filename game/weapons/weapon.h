@@ -29,7 +29,8 @@ public:
     ck::Ref<ck::Object> shootPos;
     // The scene's main camera, taken on the first frame, for the ray through the touch point.
     ck::Ref<ck::Camera> mainCam;
-    // Seconds since the last shot of the current burst.
+    // Seconds gathered toward the next shot of the current burst, the time beyond the last
+    // interval included (see cadence.h).
     float timer = 0;
     // Base interval between shots at fire-rate level 0, and the interval in use.
     float FireRate = 0.1f;

@@ -5,6 +5,12 @@
 
 namespace ck {
 
+bool Component::isActive() const {
+    // Read from the flags a cascade sets first, not from active_, which follows the hooks one at a
+    // time: so every component of a subtree reads the same while its activation is under way.
+    return enabled_ && object_ && object_->activeInHierarchy();
+}
+
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;

@@ -20,6 +20,14 @@
 //   onDestroy      when the object is destroyed at the end of a frame, for components that had
 //                  onCreate.
 // Components that do not override onFrame / onPhysicsStep cost nothing in those phases.
+//
+// What "active" reads while a cascade runs: isActive() is the component's enabled flag and its
+// object's state in the hierarchy, and a cascade sets the state of its whole subtree before the
+// first hook runs. So during an activation every enabled component of the subtree already reads
+// as active, even one whose own onCreate / onActivate comes later in the cascade (so a hook that
+// looks at a part of the tree coming later in pre-order, a health bar beside a body, finds it
+// shown); during a deactivation every component of the subtree already reads as inactive. A hook
+// that switches part of the subtree on or off changes what its components read at once.
 #pragma once
 
 #include <cstdint>
@@ -73,8 +81,8 @@ public:
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
-    // Enabled, and its object active in the hierarchy.
-    bool isActive() const { return active_; }
+    // Enabled, and its object active in the hierarchy (see above for cascades under way).
+    bool isActive() const;
 
     // Starts a timed routine on this component; it runs at once up to its first wait. Returns 0
     // (and does not run it) when the object is not active in the hierarchy.
@@ -108,6 +116,7 @@ private:
     Scene* scene_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;
+    // The activation hooks have run (onActivate delivered, hook lists joined).
     bool active_ = false;
     bool firstFrameDone_ = false;
     std::uint8_t unusedHooks_ = 0;

@@ -5,7 +5,9 @@
 // that sets a value and reads it back sees the clamp (the rage meter relies on this). The fill
 // grows from the start edge (left / bottom / top for radial, clockwise) or from the end edge.
 // A raycast target takes part in hit-testing: it is hit where it is drawn and blocks controls
-// drawn under it (see ui_input.h). Every Image is a raycast target unless told otherwise.
+// drawn under it (see ui_input.h). Every Image is a raycast target unless told otherwise. One that
+// also takes presses is a modal shade: a press on it belongs to the UI, so the game under it never
+// sees that press.
 #pragma once
 
 #include "platform/core/component.h"
@@ -26,6 +28,8 @@ public:
     FillMethod fillMethod = FillMethod::Horizontal;
     bool fillFromEnd = false;
     bool raycastTarget = true;
+    // With raycastTarget: a press where this is the topmost target is taken from the game.
+    bool takesPresses = false;
     bool preserveAspect = false;
 
     float fillAmount() const { return fill_; }

@@ -51,11 +51,28 @@ bool isRaycastTarget(const Object& o) {
     return false;
 }
 
+// A shade that takes presses from the game (see Image::takesPresses).
+bool takesPresses(const Object& o) {
+    for (auto& c : o.components()) {
+        if (!c->enabled()) continue;
+        auto* img = dynamic_cast<const Image*>(c.get());
+        if (img && img->raycastTarget && img->takesPresses) return true;
+    }
+    return false;
+}
+
 // The nearest enabled-or-not Button on the object or its ancestors.
 Button* owningButton(const Object& o) {
     for (const Object* p = &o; p; p = p->parent())
         if (Button* b = p->get<Button>()) return b;
     return nullptr;
+}
+
+// The button that a hit on the topmost target `top` presses, or nullptr.
+Button* buttonHit(const Object* top) {
+    if (!top) return nullptr;
+    Button* b = owningButton(*top);
+    return b && b->enabled() && b->interactable ? b : nullptr;
 }
 
 }  // namespace
@@ -101,17 +118,15 @@ Object* UiInput::topTarget(Vec2 p) const {
 }
 
 Button* UiInput::hitTest(Vec2 p) const {
-    Object* top = topTarget(p);
-    if (!top) return nullptr;
-    Button* b = owningButton(*top);
-    return b && b->enabled() && b->interactable ? b : nullptr;
+    return buttonHit(topTarget(p));
 }
 
 bool UiInput::pointerDown(Vec2 p) {
     if (Button* prev = pressed_.get()) prev->setHeld(false);
     pressed_.reset();
-    Button* b = hitTest(p);
-    captured_ = b != nullptr;
+    Object* top = topTarget(p);
+    Button* b = buttonHit(top);
+    captured_ = b != nullptr || (top && takesPresses(*top));
     if (b) {
         b->setHeld(true);
         pressed_ = ck::ref(*b);

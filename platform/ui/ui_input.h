@@ -19,8 +19,10 @@
 // the weapon. The rule for whoever feeds input: offer each primary press to UiInput first with
 // pointerDown(p); when it returns true the UI has taken the press, and that press and its release
 // (pointerUp) belong to the UI only; when it returns false, forward the press and its release to
-// ck::PointerInput. Only a hit on a button takes a press; presses on panels and empty screen go to
-// the game. A button is pressed on release, if the release is still over the same button.
+// ck::PointerInput. A hit on a button takes a press, and so does a hit on a picture that takes
+// presses (Image::takesPresses, a modal shade; no button is pressed then); presses on other panels
+// and on empty screen go to the game. A button is pressed on release, if the release is still over
+// the same button.
 #pragma once
 
 #include <optional>
@@ -65,8 +67,8 @@ public:
     Button* hitTest(Vec2 screenPx) const;
 
     // The pointer rule above. pointerDown returns true when the press hit a button (which then
-    // shows as held); pointerUp returns true when it ends a press that the UI took, and presses
-    // the button if the release is over it.
+    // shows as held) or a shade that takes presses; pointerUp returns true when it ends a press
+    // that the UI took, and presses the button if the release is over it.
     bool pointerDown(Vec2 screenPx);
     bool pointerUp(Vec2 screenPx);
     // A press and release at the same point; true when a button was pressed.

@@ -39,6 +39,41 @@ TEST_F(BossTest, ActivationFillsTheBar) {
     EXPECT_EQ(boss->myHealth, 100.0f);
 }
 
+TEST_F(BossTest, ANewAndAReusedBossBothComeOnWithAFullBar) {
+    // The bar lives on a child of the boss's root, activated after the body; the body's activation
+    // must still find it shown.
+    struct Case {
+        const char* what;
+        bool reused;
+    };
+    for (const Case c : {Case{"a new boss from a template whose bar reads 0.3", false},
+                         Case{"the boss that died, back from the pool", true}}) {
+        SCOPED_TRACE(c.what);
+        Boss* first = boss;
+        if (c.reused) {
+            first->Hit(first->type, 100);
+            ASSERT_EQ(bar(), 0.0f);
+            s.runSeconds(4.5f);
+            ASSERT_FALSE(first->object().activeInHierarchy()) << "back in the pool";
+        } else {
+            EnemyTemplateValues v = kBossValues;
+            v.hp = 100;
+            ck::Object& other = buildBossTemplate(s.scene, "OtherBoss", bulletType::Blue, v);
+            other.child(0).get<Boss>()->healthBar->setFillAmount(0.3f);
+            tmpl = other.ref();
+        }
+        boss = dynamic_cast<Boss*>(&s.spawn(tmpl, {0, 0, 30}));
+        ASSERT_NE(boss, nullptr);
+        EXPECT_EQ(boss == first, c.reused);
+        EXPECT_EQ(boss->myHealth, 100.0f);
+        EXPECT_TRUE(boss->healthBar->isActive());
+        EXPECT_EQ(bar(), 1.0f);
+        // The first hit then shows the rest, as before.
+        boss->Hit(boss->type, 20);
+        EXPECT_FLOAT_EQ(bar(), 0.8f);
+    }
+}
+
 TEST_F(BossTest, OwnColourDamagesAndShowsTheRest) {
     boss->Hit(bulletType::Red, 25);
     EXPECT_EQ(boss->myHealth, 75.0f);

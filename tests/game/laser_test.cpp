@@ -100,7 +100,7 @@ TEST(Laser, EachTickHitsOnlyTheFirstEnemyNearTheEndWithTheColourOfThatTick) {
 
     w.setColour(bulletType::Blue);
     w.beam().Shoot();
-    w.frames(12, kStep);  // 0.24 s: two ticks of 0.1 s (each restarts from 0 on its step)
+    w.frames(12, kStep);  // 0.24 s: two ticks of 0.1 s
     ASSERT_EQ(first.hits.size(), 2u);
     EXPECT_EQ(first.hits[0].type, bulletType::Blue);
     EXPECT_EQ(first.hits[1].type, bulletType::Blue);
@@ -129,9 +129,9 @@ std::size_t ticksInOneSecond(int fireRateLevel) {
 }
 
 TEST(Laser, AShorterIntervalFromTheUpgradeTicksMoreOften) {
-    // Ticks fall on steps: every 6th step at 0.1 s, every 3rd at 0.05 s.
-    EXPECT_EQ(ticksInOneSecond(0), 8u);
-    EXPECT_EQ(ticksInOneSecond(10), 16u);
+    // Ticks fall on steps: every 5th step at 0.1 s, every 2nd or 3rd at 0.05 s.
+    EXPECT_EQ(ticksInOneSecond(0), 10u);
+    EXPECT_EQ(ticksInOneSecond(10), 20u);
 }
 
 }  // namespace

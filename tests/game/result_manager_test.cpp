@@ -54,8 +54,10 @@ TEST(Result, TheFirstResultEverAfterAWin) {
     EXPECT_GE(result.targetAmount, 0.1f);
     EXPECT_LE(result.targetAmount, 0.2f);
     EXPECT_FLOAT_EQ(s.record().unlockAmount, result.targetAmount);
-    // An empty bar shows no percentage; the animation still rewrites the hidden text.
-    EXPECT_FALSE(s.result.percent->object().activeSelf());
+    // An empty bar has no percentage of its own, but the animation gives it one at once (its
+    // first pass runs when it starts): shown, in the animation's format.
+    EXPECT_TRUE(s.result.percent->object().activeSelf());
+    EXPECT_EQ(percentText(s), "%" + formatTwoDigits(bar(s).fillAmount() * 100));
     EXPECT_EQ(itemName(s), "Stone Castle");
     EXPECT_EQ(bar(s).sprite, result.newTowers[0]);
     EXPECT_TRUE(s.result.extraBouns->activeSelf());
@@ -120,6 +122,35 @@ TEST(Result, LiftingTheProgressPastAFullBarUnlocksTheNamedItem) {
     s.result.percent->text = "";
     s.frame();
     EXPECT_EQ(percentText(s), "");
+}
+
+TEST(Result, ThePercentageIsShownOnEveryResultAfterAnUnlockEmptiedTheBar) {
+    GameData r;
+    r.unlockAmount = 0.95f;
+    EconomyScene s(withRecord(r));
+    for (int result = 0; result < 4; ++result) {
+        SCOPED_TRACE("result " + std::to_string(result));
+        openResult(s, result % 2 == 0 ? LevelState::Win : LevelState::Lose);
+        EXPECT_TRUE(s.result.percent->object().activeSelf()) << "as the screen opens";
+        s.frames(30);
+        EXPECT_TRUE(s.result.percent->object().activeSelf()) << "when the bar stands still";
+        EXPECT_EQ(percentText(s), "%" + formatTwoDigits(bar(s).fillAmount() * 100));
+        if (result == 0) {
+            ASSERT_EQ(s.record().TowerUnlock, 1) << "the first result unlocks";
+        }
+    }
+    EXPECT_EQ(s.record().TowerUnlock, 1) << "one unlock only";
+}
+
+TEST(Result, AProgressThatReadsAsANumberIsShownAtOnceAfterItWasHidden) {
+    GameData r;
+    EconomyScene s(withRecord(r));
+    s.result.percent->object().deactivate();
+    GameData d = s.record();
+    d.unlockAmount = 0.5f;
+    s.setRecord(d);
+    openResult(s, LevelState::Lose);
+    EXPECT_TRUE(s.result.percent->object().activeSelf());
 }
 
 struct Unlock {

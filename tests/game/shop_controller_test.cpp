@@ -7,6 +7,7 @@
 #include "economy_scene.h"
 #include "game/castle/coin_purchase.h"
 #include "game/weapons/game_play.h"
+#include "platform/render/sprite_display.h"
 #include "platform/ui/animation_controller.h"
 #include "platform/ui/image.h"
 
@@ -162,6 +163,31 @@ TEST(Shop, APurchasedStringNamesTheBoughtCastlesInAnyOrder) {
     EXPECT_EQ(s.record().selectedTower, 1);
     EXPECT_EQ(s.record().Coin, 5);
     EXPECT_EQ(s.record().TowerPurchased, "021");
+}
+
+TEST(Shop, APickedCastleShowsTheCurrentAmmunitionColourAtOnce) {
+    for (bulletType ammo : {bulletType::Red, bulletType::Blue}) {
+        GameData r;
+        r.TowerUnlock = 2;
+        r.TowerPurchased = "012";
+        EconomyScene s(withRecord(r));
+        // The ammunition flips while the other castles are hidden.
+        s.gm().uiManager->currentBullet =
+            ammo == bulletType::Red ? bulletType::Blue : bulletType::Red;
+        s.gm().uiManager->ChangeCurrentBullet();
+        ASSERT_EQ(s.gm().uiManager->currentBullet, ammo);
+        s.openShop();
+        s.shopController().ChangeShopMenu(*s.shop.castlesTab);
+        for (const char* name : {"ShopCastle1", "ShopCastle2", "ShopCastle0"}) {
+            SCOPED_TRACE(name);
+            ASSERT_EQ(s.input.tapButton(name), "");
+            const Tower& tower = s.tower();
+            const auto id = static_cast<std::size_t>(tower.currentTower);
+            const auto& pictures = ammo == bulletType::Red ? tower.redTowers : tower.blueTowers;
+            EXPECT_EQ(tower.towers[id]->get<ck::SpriteDisplay>()->sprite, pictures[id]);
+        }
+        EXPECT_EQ(s.record().selectedTower, 0);
+    }
 }
 
 TEST(Shop, TheCurrentTabPressedAgainDoesNothing) {

@@ -1,5 +1,5 @@
-// The projectile gun: the shot at the press, the cadence and its exact-quotient rule, the aim
-// through the camera ray, and the template by colour.
+// The projectile gun: the shot at the press, the cadence that keeps the time beyond each interval,
+// the aim through the camera ray, and the template by colour.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -29,37 +29,38 @@ TEST(TirBar, ShootFiresAtOnce) {
     EXPECT_TRUE(w.gun.gun->shooting);
 }
 
-TEST(TirBar, AtThreeHundredthsFramesAndATenthIntervalShotsComeEveryFourthFrame) {
+TEST(TirBar, AtThreeHundredthsFramesAndATenthIntervalShotsKeepTheTimeBeyondTheInterval) {
     WeaponWorld w;
     pullTriggerAt(w, kField);
     std::vector<int> shotFrames;
-    for (int frame = 1; frame <= 16; ++frame) {
+    for (int frame = 1; frame <= 100; ++frame) {
         int before = w.gunShots();
         w.frame(0.03f);
         if (w.gunShots() > before) shotFrames.push_back(frame);
     }
-    // 0.12 s apart: the 0.02 s beyond the interval is dropped each time.
-    EXPECT_EQ(shotFrames, (std::vector<int>{4, 8, 12, 16}));
+    // Three seconds hold 30 intervals: 30 shots, three or four frames apart (dropping the 0.02 s
+    // beyond each interval would make every gap four frames, 25 shots, a slower gun).
+    ASSERT_NEAR(static_cast<double>(shotFrames.size()), 30, 1);
+    EXPECT_EQ(shotFrames.front(), 4);
+    for (std::size_t i = 1; i < shotFrames.size(); ++i) {
+        const int gap = shotFrames[i] - shotFrames[i - 1];
+        EXPECT_TRUE(gap == 3 || gap == 4) << "gap " << gap << " before shot " << i;
+    }
 }
 
-struct OvershootCase {
-    float frameSeconds;
-    bool shotOnThatFrame;
-    bool burstGoesOn;
-};
+class OneLongFrame : public testing::TestWithParam<float> {};
 
-class OneLongFrame : public testing::TestWithParam<OvershootCase> {};
-
-TEST_P(OneLongFrame, FiresOnceBelowTwiceTheIntervalAndStopsTheBurstFromThereOn) {
-    const OvershootCase c = GetParam();
+TEST_P(OneLongFrame, FiresOneShotAndTheBurstGoesOn) {
+    const float frameSeconds = GetParam();
     WeaponWorld w;
     pullTriggerAt(w, kField);
     ASSERT_EQ(w.gunShots(), 1);
-    w.frame(c.frameSeconds);
-    EXPECT_EQ(w.gunShots(), c.shotOnThatFrame ? 2 : 1);
+    w.frame(frameSeconds);
+    EXPECT_EQ(w.gunShots(), 2) << "one shot, however far the frame carries the timer";
+    EXPECT_LT(w.gun.gun->timer, w.gun.gun->fireRate);
     int afterLongFrame = w.gunShots();
     w.frames(40, 0.03f);
-    EXPECT_EQ(w.gunShots() > afterLongFrame, c.burstGoesOn);
+    EXPECT_NEAR(w.gunShots() - afterLongFrame, 12, 1) << "1.2 s of steady frames";
     // Release and press again: a new burst starts a new interval.
     w.gun.gun->StopShoot();
     int before = w.gunShots();
@@ -69,10 +70,7 @@ TEST_P(OneLongFrame, FiresOnceBelowTwiceTheIntervalAndStopsTheBurstFromThereOn) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, OneLongFrame,
-                         testing::Values(OvershootCase{0.1f, true, true},
-                                         OvershootCase{0.15f, true, true},
-                                         OvershootCase{0.2f, false, false},
-                                         OvershootCase{0.25f, false, false}));
+                         testing::Values(0.1f, 0.15f, 0.2f, 0.25f, 1.0f / 3.0f));
 
 TEST(TirBar, ARayOverNothingFiresNothingUntilItMeetsSomething) {
     WeaponWorld w;

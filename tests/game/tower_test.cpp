@@ -107,19 +107,48 @@ TEST(Tower, ShowsTheSavedSkin) {
     }
 }
 
-TEST(Tower, ChangeSkinSwitchesWithoutRecolouring) {
+TEST(Tower, ChangeSkinShowsTheNewSkinInTheCurrentAmmunitionColour) {
+    struct Case {
+        int from, to;
+        bulletType ammo;
+    };
+    // Each skin was last painted in the other colour, or not at all since it was hidden.
+    const Case cases[] = {{0, 1, bulletType::Red}, {0, 1, bulletType::Blue},
+                          {0, 2, bulletType::Red}, {1, 2, bulletType::Blue},
+                          {2, 0, bulletType::Red}, {1, 0, bulletType::Blue},
+                          {1, 1, bulletType::Red}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+        FlowScene s;
+        Tower& tower = s.tower();
+        const bulletType other = c.ammo == bulletType::Red ? bulletType::Blue : bulletType::Red;
+        tower.ChangeSkin(c.to);
+        tower.ChangeColor(other);
+        tower.ChangeSkin(c.from);
+        s.ui().currentBullet = c.ammo;
+
+        tower.ChangeSkin(c.to);
+        EXPECT_EQ(tower.currentTower, c.to);
+        for (int id = 0; id < 3; ++id) EXPECT_EQ(tower.towers[id]->activeSelf(), id == c.to) << id;
+        const auto& pictures = c.ammo == bulletType::Red ? tower.redTowers : tower.blueTowers;
+        EXPECT_EQ(tower.towers[c.to]->get<ck::SpriteDisplay>()->sprite, pictures[c.to]);
+        if (c.to == 0) {
+            EXPECT_EQ(tower.towers[0]->child(0).get<ck::SpriteDisplay>()->sprite,
+                      c.ammo == bulletType::Red ? tower.redTaj : tower.blueTaj)
+                << "the crown too";
+        }
+        EXPECT_EQ(s.ui().currentBullet, c.ammo) << "the ammunition itself is not changed";
+    }
+}
+
+TEST(Tower, ChangeSkinToANonCastleChangesNothing) {
     FlowScene s;
-    const ck::Sprite before1 = s.tower().towers[1]->get<ck::SpriteDisplay>()->sprite;
-    s.tower().ChangeColor(bulletType::Red);
     s.tower().ChangeSkin(1);
-    EXPECT_EQ(s.tower().currentTower, 1);
-    EXPECT_FALSE(s.tower().towers[0]->activeSelf());
-    EXPECT_TRUE(s.tower().towers[1]->activeSelf());
-    EXPECT_EQ(s.tower().towers[1]->get<ck::SpriteDisplay>()->sprite, before1);
-    // Not a castle: nothing changes.
+    const ck::Sprite shown = s.tower().towers[1]->get<ck::SpriteDisplay>()->sprite;
     s.tower().ChangeSkin(9);
     EXPECT_EQ(s.tower().currentTower, 1);
     EXPECT_TRUE(s.tower().towers[1]->activeSelf());
+    EXPECT_EQ(s.tower().towers[1]->get<ck::SpriteDisplay>()->sprite, shown);
 }
 
 TEST(Tower, ColourOfAnotherCastleLeavesTheCrownAlone) {

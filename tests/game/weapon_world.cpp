@@ -2,6 +2,7 @@
 #include "weapon_world.h"
 
 #include <functional>
+#include <vector>
 
 #include "game/enemies/pool_manager.h"
 #include "game/flow/game_manager.h"
@@ -72,7 +73,14 @@ WeaponWorld::WeaponWorld(const WeaponWorldOptions& options) {
     ProjectileGunSettings bombSettings = bombLauncherValues();
     bombSettings.withMuzzleEffect = options.muzzleEffect;
     bomb = buildProjectileGun(scene, bombSettings);
-    selector = buildWeaponSelector(scene, {gun.gun, laser, bomb.gun});
+    std::vector<ck::Ref<Weapon>> weapons{gun.gun, laser, bomb.gun};
+    if (options.twinGun) {
+        ProjectileGunSettings twinSettings = twinGunValues();
+        twinSettings.withMuzzleEffect = options.muzzleEffect;
+        twin = buildProjectileGun(scene, twinSettings);
+        weapons.push_back(twin.gun);
+    }
+    selector = buildWeaponSelector(scene, std::move(weapons));
     // The first frame runs the first-frame hooks (subscriptions, camera lookups).
     frame();
 }

@@ -1,7 +1,7 @@
 // A small playing field for the weapon tests: the engine systems, the game manager with its level
 // manager and screens, the pool, a camera looking down the field, the ground, the gun, the beam
-// and the bomb launcher from the game's own builders, and the weapon selector. Frames are stepped
-// exactly; the pointer is driven like a player's finger.
+// and the bomb launcher (and on request the twin gun) from the game's own builders, and the weapon
+// selector. Frames are stepped exactly; the pointer is driven like a player's finger.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +38,8 @@ struct WeaponWorldOptions {
     // The gun's muzzle flash is left out unless a test needs it, so that every pool request of a
     // shot is its projectile.
     bool muzzleEffect = false;
+    // The fourth weapon of the shop, as id 3 of the selector.
+    bool twinGun = false;
 };
 
 class WeaponWorld {
@@ -48,7 +50,7 @@ public:
     WeaponWorld& operator=(const WeaponWorld&) = delete;
 
     // The ids of the selector's weapons in this field.
-    static constexpr int kGun = 0, kLaser = 1, kBomb = 2;
+    static constexpr int kGun = 0, kLaser = 1, kBomb = 2, kTwin = 3;
 
     void frame(float seconds = 1.0f / 60.0f);
     void frames(int count, float seconds = 1.0f / 60.0f);
@@ -89,5 +91,6 @@ public:
     ProjectileGunObjects gun;
     ck::Ref<Laser> laser;
     ProjectileGunObjects bomb;
+    ProjectileGunObjects twin;  // only with WeaponWorldOptions::twinGun
     WeaponSelectorObjects selector;
 };

@@ -273,6 +273,80 @@ TEST_F(CoreTest, DisabledComponentGetsNoHooksUntilEnabled) {
     EXPECT_EQ(trace, (Trace{"p.activate", "p.first", "p.step", "p.frame"}));
 }
 
+// Records, in each of its hooks, what the components it watches read from isActive(); it may also
+// switch an object off from its onActivate.
+class ActiveWatcher : public ck::Cloneable<ActiveWatcher> {
+public:
+    std::vector<ck::Ref<ck::Component>> watched;
+    std::vector<std::string>* seen = nullptr;
+    std::string label;
+    ck::Ref<ck::Object> switchOff;
+    void record(const std::string& hook) {
+        std::string line = label + "." + hook + ":";
+        for (auto& w : watched) line += w && w->isActive() ? " on" : " off";
+        seen->push_back(line);
+    }
+    void onCreate() override { record("create"); }
+    void onActivate() override {
+        record("activate");
+        if (ck::Object* o = switchOff.get()) o->deactivate();
+    }
+    void onDeactivate() override { record("deactivate"); }
+};
+
+TEST_F(CoreTest, ACascadeSetsWhatEveryComponentOfTheSubtreeReadsBeforeItsFirstHook) {
+    // body (watcher) with a later sibling component, and a child bar activated after it.
+    ck::Object& root = scene.createObject("root", nullptr, false);
+    ck::Object& body = scene.createObject("body", &root);
+    ck::Object& bar = scene.createObject("bar", &root);
+    std::vector<std::string> seen;
+    auto& first = body.add<ActiveWatcher>();
+    auto& later = body.add<Probe>(&trace, "later");
+    auto& barPart = bar.add<ActiveWatcher>();
+    auto& off = bar.add<Probe>(&trace, "off");
+    off.setEnabled(false);
+    for (ActiveWatcher* w : {&first, &barPart}) w->seen = &seen;
+    first.label = "body";
+    barPart.label = "bar";
+    first.watched = {ck::ref(later), ck::ref(barPart), ck::ref(off)};
+    barPart.watched = {ck::ref(first), ck::ref(later)};
+    EXPECT_FALSE(later.isActive()) << "an inactive hierarchy";
+
+    root.activate();
+    EXPECT_EQ(seen, (std::vector<std::string>{"body.create: on on off", "bar.create: on on",
+                                              "body.activate: on on off", "bar.activate: on on"}))
+        << "the later component and the bar read as active before their own hooks; the "
+           "disabled one never does";
+    EXPECT_TRUE(later.isActive());
+    EXPECT_FALSE(off.isActive());
+
+    seen.clear();
+    root.deactivate();
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"body.deactivate: off off off", "bar.deactivate: off off"}))
+        << "everything reads inactive before the first deactivation hook";
+
+    // Enabling and disabling read at once, inside and outside a cascade.
+    root.activate();
+    later.setEnabled(false);
+    EXPECT_FALSE(later.isActive());
+    later.setEnabled(true);
+    EXPECT_TRUE(later.isActive());
+
+    // A hook that switches part of the subtree off: from then on it reads inactive, and gets no
+    // hooks.
+    root.deactivate();
+    seen.clear();
+    trace.clear();
+    first.switchOff = bar.ref();
+    off.setEnabled(true);
+    root.activate();
+    EXPECT_EQ(seen, (std::vector<std::string>{"body.activate: on on on"}));
+    EXPECT_EQ(trace, (Trace{"later.activate"}));
+    EXPECT_FALSE(barPart.isActive());
+    EXPECT_FALSE(off.isActive());
+}
+
 // --- notifications ---
 
 struct Listener : ck::Cloneable<Listener> {

@@ -282,6 +282,47 @@ TEST_F(UiFixture, APressTakenByTheUiPressesOnReleaseOverTheSameButton) {
     EXPECT_EQ(b.pressCount(), 2u);
 }
 
+TEST_F(UiFixture, AShadeThatTakesPressesKeepsThemFromTheGameButNotFromButtonsOnTop) {
+    ck::Object& field = panel("field", canvas, ck::UiRect().stretch());
+    field.get<ck::Image>()->raycastTarget = false;  // the game is aimed through it
+    ck::Button& under = button("Under", field, ck::UiRect({0.5f, 0.2f}, {0, 0}, {300, 120}));
+    ck::Object& shade = panel("shade", canvas, ck::UiRect().stretch());
+    ck::Image& dim = *shade.get<ck::Image>();
+    dim.takesPresses = true;
+    ck::Button& resume = button("Resume", canvas, ck::UiRect({0.5f, 0.5f}, {0, 0}, {300, 120}));
+    const ck::Vec2 open{540, 1500}, onUnder{540, 384}, onResume{540, 960};
+
+    struct Case {
+        const char* what;
+        bool takes, shown, enabled, raycast;
+        ck::Vec2 at;
+        bool uiTakes;
+        const ck::Button* pressed;
+    };
+    const Case cases[] = {
+        {"a press on the shade", true, true, true, true, open, true, nullptr},
+        {"a press on the shade over a button", true, true, true, true, onUnder, true, nullptr},
+        {"a press on a button above the shade", true, true, true, true, onResume, true, &resume},
+        {"a shade that lets presses through", false, true, true, true, open, false, nullptr},
+        {"a hidden shade", true, false, true, true, open, false, nullptr},
+        {"a disabled shade", true, true, false, true, open, false, nullptr},
+        {"a shade that is no raycast target", true, true, true, false, open, false, nullptr},
+        {"no shade over the button", true, false, true, true, onUnder, true, &under},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dim.takesPresses = c.takes;
+        shade.setActivation(c.shown);
+        dim.setEnabled(c.enabled);
+        dim.raycastTarget = c.raycast;
+        const std::size_t underBefore = under.pressCount(), resumeBefore = resume.pressCount();
+        EXPECT_EQ(ui.pointerDown(c.at), c.uiTakes);
+        EXPECT_EQ(ui.pointerUp(c.at), c.uiTakes) << "the release goes where the press went";
+        EXPECT_EQ(under.pressCount() - underBefore, c.pressed == &under ? 1u : 0u);
+        EXPECT_EQ(resume.pressCount() - resumeBefore, c.pressed == &resume ? 1u : 0u);
+    }
+}
+
 TEST_F(UiFixture, TapButtonPressesOnlyShownInteractableButtonsAndSaysWhy) {
     ck::Object& menu = panel("menu", canvas, ck::UiRect().stretch());
     ck::Button& play = button("Play", menu, ck::UiRect({0.5f, 0.5f}, {0, 0}, {300, 120}));
