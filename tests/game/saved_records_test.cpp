@@ -3,10 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <poll.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -22,9 +19,10 @@
 #include "game/flow/update_data.h"
 #include "game/flow/unreadable_record.h"
 #include "game/flow/update_structor.h"
+#include "game/weapons/weapon.h"
 #include "platform/device/log.h"
 #include "platform/storage/key_value_store.h"
-#include "game/weapons/weapon.h"
+#include "tests/support/killed_writer.h"
 
 namespace {
 
@@ -472,13 +470,10 @@ TEST(PurchaseKillTest, AKilledPurchaseLeavesBothTheTrackAndTheCoinsOrNeither) {
             saveTrack(*store, id, t);
         }
     }
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        // The buyer: the purchase's own read, price and store, reported once it has returned.
-        close(fds[0]);
+    // The buyer: the purchase's own read, price and store, reported once it has returned; killed
+    // somewhere in its stream, at a moment that differs from run to run.
+    const std::uint32_t killAfter = 50 + static_cast<std::uint32_t>(getpid() % 200);
+    const ck::test::KilledWriter w = ck::test::runAndKill(killAfter, [&](auto report) {
         ck::Log log;
         log.setEcho(false);
         auto store = ck::KeyValueStore::openFile(file, log);
@@ -490,32 +485,12 @@ TEST(PurchaseKillTest, AKilledPurchaseLeavesBothTheTrackAndTheCoinsOrNeither) {
             d.Coin -= trackPrice(id, t.currentLevel);
             ++t.currentLevel;
             if (!savePurchase(*store, id, t, d)) _exit(4);
-            if (write(fds[1], &n, sizeof n) != sizeof n) _exit(5);
+            report(n);
         }
-        _exit(0);
-    }
-    close(fds[1]);
-    std::uint32_t reported = 0;
-    auto readReport = [&](int timeoutMs) {
-        pollfd p{fds[0], POLLIN, 0};
-        if (poll(&p, 1, timeoutMs) <= 0) return false;  // a hang guard, not a timing check
-        std::uint32_t n;
-        if (read(fds[0], &n, sizeof n) != sizeof n) return false;
-        reported = n;
-        return true;
-    };
-    // Somewhere in the stream, at a moment that differs from run to run.
-    const std::uint32_t killAfter = 50 + static_cast<std::uint32_t>(getpid() % 200);
-    while (reported < killAfter && readReport(60'000)) {
-    }
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    while (readReport(0)) {
-    }
-    close(fds[0]);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-        << "the buyer ended by itself, status " << status << ", after " << reported;
+    });
+    const std::uint32_t reported = w.reported;
+    ASSERT_TRUE(w.killed) << "the buyer ended by itself, status " << w.status << ", after "
+                          << reported;
 
     ck::Log log;
     log.setEcho(false);

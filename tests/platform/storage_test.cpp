@@ -4,10 +4,7 @@
 #include "platform/storage/key_value_store.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +17,7 @@
 #include <vector>
 
 #include "platform/device/log.h"
+#include "tests/support/killed_writer.h"
 
 namespace ck {
 namespace {
@@ -425,44 +423,19 @@ std::string streamValue(std::uint32_t n) {
 }
 
 TEST_F(StoreFileTest, ACommittedValueSurvivesSigkill) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        // The writer: reports each value through the pipe only after set() has returned.
-        close(fds[0]);
+    // The writer reports each value only after set() has returned.
+    const test::KilledWriter w = test::runAndKill(500, [&](auto report) {
         QuietLog log;
         auto store = KeyValueStore::openFile(file_, log);
         if (!store->persistent()) _exit(3);
         for (std::uint32_t n = 1; n < 100'000'000; ++n) {
             if (!store->set("counter", streamValue(n))) _exit(4);
-            if (write(fds[1], &n, sizeof n) != sizeof n) _exit(5);
+            report(n);
         }
-        _exit(0);
-    }
-    close(fds[1]);
-
-    // Kill the writer somewhere in its stream, then collect everything it had reported.
-    std::uint32_t reported = 0;
-    auto readReport = [&](int timeoutMs) {
-        pollfd p{fds[0], POLLIN, 0};
-        if (poll(&p, 1, timeoutMs) <= 0) return false;  // a hang guard, not a timing check
-        std::uint32_t n;
-        if (read(fds[0], &n, sizeof n) != sizeof n) return false;
-        reported = n;
-        return true;
-    };
-    while (reported < 500 && readReport(60'000)) {
-    }
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    while (readReport(0)) {
-    }
-    close(fds[0]);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-        << "the writer ended by itself, status " << status << ", after " << reported;
+    });
+    const std::uint32_t reported = w.reported;
+    ASSERT_TRUE(w.killed) << "the writer ended by itself, status " << w.status << ", after "
+                          << reported;
     ASSERT_GE(reported, 500u);
 
     QuietLog log;
