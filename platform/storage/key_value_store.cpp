@@ -4,21 +4,22 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <cstring>
-#include <ctime>
-#include <fstream>
+#include <set>
 #include <system_error>
 
 #include "platform/device/log.h"
+#include "platform/storage/record_checksum.h"
+#include "platform/storage/store_file.h"
 
 namespace ck {
 
 namespace {
 
-// How long a write waits for another process (say, the prefs tool) to finish its own write.
-constexpr int kBusyTimeoutMs = 2000;
+// How long a write waits for another process (say, the prefs tool) to finish its own write. Writes
+// run on the main thread, so the wait stays well inside one frame (16 ms at 60 frames a second);
+// a write that cannot get the lock in that time fails and says so rather than freezing the game.
+constexpr int kBusyTimeoutMs = 4;
 
 struct DbClose {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -29,9 +30,12 @@ struct StmtFinalize {
 using Db = std::unique_ptr<sqlite3, DbClose>;
 using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
 
+// Two tables of the same shape: `prefs` holds the value in use of each key, `prefs_previous` the
+// value it replaced, written in the same transaction. `checksum` is recordChecksum of the row's
+// key and value; a row of `prefs` written by a build before checksums has none (NULL).
 struct Connection {
     Db db;
-    Stmt get, set, remove, list;
+    Stmt get, getPrevious, set, setPrevious, remove, removePrevious, keys;
 };
 
 enum class Outcome { Ok, Corrupt, Failed };
@@ -88,18 +92,13 @@ Attempt openConnection(const std::string& name, bool inMemory, Log& log) {
     sqlite3_extended_result_codes(db.get(), 1);
     sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
 
-    std::string mode;
-    if ((rc = runFixed(db.get(), "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) {
+    if ((rc = runFixed(db.get(), "PRAGMA journal_mode=WAL")) != SQLITE_OK) {
         return failure(rc, db.get());
     }
-    // Durability: in WAL mode a commit has written its frames to the log file before it returns;
-    // only the fsync is left to the next checkpoint. A killed process (SIGKILL, crash) therefore
-    // never loses a committed value, the kernel still writes the pages out. Only a power cut can
-    // roll back the newest commits, and even then the file stays consistent. That trade keeps an
-    // fsync off the frame loop at every save. Without WAL (a file system that cannot share
-    // memory), FULL is needed for the same guarantee.
-    const char* synchronous =
-        mode == "wal" ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL";
+    // Durability: FULL syncs the log (or, without WAL, the journal and the file) at every commit,
+    // so a commit that has returned survives a power cut, not only a killed process. Commits are
+    // rare (purchases, level ends), so the sync is worth its cost (see bench/store_commit_bench).
+    const char* synchronous = "PRAGMA synchronous=FULL";
     if ((rc = runFixed(db.get(), synchronous)) != SQLITE_OK) return failure(rc, db.get());
 
     std::string check;
@@ -124,91 +123,55 @@ Attempt openConnection(const std::string& name, bool inMemory, Log& log) {
     }
     rc = runFixed(db.get(),
                   "CREATE TABLE IF NOT EXISTS prefs ("
-                  "key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID");
+                  "key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL, checksum INTEGER) "
+                  "WITHOUT ROWID");
     if (rc != SQLITE_OK) return failure(rc, db.get());
-    if (version == 0) {
-        static_assert(KeyValueStore::kSchemaVersion == 1, "update the user_version statement");
-        if ((rc = runFixed(db.get(), "PRAGMA user_version=1")) != SQLITE_OK) {
+    // Layout 1 had no checksums: its values gain one at their next write.
+    std::string hasChecksum;
+    rc = runFixed(db.get(), "SELECT count(*) FROM pragma_table_info('prefs') WHERE name = 'checksum'",
+                  &hasChecksum);
+    if (rc != SQLITE_OK) return failure(rc, db.get());
+    if (hasChecksum == "0" &&
+        (rc = runFixed(db.get(), "ALTER TABLE prefs ADD COLUMN checksum INTEGER")) != SQLITE_OK) {
+        return failure(rc, db.get());
+    }
+    rc = runFixed(db.get(),
+                  "CREATE TABLE IF NOT EXISTS prefs_previous ("
+                  "key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL, checksum INTEGER NOT NULL) "
+                  "WITHOUT ROWID");
+    if (rc != SQLITE_OK) return failure(rc, db.get());
+    if (version < KeyValueStore::kSchemaVersion) {
+        static_assert(KeyValueStore::kSchemaVersion == 2, "update the user_version statement");
+        if ((rc = runFixed(db.get(), "PRAGMA user_version=2")) != SQLITE_OK) {
             return failure(rc, db.get());
         }
     }
 
     Attempt a;
     Connection& c = a.connection;
-    if ((rc = prepare(db.get(), "SELECT value FROM prefs WHERE key = ?1", c.get)) != SQLITE_OK ||
-        (rc = prepare(db.get(),
-                      "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
-                      "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-                      c.set)) != SQLITE_OK ||
-        (rc = prepare(db.get(), "DELETE FROM prefs WHERE key = ?1", c.remove)) != SQLITE_OK ||
-        (rc = prepare(db.get(), "SELECT key, value FROM prefs ORDER BY key", c.list)) !=
-            SQLITE_OK) {
-        return failure(rc, db.get());
+    struct Statement {
+        const char* sql;
+        Stmt* out;
+    };
+    const Statement statements[] = {
+        {"SELECT value, checksum FROM prefs WHERE key = ?1", &c.get},
+        {"SELECT value, checksum FROM prefs_previous WHERE key = ?1", &c.getPrevious},
+        {"INSERT INTO prefs (key, value, checksum) VALUES (?1, ?2, ?3) ON CONFLICT (key) "
+         "DO UPDATE SET value = excluded.value, checksum = excluded.checksum",
+         &c.set},
+        {"INSERT INTO prefs_previous (key, value, checksum) VALUES (?1, ?2, ?3) ON CONFLICT (key) "
+         "DO UPDATE SET value = excluded.value, checksum = excluded.checksum",
+         &c.setPrevious},
+        {"DELETE FROM prefs WHERE key = ?1", &c.remove},
+        {"DELETE FROM prefs_previous WHERE key = ?1", &c.removePrevious},
+        {"SELECT key FROM prefs UNION SELECT key FROM prefs_previous ORDER BY key", &c.keys},
+    };
+    for (const Statement& st : statements) {
+        if ((rc = prepare(db.get(), st.sql, *st.out)) != SQLITE_OK) return failure(rc, db.get());
     }
     c.db = std::move(db);
     a.outcome = Outcome::Ok;
     return a;
-}
-
-// SQLite itself decides that a file is not a database only after it has opened it, and closing
-// that connection deletes the write-ahead log next to it, which may hold the newest values of a
-// store whose header alone is damaged. Looking at the header first keeps that log for recovery.
-// Returns false only for a non-empty file that does not start with the SQLite header; an empty
-// file is a new store and an unreadable one is left for SQLite to report.
-bool looksLikeDatabase(const std::filesystem::path& file) {
-    static constexpr char kHeader[] = "SQLite format 3";  // 16 bytes with the terminating zero
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec || size == 0) return true;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return true;
-    char head[sizeof kHeader] = {};
-    in.read(head, sizeof head);
-    return in.gcount() == sizeof head && std::memcmp(head, kHeader, sizeof head) == 0;
-}
-
-std::string utcStamp() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-    return buf;
-}
-
-std::filesystem::path withSuffix(const std::filesystem::path& p, std::string_view suffix) {
-    std::filesystem::path out = p;
-    out += suffix;
-    return out;
-}
-
-// Renames the unreadable file (and the journals that belong to it, which would otherwise be
-// replayed into the fresh store) to a free "<file>.corrupt-<UTC time>" name. Returns that name,
-// or an empty path with `error` set.
-std::filesystem::path moveAside(const std::filesystem::path& file, std::string& error) {
-    namespace fs = std::filesystem;
-    const fs::path base = withSuffix(file, ".corrupt-" + utcStamp());
-    fs::path aside = base;
-    std::error_code ec;
-    for (int n = 2; fs::exists(aside, ec) || fs::exists(withSuffix(aside, "-wal"), ec); ++n) {
-        aside = withSuffix(base, "-" + std::to_string(n));
-    }
-    fs::rename(file, aside, ec);
-    if (ec) {
-        error = ec.message();
-        return {};
-    }
-    for (const char* journal : {"-wal", "-journal"}) {
-        const fs::path from = withSuffix(file, journal);
-        if (!fs::exists(from, ec)) continue;
-        fs::rename(from, withSuffix(aside, journal), ec);
-        if (ec && !fs::remove(from, ec)) {
-            error = "cannot move or remove " + from.string();
-            return {};
-        }
-    }
-    fs::remove(withSuffix(file, "-shm"), ec);  // derived from the wal; rebuilt on open
-    return aside;
 }
 
 }  // namespace
@@ -220,6 +183,8 @@ struct KeyValueStore::Impl {
     std::optional<std::string> writeError;
     std::uint64_t failedWrites = 0;
     Connection connection;
+    // Keys whose damage has been reported, so a record read many times warns once.
+    mutable std::set<std::string, std::less<>> reportedDamage;
 
     sqlite3* db() const { return connection.db.get(); }
 
@@ -231,6 +196,10 @@ struct KeyValueStore::Impl {
         log->error(text);
         ++failedWrites;
         if (!writeError) writeError = std::move(text);
+    }
+
+    void reportDamage(std::string_view key, const std::string& text) const {
+        if (reportedDamage.insert(std::string(key)).second) log->warning(text);
     }
 
 private:
@@ -262,16 +231,78 @@ public:
         return sqlite3_bind_text64(stmt_, index, data, text.size(), SQLITE_STATIC, SQLITE_UTF8) ==
                SQLITE_OK;
     }
+    bool bind(int index, std::int64_t value) {
+        return sqlite3_bind_int64(stmt_, index, value) == SQLITE_OK;
+    }
     int step() { return sqlite3_step(stmt_); }
     std::string column(int index) const {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
         const int size = sqlite3_column_bytes(stmt_, index);
         return text ? std::string(text, static_cast<std::size_t>(size)) : std::string();
     }
+    bool isNull(int index) const { return sqlite3_column_type(stmt_, index) == SQLITE_NULL; }
+    std::int64_t integer(int index) const { return sqlite3_column_int64(stmt_, index); }
 
 private:
     sqlite3_stmt* stmt_;
 };
+
+std::string inQuotes(std::string_view key) {
+    return "\"" + std::string(key) + "\"";
+}
+
+// One row of either table, as read.
+struct Row {
+    enum class State { Absent, Sound, Unchecked, Damaged, Unreadable } state = State::Absent;
+    std::string value;
+};
+
+Row readRow(sqlite3_stmt* stmt, std::string_view key) {
+    StatementUse use(stmt);
+    Row row;
+    if (!use.bind(1, key)) {
+        row.state = Row::State::Unreadable;
+        return row;
+    }
+    const int rc = use.step();
+    if (rc == SQLITE_DONE) return row;
+    if (rc != SQLITE_ROW) {
+        row.state = Row::State::Unreadable;
+        return row;
+    }
+    row.value = use.column(0);
+    if (use.isNull(1)) {
+        row.state = Row::State::Unchecked;
+    } else {
+        row.state = use.integer(1) == recordChecksum(key, row.value) ? Row::State::Sound
+                                                                      : Row::State::Damaged;
+    }
+    return row;
+}
+
+bool good(const Row& row) {
+    return row.state == Row::State::Sound || row.state == Row::State::Unchecked;
+}
+
+bool writeRow(sqlite3_stmt* stmt, std::string_view key, std::string_view value) {
+    StatementUse use(stmt);
+    return use.bind(1, key) && use.bind(2, value) && use.bind(3, recordChecksum(key, value)) &&
+           use.step() == SQLITE_DONE;
+}
+
+bool removeRow(sqlite3_stmt* stmt, std::string_view key) {
+    StatementUse use(stmt);
+    return use.bind(1, key) && use.step() == SQLITE_DONE;
+}
+
+// Stores one value inside the open transaction: the sound value it replaces becomes the previous
+// version; a damaged one is not kept as such, so the previous version stays the last good one.
+bool storeOne(const Connection& c, std::string_view key, std::string_view value) {
+    const Row current = readRow(c.get.get(), key);
+    if (current.state == Row::State::Unreadable) return false;
+    if (good(current) && !writeRow(c.setPrevious.get(), key, current.value)) return false;
+    return writeRow(c.set.get(), key, value);
+}
 
 }  // namespace
 
@@ -295,6 +326,25 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openInMemory(Log& log) {
     return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
 }
 
+namespace {
+
+// Writes the records salvaged from a damaged file into the fresh store that replaces it, in one
+// transaction. Returns how many were written.
+std::size_t restoreSalvaged(const Connection& c,
+                            const std::vector<store_file::SalvagedRecord>& records) {
+    sqlite3* db = c.db.get();
+    if (records.empty() || runFixed(db, "BEGIN IMMEDIATE") != SQLITE_OK) return 0;
+    for (const auto& r : records) {
+        if (!writeRow(r.previous ? c.setPrevious.get() : c.set.get(), r.key, r.value)) {
+            runFixed(db, "ROLLBACK");
+            return 0;
+        }
+    }
+    return runFixed(db, "COMMIT") == SQLITE_OK ? records.size() : 0;
+}
+
+}  // namespace
+
 std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::filesystem::path& file,
                                                        Log& log) {
     const std::string name = file.string();
@@ -312,24 +362,32 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::filesystem::pa
     }
 
     Attempt a;
-    if (looksLikeDatabase(file)) {
+    if (store_file::looksLikeDatabase(file)) {
         a = openConnection(name, false, log);
     } else {
         a.outcome = Outcome::Corrupt;
         a.reason = "not an SQLite database";
     }
+    std::vector<store_file::SalvagedRecord> salvaged;
     if (a.outcome == Outcome::Corrupt) {
         const std::string reason = a.reason;
-        a = Attempt{};  // closes the damaged file before it is renamed
+        a = Attempt{};  // closes the damaged file before it is read again and renamed
+        // Records whose checksum still holds are carried over; the rest stays in the file aside.
+        salvaged = store_file::salvage(file);
         std::string error;
-        const std::filesystem::path aside = moveAside(file, error);
+        const std::filesystem::path aside = store_file::moveAside(file, error);
         if (aside.empty()) {
             return inMemoryInstead("it is unreadable (" + reason +
                                    ") and could not be moved aside: " + error);
         }
-        log.warning("prefs store \"" + name + "\" is unreadable (" + reason +
-                    "); moved it aside to \"" + aside.string() + "\" and started a fresh store");
         a = openConnection(name, false, log);
+        const std::size_t restored =
+            a.outcome == Outcome::Ok ? restoreSalvaged(a.connection, salvaged) : 0;
+        log.warning("prefs store \"" + name + "\" is unreadable (" + reason +
+                    "); moved it aside to \"" + aside.string() + "\" and started a fresh store" +
+                    (restored ? " with the " + std::to_string(restored) +
+                                    " sound records read back from it"
+                              : std::string()));
     }
     if (a.outcome != Outcome::Ok) return inMemoryInstead(a.reason);
 
@@ -340,17 +398,44 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::filesystem::pa
     return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
 }
 
-std::optional<std::string> KeyValueStore::find(std::string_view key) const {
-    if (!impl_->db()) return std::nullopt;
-    StatementUse use(impl_->connection.get.get());
-    if (!use.bind(1, key)) {
-        impl_->reportError("could not read a setting");
-        return std::nullopt;
+KeyValueStore::Stored KeyValueStore::read(std::string_view key) const {
+    Stored out;
+    if (!impl_->db()) return out;
+    const Connection& c = impl_->connection;
+    Row current = readRow(c.get.get(), key);
+    if (current.state == Row::State::Unreadable) {
+        impl_->reportError("could not read the setting " + inQuotes(key));
+        return out;
     }
-    const int rc = use.step();
-    if (rc == SQLITE_ROW) return use.column(0);
-    if (rc != SQLITE_DONE)
-        impl_->reportError("could not read the setting \"" + std::string(key) + "\"");
+    if (good(current)) {
+        out.state = StoredState::Current;
+        out.text = std::move(current.value);
+        return out;
+    }
+    Row previous = readRow(c.getPrevious.get(), key);
+    const bool damaged = current.state == Row::State::Damaged;
+    if (previous.state == Row::State::Sound) {
+        impl_->reportDamage(key, "the stored " + inQuotes(key) +
+                                     (damaged ? " fails its checksum" : " is missing") +
+                                     "; using its previous version");
+        out.state = StoredState::Previous;
+        out.text = std::move(previous.value);
+        return out;
+    }
+    if (damaged) {
+        impl_->reportDamage(key, "the stored " + inQuotes(key) +
+                                     " fails its checksum and has no sound previous version");
+        out.state = StoredState::Damaged;
+        out.text = std::move(current.value);
+    }
+    return out;
+}
+
+std::optional<std::string> KeyValueStore::find(std::string_view key) const {
+    Stored stored = read(key);
+    if (stored.state == StoredState::Current || stored.state == StoredState::Previous) {
+        return std::move(stored.text);
+    }
     return std::nullopt;
 }
 
@@ -363,32 +448,12 @@ bool KeyValueStore::has(std::string_view key) const {
     return find(key).has_value();
 }
 
-namespace {
-
-std::string inQuotes(std::string_view key) {
-    return "\"" + std::string(key) + "\"";
-}
-
-bool storeOne(const Connection& c, std::string_view key, std::string_view value) {
-    StatementUse use(c.set.get());
-    return use.bind(1, key) && use.bind(2, value) && use.step() == SQLITE_DONE;
-}
-
-}  // namespace
-
 bool KeyValueStore::set(std::string_view key, std::string_view value) {
-    const std::string what = "could not store the setting " + inQuotes(key);
-    // Autocommit: the statement is its own transaction, committed when step() is done.
-    if (!impl_->db() || !storeOne(impl_->connection, key, value)) {
-        impl_->reportWriteError(what);
-        return false;
-    }
-    ++impl_->writes;
-    return true;
+    return setAll({{std::string(key), std::string(value)}});
 }
 
 bool KeyValueStore::setAll(const std::vector<std::pair<std::string, std::string>>& entries) {
-    std::string what = "could not store the settings";
+    std::string what = entries.size() == 1 ? "could not store the setting" : "could not store the settings";
     for (const auto& [key, value] : entries) what += " " + inQuotes(key);
     sqlite3* db = impl_->db();
     if (!db || runFixed(db, "BEGIN IMMEDIATE") != SQLITE_OK) {
@@ -410,13 +475,17 @@ bool KeyValueStore::setAll(const std::vector<std::pair<std::string, std::string>
 
 bool KeyValueStore::remove(std::string_view key) {
     const std::string what = "could not delete the setting " + inQuotes(key);
-    if (!impl_->db()) {
+    sqlite3* db = impl_->db();
+    if (!db || runFixed(db, "BEGIN IMMEDIATE") != SQLITE_OK) {
         impl_->reportWriteError(what);
         return false;
     }
-    StatementUse use(impl_->connection.remove.get());
-    if (!use.bind(1, key) || use.step() != SQLITE_DONE) {
+    // The previous version goes too: a deleted setting must not come back as its old value.
+    const Connection& c = impl_->connection;
+    if (!removeRow(c.remove.get(), key) || !removeRow(c.removePrevious.get(), key) ||
+        runFixed(db, "COMMIT") != SQLITE_OK) {
         impl_->reportWriteError(what);
+        if (!sqlite3_get_autocommit(db)) runFixed(db, "ROLLBACK");
         return false;
     }
     ++impl_->writes;
@@ -426,10 +495,18 @@ bool KeyValueStore::remove(std::string_view key) {
 std::vector<std::pair<std::string, std::string>> KeyValueStore::list() const {
     std::vector<std::pair<std::string, std::string>> out;
     if (!impl_->db()) return out;
-    StatementUse use(impl_->connection.list.get());
-    int rc;
-    while ((rc = use.step()) == SQLITE_ROW) out.emplace_back(use.column(0), use.column(1));
-    if (rc != SQLITE_DONE) impl_->reportError("could not list the settings");
+    std::vector<std::string> keys;
+    {
+        StatementUse use(impl_->connection.keys.get());
+        int rc;
+        while ((rc = use.step()) == SQLITE_ROW) keys.push_back(use.column(0));
+        if (rc != SQLITE_DONE) impl_->reportError("could not list the settings");
+    }
+    for (std::string& key : keys) {
+        if (std::optional<std::string> value = find(key)) {
+            out.emplace_back(std::move(key), std::move(*value));
+        }
+    }
     return out;
 }
 

@@ -2,10 +2,14 @@
 // (weapon interval and look, castle hit points, rage duration) and the refusal without coins.
 #include <gtest/gtest.h>
 
-#include <ostream>
+#include <sqlite3.h>
+#include <stdlib.h>
 
+#include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include "economy_scene.h"
@@ -275,9 +279,85 @@ TEST(CoinPayment, NeverGoesNegativeOrPastTheLimit) {
 TEST(CoinPayment, ANegativeLevelFromADamagedSaveCannotOverflowTheBalance) {
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
     EconomyScene s(atLevel(kFire, -1, kMax));
+    EXPECT_EQ(s.gm().fireRateUpdateInfo.currentLevel, 0);  // held to the range on loading
     press(s, kFire);
-    EXPECT_EQ(s.gm().fireRateUpdateInfo.currentLevel, 0);
-    EXPECT_EQ(s.record().Coin, kMax);
+    EXPECT_EQ(s.gm().fireRateUpdateInfo.currentLevel, 1);
+    EXPECT_EQ(s.record().Coin, kMax - 25);
+}
+
+TEST(DamagedTrackPurchase, ACastleLevelOfMinusThreeIsBoughtFromLevelZeroAndNeverPaysThePlayer) {
+    Options o = atLevel(kCastle, 0, 10);
+    o.trackTexts[kTowerHPTrack] = R"({"fieldName":"TowerHP","maxLevel":10,"currentLevel":-3})";
+    EconomyScene s(o);
+    ck::Button& b = buttonOf(s, kCastle);
+    EXPECT_EQ(EconomyScene::text(b, kLevelText), "Lvl1");
+    EXPECT_EQ(EconomyScene::text(b, kPriceText), "20");
+    EXPECT_FLOAT_EQ(towerMaxHp(s.tower().baseHP, s.gm().towerUpdateInfo), s.tower().baseHP);
+    press(s, kCastle);  // 10 coins do not buy a level of 20
+    EXPECT_EQ(s.record().Coin, 10);
+    EXPECT_EQ(s.store->get("UpdateInfo1", ""), o.trackTexts[kTowerHPTrack]);
+
+    s.setCoins(25);
+    press(s, kCastle);
+    EXPECT_EQ(s.record().Coin, 5);
+    EXPECT_EQ(loadTrack(*s.store, *s.log, kTowerHPTrack).currentLevel, 1);
+    EXPECT_EQ(s.store->get("UpdateInfo1", ""), toJson(s.gm().towerUpdateInfo));  // repaired
+}
+
+TEST(DamagedTrackPurchase, StepsOfMinusOneTakeTheDefaultsSoHitPointsAndRageStayPositive) {
+    Options o = atLevel(kCastle, 0, 1000);
+    o.trackTexts[kTowerHPTrack] = R"({"currentLevel":1,"step":-1})";
+    o.trackTexts[kRageTrack] = R"({"currentLevel":1,"step":-1})";
+    o.trackTexts[kFireRateTrack] = R"({"maxLevel":2147483647,"currentLevel":2147483646,)"
+                                   R"("step":3.4e38})";
+    EconomyScene s(o);
+    EXPECT_FLOAT_EQ(towerMaxHp(100, s.gm().towerUpdateInfo), 100 + 100 * 0.2f);
+    EXPECT_FLOAT_EQ(s.rage->ragePeriod, 2 + 2 * 0.05f);
+    const float interval = s.guns().CurrentGun()->fireRate;
+    EXPECT_TRUE(std::isfinite(interval) && interval > 0) << interval;
+    EXPECT_EQ(s.gm().fireRateUpdateInfo.step, 0.05f);
+    EXPECT_EQ(s.gm().fireRateUpdateInfo.currentLevel, s.gm().fireRateUpdateInfo.maxLevel);
+    EXPECT_TRUE(s.log->contains(ck::LogLevel::Warning, "\"UpdateInfo0\""));
+}
+
+struct StoreDir {
+    StoreDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ck-buy-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path = pattern;
+    }
+    ~StoreDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    StoreDir(const StoreDir&) = delete;
+    StoreDir& operator=(const StoreDir&) = delete;
+    std::filesystem::path path;
+};
+
+TEST(PurchaseStorage, APurchaseTheStoreCannotCommitIsNotMade) {
+    StoreDir dir;
+    ASSERT_FALSE(dir.path.empty());
+    Options o = atLevel(kCastle, 2, 5000);
+    o.storeFile = dir.path / "prefs.sqlite";
+    EconomyScene s(o);
+    s.tower().currentHp = 40;
+    const std::string storedTrack = s.store->get("UpdateInfo1", "");
+
+    // Another process holding the write lock.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(o.storeFile.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    press(s, kCastle);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_EQ(s.gm().towerUpdateInfo.currentLevel, 2);
+    EXPECT_FLOAT_EQ(s.tower().currentHp, 40);
+    EXPECT_EQ(EconomyScene::text(buttonOf(s, kCastle), kLevelText), "Lvl3");
+    EXPECT_EQ(s.record().Coin, 5000);
+    EXPECT_EQ(s.store->get("UpdateInfo1", ""), storedTrack);
+    EXPECT_TRUE(s.store->writeError().has_value());
+    EXPECT_TRUE(s.log->contains(ck::LogLevel::Warning, "not stored"));
 }
 
 }  // namespace
