@@ -64,7 +64,9 @@ std::int64_t wealth(const std::map<std::string, std::string>& prefs, const std::
     return total;
 }
 
-// Every setting of the data directory, read by another process as the next game would open it.
+// Every setting of the data directory, read by another process as the next game would open it. The
+// store checks each record's checksum as it reads it and warns of one that fails (it then reads
+// its previous version), so a quiet stderr means every record passed.
 std::map<std::string, std::string> storedSettings(const fs::path& dir, const std::string& when) {
     e2e::RunResult r = e2e::run({"prefs", "list", "--data-dir", dir});
     EXPECT_EQ(r.exitCode, 0) << when << ": " << r.err;
