@@ -69,6 +69,8 @@ void GameSession::addSystems() {
         options_.inMemory || options_.storeFile.empty()
             ? ck::KeyValueStore::openInMemory(log)
             : ck::KeyValueStore::openFile(options_.storeFile, log);
+    for (const auto& [key, value] : options_.records) store->set(key, value);
+    startingRecords_ = store->list();
     s.adoptSystem(std::shared_ptr<ck::KeyValueStore>(std::move(store)));
     // Physics before any collider becomes active, so every collider joins as it activates.
     s.addSystem<ck::PhysicsWorld>();
@@ -157,6 +159,7 @@ ck::Camera* GameSession::camera() const {
 }
 
 void GameSession::advance(float frameSeconds) {
+    if (observer_) observer_->frameStarting(frameSeconds);
     loop_->advance(frameSeconds);
     ++frames_;
     tellOfUnsavedProgress();
@@ -190,6 +193,7 @@ void GameSession::setScreenSize(ck::Vec2 px) {
 }
 
 void GameSession::pointerDown(ck::Vec2 px) {
+    if (observer_) observer_->pointerDown(px);
     pointerAt_ = px;
     if (ui().pointerDown(px)) {
         uiHasPointer_ = true;
@@ -200,11 +204,13 @@ void GameSession::pointerDown(ck::Vec2 px) {
 }
 
 void GameSession::pointerMove(ck::Vec2 px) {
+    if (observer_) observer_->pointerMove(px);
     pointerAt_ = px;
     if (!uiHasPointer_) pointer().move(px);
 }
 
 void GameSession::pointerUp() {
+    if (observer_) observer_->pointerUp();
     if (uiHasPointer_) {
         ui().pointerUp(pointerAt_);
         uiHasPointer_ = false;
@@ -215,6 +221,7 @@ void GameSession::pointerUp() {
 
 std::string GameSession::tap(std::string_view buttonName) {
     std::string why = ui().tapButton(buttonName);
+    if (why.empty() && observer_) observer_->tapped(buttonName);
     tellOfUnsavedProgress();
     return why;
 }
