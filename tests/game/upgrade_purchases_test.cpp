@@ -261,6 +261,12 @@ TEST(CoinPayment, NeverGoesNegativeOrPastTheLimit) {
     EXPECT_EQ(coinsAfterPaying(100, 25), 75);
     EXPECT_EQ(coinsAfterPaying(kMax, -195), kMax);
     EXPECT_EQ(coinsAfterPaying(kMax, std::numeric_limits<std::int32_t>::min()), kMax);
+    // A price below 0 (only a damaged save or scene gives one) never pays the player, and a
+    // balance already below 0 is never raised.
+    EXPECT_EQ(coinsAfterPaying(10, -520), 10);
+    EXPECT_EQ(coinsAfterPaying(10, 0), 10);
+    EXPECT_EQ(coinsAfterPaying(-5, 20), -5);
+    EXPECT_EQ(coinsAfterPaying(-5, -20), -5);
 }
 
 TEST(CoinPayment, ANegativeLevelFromADamagedSaveCannotOverflowTheBalance) {
