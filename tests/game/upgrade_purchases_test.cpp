@@ -9,12 +9,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "economy_scene.h"
 #include "game/castle/coin_purchase.h"
 #include "game/weapons/weapon_looks.h"
 #include "platform/ui/image.h"
+#include "tests/support/power_cut_vfs.h"
 
 namespace {
 
@@ -326,6 +329,49 @@ struct StoreDir {
     StoreDir& operator=(const StoreDir&) = delete;
     std::filesystem::path path;
 };
+
+TEST(PurchaseStorage, EveryAcknowledgedPurchaseSurvivesAPowerCutAtAnyMoment) {
+    constexpr int kRounds = 16;
+    const std::string keys[] = {"GameData", "UpdateInfo0", "UpdateInfo1", "UpdateInfo2"};
+    int cutsDuringPlay = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        StoreDir dir;
+        ASSERT_FALSE(dir.path.empty());
+        std::map<std::string, std::optional<std::string>> acknowledged;
+        {
+            ck::test::PowerCutVfs vfs;
+            vfs.cutAfterWrites(static_cast<std::uint64_t>(round) * 23 % 300);
+            {
+                Options o = atLevel(kCastle, 0, 1'000'000);
+                o.storeFile = dir.path / "prefs.sqlite";
+                EconomyScene s(o);
+                // What the store holds after its last commit that reported success.
+                auto acknowledge = [&] {
+                    if (!s.store->persistent() || s.store->writeError()) return;
+                    for (const std::string& key : keys) acknowledged[key] = s.store->find(key);
+                };
+                acknowledge();
+                for (int i = 0; i < 40 && !vfs.cut(); ++i) {
+                    press(s, i % 3 == 0 ? kFire : i % 3 == 1 ? kCastle : kRage);
+                    acknowledge();
+                    if (i % 4 == 3) {
+                        s.setCoins(s.record().Coin + 100);  // a level's reward
+                        acknowledge();
+                    }
+                }
+                if (vfs.cut()) ++cutsDuringPlay;
+                vfs.cutNow();
+            }  // the scene and its store close with the power off
+            vfs.restoreDurableFiles();
+        }
+        ck::Log log;
+        log.setEcho(false);
+        auto store = ck::KeyValueStore::openFile(dir.path / "prefs.sqlite", log);
+        for (const auto& [key, text] : acknowledged) EXPECT_EQ(store->find(key), text) << key;
+    }
+    EXPECT_GT(cutsDuringPlay, kRounds / 2);
+}
 
 TEST(PurchaseStorage, APurchaseTheStoreCannotCommitIsNotMade) {
     StoreDir dir;

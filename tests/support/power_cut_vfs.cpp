@@ -1,6 +1,6 @@
 // The power-cut VFS: a pass-through shim over the default VFS that keeps each file's synced image.
 
-#include "power_cut_vfs.h"
+#include "tests/support/power_cut_vfs.h"
 
 #include <sqlite3.h>
 
