@@ -9,6 +9,9 @@
 // checksum still holds, and if even that fails the store lives in memory for this run, so the
 // game always starts. Problems are reported through the Log, not thrown.
 //
+// Writes run on the main thread, so a write waits for another process's write lock a few
+// milliseconds at most, well inside a frame, and fails (returns false) when it could not get it.
+//
 // The Log passed at opening must outlive the store (or be replaced with setLog before it goes).
 // One thread at a time: the game reads and writes settings on the main thread only.
 #pragma once

@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "platform/storage/record_checksum.h"
+#include "platform/storage/store_connection.h"
 
 namespace ck::store_file {
 
@@ -34,12 +35,6 @@ std::filesystem::path withSuffix(const std::filesystem::path& p, std::string_vie
     return out;
 }
 
-struct DbClose {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-struct StmtFinalize {
-    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
-};
 
 std::string columnText(sqlite3_stmt* stmt, int index) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
@@ -51,7 +46,7 @@ std::string columnText(sqlite3_stmt* stmt, int index) {
 void salvageTable(sqlite3* db, const char* sql, bool previous, std::vector<SalvagedRecord>& out) {
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) return;
-    std::unique_ptr<sqlite3_stmt, StmtFinalize> stmt(raw);
+    store_connection::Stmt stmt(raw);
     while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
         if (sqlite3_column_type(stmt.get(), 2) != SQLITE_INTEGER) continue;  // nothing to verify
         std::string key = columnText(stmt.get(), 0);
@@ -113,7 +108,7 @@ std::vector<SalvagedRecord> salvage(const std::filesystem::path& file) {
         // with those bytes put back can still be read.
         rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE, nullptr);
     }
-    std::unique_ptr<sqlite3, DbClose> db(raw);
+    store_connection::Db db(raw);
     if (rc != SQLITE_OK) return out;
     if (!looksLikeDatabase(file)) {
         std::ifstream in(file, std::ios::binary);

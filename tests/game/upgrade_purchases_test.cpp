@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -16,6 +18,7 @@
 #include "game/castle/coin_purchase.h"
 #include "game/weapons/weapon_looks.h"
 #include "platform/ui/image.h"
+#include "tests/support/power_cut_vfs.h"
 
 namespace {
 
@@ -274,6 +277,12 @@ TEST(CoinPayment, NeverGoesNegativeOrPastTheLimit) {
     EXPECT_EQ(coinsAfterPaying(100, 25), 75);
     EXPECT_EQ(coinsAfterPaying(kMax, -195), kMax);
     EXPECT_EQ(coinsAfterPaying(kMax, std::numeric_limits<std::int32_t>::min()), kMax);
+    // A price below 0 (only a damaged save or scene gives one) never pays the player, and a
+    // balance already below 0 is never raised.
+    EXPECT_EQ(coinsAfterPaying(10, -520), 10);
+    EXPECT_EQ(coinsAfterPaying(10, 0), 10);
+    EXPECT_EQ(coinsAfterPaying(-5, 20), -5);
+    EXPECT_EQ(coinsAfterPaying(-5, -20), -5);
 }
 
 TEST(CoinPayment, ANegativeLevelFromADamagedSaveCannotOverflowTheBalance) {
@@ -333,6 +342,49 @@ struct StoreDir {
     StoreDir& operator=(const StoreDir&) = delete;
     std::filesystem::path path;
 };
+
+TEST(PurchaseStorage, EveryAcknowledgedPurchaseSurvivesAPowerCutAtAnyMoment) {
+    constexpr int kRounds = 16;
+    const std::string keys[] = {"GameData", "UpdateInfo0", "UpdateInfo1", "UpdateInfo2"};
+    int cutsDuringPlay = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        StoreDir dir;
+        ASSERT_FALSE(dir.path.empty());
+        std::map<std::string, std::optional<std::string>> acknowledged;
+        {
+            ck::test::PowerCutVfs vfs;
+            vfs.cutAfterWrites(static_cast<std::uint64_t>(round) * 23 % 300);
+            {
+                Options o = atLevel(kCastle, 0, 1'000'000);
+                o.storeFile = dir.path / "prefs.sqlite";
+                EconomyScene s(o);
+                // What the store holds after its last commit that reported success.
+                auto acknowledge = [&] {
+                    if (!s.store->persistent() || s.store->writeError()) return;
+                    for (const std::string& key : keys) acknowledged[key] = s.store->find(key);
+                };
+                acknowledge();
+                for (int i = 0; i < 40 && !vfs.cut(); ++i) {
+                    press(s, i % 3 == 0 ? kFire : i % 3 == 1 ? kCastle : kRage);
+                    acknowledge();
+                    if (i % 4 == 3) {
+                        s.setCoins(s.record().Coin + 100);  // a level's reward
+                        acknowledge();
+                    }
+                }
+                if (vfs.cut()) ++cutsDuringPlay;
+                vfs.cutNow();
+            }  // the scene and its store close with the power off
+            vfs.restoreDurableFiles();
+        }
+        ck::Log log;
+        log.setEcho(false);
+        auto store = ck::KeyValueStore::openFile(dir.path / "prefs.sqlite", log);
+        for (const auto& [key, text] : acknowledged) EXPECT_EQ(store->find(key), text) << key;
+    }
+    EXPECT_GT(cutsDuringPlay, kRounds / 2);
+}
 
 TEST(PurchaseStorage, APurchaseTheStoreCannotCommitIsNotMade) {
     StoreDir dir;

@@ -12,7 +12,7 @@
 
 #include "platform/device/log.h"
 #include "platform/storage/key_value_store.h"
-#include "power_cut_vfs.h"
+#include "tests/support/power_cut_vfs.h"
 
 namespace ck {
 namespace {

@@ -1,6 +1,6 @@
 // The power-cut VFS: a pass-through shim over the default VFS that keeps each file's synced image.
 
-#include "power_cut_vfs.h"
+#include "tests/support/power_cut_vfs.h"
 
 #include <sqlite3.h>
 
@@ -49,18 +49,25 @@ struct PowerCutVfs::State {
         ShimFile& s = shim(f);
         if (s.owner->cut()) return SQLITE_IOERR_WRITE;
         ++s.owner->writes_;
-        return s.real->pMethods->xWrite(s.real, buf, n, at);
+        const int rc = s.real->pMethods->xWrite(s.real, buf, n, at);
+        if (rc == SQLITE_OK && s.path) {
+            s.owner->pending_[s.path].push_back(
+                {at, std::string(static_cast<const char*>(buf), static_cast<std::size_t>(n))});
+        }
+        return rc;
     }
     static int truncate(sqlite3_file* f, sqlite3_int64 size) {
         ShimFile& s = shim(f);
         if (s.owner->cut()) return SQLITE_IOERR_TRUNCATE;
-        return s.real->pMethods->xTruncate(s.real, size);
+        const int rc = s.real->pMethods->xTruncate(s.real, size);
+        if (rc == SQLITE_OK && s.path) s.owner->pending_[s.path].push_back({size, std::nullopt});
+        return rc;
     }
     static int sync(sqlite3_file* f, int flags) {
         ShimFile& s = shim(f);
         if (s.owner->cut()) return SQLITE_IOERR_FSYNC;
         const int rc = s.real->pMethods->xSync(s.real, flags);
-        if (rc == SQLITE_OK && s.path) s.owner->durable_[s.path] = contentsOf(s.path);
+        if (rc == SQLITE_OK && s.path) s.owner->applyPending(s.path);
         return rc;
     }
     static int fileSize(sqlite3_file* f, sqlite3_int64* size) {
@@ -124,7 +131,10 @@ struct PowerCutVfs::State {
         PowerCutVfs& o = owner(vfs);
         if (o.cut()) return SQLITE_IOERR_DELETE;
         const int rc = real()->xDelete(real(), name, syncDir);
-        if (rc == SQLITE_OK) o.durable_[name] = std::nullopt;
+        if (rc == SQLITE_OK) {
+            o.durable_[name] = std::nullopt;
+            o.pending_.erase(name);
+        }
         return rc;
     }
     static int access(sqlite3_vfs*, const char* name, int flags, int* out) {
@@ -158,6 +168,21 @@ PowerCutVfs::PowerCutVfs() {
 
 PowerCutVfs::~PowerCutVfs() {
     sqlite3_vfs_unregister(vfs_.get());
+}
+
+void PowerCutVfs::applyPending(const std::string& path) {
+    std::optional<std::string>& image = durable_[path];
+    if (!image) image.emplace();
+    for (const Change& c : pending_[path]) {
+        const auto at = static_cast<std::size_t>(c.at);
+        if (!c.data) {
+            image->resize(at);
+            continue;
+        }
+        if (image->size() < at + c.data->size()) image->resize(at + c.data->size(), '\0');
+        image->replace(at, c.data->size(), *c.data);
+    }
+    pending_.erase(path);
 }
 
 void PowerCutVfs::restoreDurableFiles() const {

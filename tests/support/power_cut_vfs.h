@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct sqlite3_vfs;
 
@@ -40,11 +41,19 @@ public:
 
 private:
     friend struct State;
+    void applyPending(const std::string& path);
     std::unique_ptr<sqlite3_vfs> vfs_;
     std::uint64_t writes_ = 0;
     std::uint64_t cutAt_ = UINT64_MAX;
     // What each file held at its last sync; nullopt once it was deleted before the cut.
     std::map<std::string, std::optional<std::string>> durable_;
+    // What was written to or truncated off each file since its last sync, in order: a truncation
+    // has no data and its size in `at`.
+    struct Change {
+        std::int64_t at;
+        std::optional<std::string> data;
+    };
+    std::map<std::string, std::vector<Change>> pending_;
 };
 
 }  // namespace ck::test
