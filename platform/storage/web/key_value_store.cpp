@@ -127,6 +127,7 @@ struct KeyValueStore::Impl {
     std::map<std::string, std::string, std::less<>> memory;
     std::uint64_t writes = 0;
     std::optional<std::string> writeError;
+    std::uint64_t failedWrites = 0;
 
     bool inBrowser() const { return !file.empty(); }
     std::string keyOf(std::string_view key) const { return prefix + std::string(key); }
@@ -136,6 +137,7 @@ struct KeyValueStore::Impl {
     // A write that did not happen: logged, and the first one is kept for writeError().
     void writeFailed(const std::string& what) {
         error(what);
+        ++failedWrites;
         if (!writeError) writeError = what;
     }
 };
@@ -254,6 +256,10 @@ std::vector<std::pair<std::string, std::string>> KeyValueStore::list() const {
 
 std::uint64_t KeyValueStore::writeCount() const {
     return impl_->writes;
+}
+
+std::uint64_t KeyValueStore::failedWriteCount() const {
+    return impl_->failedWrites;
 }
 
 std::optional<std::string> KeyValueStore::writeError() const {
