@@ -48,31 +48,23 @@ EM_JS(char*, ck_storage_get, (const char* key), {
     return out;
 });
 
-EM_JS(int, ck_storage_set, (const char* key, const char* value), {
-    try {
-        window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
-        return 1;
-    } catch (e) {
-        return 0;
-    }
-});
-
 // Sets every member of a JSON object of key -> value; all or none.
 EM_JS(int, ck_storage_set_all, (const char* entriesJson), {
     const entries = JSON.parse(UTF8ToString(entriesJson));
+    const keys = Object.keys(entries);
     const before = [];
     try {
-        for (const key of Object.keys(entries)) {
-            before.push([key, window.localStorage.getItem(key)]);
-            window.localStorage.setItem(key, entries[key]);
+        for (let i = 0; i < keys.length; ++i) {
+            before.push(window.localStorage.getItem(keys[i]));
+            window.localStorage.setItem(keys[i], entries[keys[i]]);
         }
         return 1;
     } catch (e) {
-        for (const [key, value] of before.reverse()) {
+        for (let i = before.length - 1; i >= 0; --i) {
             try {
-                if (value === null) window.localStorage.removeItem(key);
-                else window.localStorage.setItem(key, value);
-            } catch (ignored) {
+                if (before[i] === null) window.localStorage.removeItem(keys[i]);
+                else window.localStorage.setItem(keys[i], before[i]);
+            } catch (e2) {
             }
         }
         return 0;
