@@ -31,11 +31,22 @@ std::vector<std::string> splitLines(const std::string& text) {
     return lines;
 }
 
+// The default data directory of every child that is not given one, the same for the whole test
+// process: a test never reads or writes the saved game of the user running it, and tests run side
+// by side never share one (nor its lock).
+std::string testDataHome() {
+    static const TempDir home;
+    return home.str();
+}
+
 std::vector<std::string> childEnvironment(const EnvChanges& changes) {
     std::vector<std::string> env;
+    const bool ownDataHome = changes.count("XDG_DATA_HOME") == 0 && changes.count("HOME") == 0;
+    if (ownDataHome) env.push_back("XDG_DATA_HOME=" + testDataHome());
     for (char** e = environ; *e; ++e) {
         std::string entry = *e;
         std::string name = entry.substr(0, entry.find('='));
+        if (ownDataHome && name == "XDG_DATA_HOME") continue;
         if (changes.count(name) == 0) env.push_back(entry);
     }
     for (const auto& [name, value] : changes)

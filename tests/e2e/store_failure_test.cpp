@@ -295,6 +295,11 @@ TEST(StoreFailure, TwoGamesAtOnceOnOneDataDirectory) {
         EXPECT_EQ(second.err, inUse + "\n") << args[0];
         EXPECT_EQ(second.out, "") << args[0];
     }
+    // A replay plays a game of its own in memory, so it runs beside the game on the directory.
+    const std::string recording = (tmp.path() / "run.jsonl").string();
+    ASSERT_EQ(e2e::run({"autoplay", "--levels", "1", "--record", recording}).exitCode, 0);
+    e2e::RunResult replay = e2e::run({"script", recording, "--data-dir", d});
+    EXPECT_EQ(replay.exitCode, 0) << replay.err;
     // The prefs tool is how saves are edited, game or no game.
     EXPECT_EQ(e2e::run({"prefs", "set", "Volume", "1", "--data-dir", d}).exitCode, 0);
     // A game killed outright leaves no lock behind.
