@@ -18,6 +18,7 @@
 
 #include "game/scene/game_scene.h"
 #include "platform/core/math.h"
+#include "platform/core/ref.h"
 
 namespace ck {
 class AdSystem;
@@ -61,6 +62,9 @@ struct SessionOptions {
     bool echoLog = true;
     // Worker threads of the job scheduler (0: one per hardware thread).
     int jobThreads = 0;
+    // Something draws the scene. A run that nothing draws (autoplay) says false, and the
+    // particle effects then skip their particles (ck::ParticlesUndrawn).
+    bool drawn = true;
     // Saved settings written into the store before the game is built, as if a player had left
     // them there: a replay starts from the records its recording started from.
     std::vector<std::pair<std::string, std::string>> records;
@@ -118,7 +122,8 @@ public:
     GunManager* gunManager() const;
     GamePlay* gamePlay() const;
     RageSystem* rageSystem() const;
-    // The main camera (tagged "MainCamera"), or null if it has been switched off.
+    // The main camera (tagged "MainCamera"), or null if it has been switched off. The one found
+    // is kept while it stays usable (alive, on, still tagged), since finding it walks the scene.
     ck::Camera* camera() const;
 
     // --- running ---
@@ -156,4 +161,5 @@ private:
     ck::Vec2 pointerAt_{};
     std::vector<std::pair<std::string, std::string>> startingRecords_;
     SessionObserver* observer_ = nullptr;
+    mutable ck::Ref<ck::Camera> camera_;
 };
