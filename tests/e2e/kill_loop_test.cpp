@@ -109,6 +109,8 @@ TEST(KillLoop, NoKillLosesAnythingThatWasSaved) {
     std::mt19937 random(20261224);
     std::uniform_int_distribution<int> delayMs(0, 300);
     std::int64_t last = 0;
+    std::map<std::string, std::string> lastSettings;
+    int changed = 0;
     for (int n = 0; n < kills; ++n) {
         if (n % kKillsPerRound == 0) {
             fs::remove_all(dir);
@@ -133,10 +135,16 @@ TEST(KillLoop, NoKillLosesAnythingThatWasSaved) {
 
         const std::string when =
             "kill " + std::to_string(n + 1) + (autoplay ? " (autoplay)" : " (script)");
-        const std::int64_t now = wealth(storedSettings(dir, when), when);
+        const std::map<std::string, std::string> settings = storedSettings(dir, when);
+        const std::int64_t now = wealth(settings, when);
         ASSERT_GE(now, last) << when;
         last = now;
+        changed += settings != lastSettings;
+        lastSettings = settings;
     }
+    // The kills come while the games are storing, not before they start: most sessions stored
+    // something, so the sums above were checked against real progress.
+    EXPECT_GE(changed, kills / 2);
 }
 
 }  // namespace
