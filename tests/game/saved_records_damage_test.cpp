@@ -18,6 +18,7 @@
 #include "game/flow/update_structor.h"
 #include "platform/device/log.h"
 #include "platform/storage/key_value_store.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -57,9 +58,9 @@ int versionOf(const T& loaded, const T& v2, const T& v1, const T& fallback) {
 }
 
 TEST(SavedRecordsDamage, EveryRecordReadsAsWrittenOrAsItsPreviousVersionNeverAsAnother) {
-    std::string pattern = (fs::temp_directory_path() / "ck-flip-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern, file = dir / "prefs.sqlite";
+    const ck::test::TempDir temp("ck-flip");
+    ASSERT_FALSE(temp.path.empty());
+    const std::filesystem::path dir = temp.path, file = dir / "prefs.sqlite";
     {
         ck::Log log;
         log.setEcho(false);
@@ -123,8 +124,6 @@ TEST(SavedRecordsDamage, EveryRecordReadsAsWrittenOrAsItsPreviousVersionNeverAsA
     std::cout << "records after " << kFlips << " flips and " << kTruncations
               << " truncations: " << counts[3] << " as written, " << counts[2]
               << " as their previous version, " << counts[1] << " lost to their default\n";
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 }  // namespace

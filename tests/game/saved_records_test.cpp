@@ -23,6 +23,7 @@
 #include "platform/device/log.h"
 #include "platform/storage/key_value_store.h"
 #include "tests/support/killed_writer.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -402,9 +403,9 @@ TEST_F(SavedRecordsTest, UnknownTrackIds) {
 }
 
 TEST(DamagedRecordTest, ADamagedRecordWithoutAPreviousVersionIsKeptAndTheDefaultUsed) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ck-dmg-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const std::filesystem::path dir = pattern, file = dir / "prefs.sqlite";
+    const ck::test::TempDir temp("ck-dmg");
+    ASSERT_FALSE(temp.path.empty());
+    const std::filesystem::path dir = temp.path, file = dir / "prefs.sqlite";
     ck::Log log;
     log.setEcho(false);
     UpdateStructor castle = defaultTrack(kTowerHPTrack);
@@ -439,8 +440,6 @@ TEST(DamagedRecordTest, ADamagedRecordWithoutAPreviousVersionIsKeptAndTheDefault
     EXPECT_EQ(loadTrack(*store, log, kTowerHPTrack), defaultTrack(kTowerHPTrack));
     EXPECT_TRUE(log.contains(ck::LogLevel::Warning, "\"UpdateInfo1\" fails its checksum"));
     EXPECT_FALSE(store->has("UpdateInfo1.unreadable"));
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }
 
 // What the purchases below have paid for the levels below `level` of track `id`.
@@ -451,9 +450,9 @@ std::int64_t paidUpTo(int id, std::int32_t level) {
 }
 
 TEST(PurchaseKillTest, AKilledPurchaseLeavesBothTheTrackAndTheCoinsOrNeither) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ck-kill-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const std::filesystem::path dir = pattern, file = dir / "prefs.sqlite";
+    const ck::test::TempDir temp("ck-kill");
+    ASSERT_FALSE(temp.path.empty());
+    const std::filesystem::path dir = temp.path, file = dir / "prefs.sqlite";
     constexpr std::int32_t kCoins = 2'000'000'000;
     constexpr std::int32_t kLevels = 1000;  // step 0 keeps every level's effect in range
     {
@@ -505,8 +504,6 @@ TEST(PurchaseKillTest, AKilledPurchaseLeavesBothTheTrackAndTheCoinsOrNeither) {
     EXPECT_GE(levels, reported);
     EXPECT_LE(levels, reported + 1);  // at most the one purchase that had not been reported
     EXPECT_TRUE(log.takeLines().empty());
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }
 
 TEST(TrackPriceTest, PricesRisePerLevel) {

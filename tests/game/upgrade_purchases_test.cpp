@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <cmath>
 #include <cstdint>
@@ -19,6 +18,7 @@
 #include "game/weapons/weapon_looks.h"
 #include "platform/ui/image.h"
 #include "tests/support/power_cut_vfs.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -329,27 +329,13 @@ TEST(DamagedTrackPurchase, StepsOfMinusOneTakeTheDefaultsSoHitPointsAndRageStayP
     EXPECT_TRUE(s.log->contains(ck::LogLevel::Warning, "\"UpdateInfo0\""));
 }
 
-struct StoreDir {
-    StoreDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ck-buy-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path = pattern;
-    }
-    ~StoreDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    StoreDir(const StoreDir&) = delete;
-    StoreDir& operator=(const StoreDir&) = delete;
-    std::filesystem::path path;
-};
-
 TEST(PurchaseStorage, EveryAcknowledgedPurchaseSurvivesAPowerCutAtAnyMoment) {
     constexpr int kRounds = 16;
     const std::string keys[] = {"GameData", "UpdateInfo0", "UpdateInfo1", "UpdateInfo2"};
     int cutsDuringPlay = 0;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        StoreDir dir;
+        ck::test::TempDir dir("ck-buy");
         ASSERT_FALSE(dir.path.empty());
         std::map<std::string, std::optional<std::string>> acknowledged;
         {
@@ -387,7 +373,7 @@ TEST(PurchaseStorage, EveryAcknowledgedPurchaseSurvivesAPowerCutAtAnyMoment) {
 }
 
 TEST(PurchaseStorage, APurchaseTheStoreCannotCommitIsNotMade) {
-    StoreDir dir;
+    ck::test::TempDir dir("ck-buy");
     ASSERT_FALSE(dir.path.empty());
     Options o = atLevel(kCastle, 2, 5000);
     o.storeFile = dir.path / "prefs.sqlite";

@@ -2,7 +2,6 @@
 // cut at a different moment of a stream of writes and purchases in each round. Every commit the
 // store acknowledged must be there after the restart, and the store must open clean.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -13,32 +12,19 @@
 #include "platform/device/log.h"
 #include "platform/storage/key_value_store.h"
 #include "tests/support/power_cut_vfs.h"
+#include "tests/support/temp_dir.h"
 
 namespace ck {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "ck-power-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    fs::path path;
-};
-
 TEST(PowerCutTest, EveryAcknowledgedCommitSurvivesACutAtAnyMoment) {
     constexpr int kRounds = 40;
     int cutsDuringWork = 0;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        TempDir dir;
+        test::TempDir dir("ck-power");
         ASSERT_FALSE(dir.path.empty());
         const fs::path file = dir.path / "prefs.sqlite";
         std::mt19937 random(static_cast<std::uint32_t>(round) * 7919u + 17u);
