@@ -146,7 +146,9 @@ TEST(KillLoop, NoKillLosesAnythingThatWasSaved) {
         const std::int64_t now = wealth(settings, when);
         ASSERT_GE(now, last) << when;
         last = now;
-        if (mustStore) EXPECT_NE(settings, lastSettings) << when << ": the purchase was lost";
+        if (mustStore) {
+            EXPECT_NE(settings, lastSettings) << when << ": the purchase was lost";
+        }
         lastSettings = settings;
     }
 }
