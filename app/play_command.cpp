@@ -109,6 +109,7 @@ int runWindowedPlay(const PlayOptions& p, const CommonOptions& commonIn) {
     }
     ck::WindowSound sound = ck::openWindowSound();
     options.mixer = sound.mixer;
+    options.window = true;
     GameSession session(options);
     requirePersistentStore(session, common);
     session.log().setEchoLevel(ck::LogLevel::Warning);
@@ -119,8 +120,10 @@ int runWindowedPlay(const PlayOptions& p, const CommonOptions& commonIn) {
     window->onPointerDown = [&session](ck::Vec2 px) { session.pointerDown(px); };
     window->onPointerMove = [&session](ck::Vec2 px) { session.pointerMove(px); };
     window->onPointerUp = [&session](ck::Vec2) { session.pointerUp(); };
-    // Escape is the pause control while a level runs, and resumes a paused game.
+    // Escape is the pause control while a level runs, and resumes a paused game; on the settings
+    // screen it goes back from it first.
     window->onEscape = [&session] {
+        if (session.tap("SettingsBack").empty()) return;
         if (session.tap("Pause").empty()) return;
         session.tap("Resume");
     };

@@ -1,4 +1,5 @@
 // Payment and refusal of coin purchases.
+#include "game/flow/game_events.h"
 #include "game/castle/coin_purchase.h"
 
 #include <algorithm>
@@ -20,4 +21,9 @@ void refuseForMoney(GameManager& game) {
     if (ck::Log* log = game.scene().system<ck::Log>()) log->info(kNotEnoughMoney);
     if (MassageCenter* box = game._massageCenter.get())
         box->SendMassage(std::string(kNotEnoughMoney));
+    if (GameEvents* events = gameEvents(game.scene())) events->OnPurchase.invoke(false);
+}
+
+void announcePurchase(GameManager& game) {
+    if (GameEvents* events = gameEvents(game.scene())) events->OnPurchase.invoke(true);
 }

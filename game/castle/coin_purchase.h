@@ -21,3 +21,6 @@ std::int32_t coinsAfterPaying(std::int32_t coins, std::int32_t price);
 
 // Writes "Not Enough Money!" to the log and shows it in the message box.
 void refuseForMoney(GameManager& game);
+
+// Tells the game's cues that a purchase went through (the refusal tells them by itself).
+void announcePurchase(GameManager& game);

@@ -45,6 +45,7 @@ bool buyLevel(GameManager& game, int trackId, UpdateStructor& track, Effect effe
     data.Coin = coinsAfterPaying(data.Coin, price);
     levels.SetGameData(data);
     if (UIManager* ui = game.uiManager.get()) ui->UpdateUI();
+    announcePurchase(game);
     return true;
 }
 

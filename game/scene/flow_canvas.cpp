@@ -333,3 +333,17 @@ void buildFlowCanvas(ck::Scene& scene, FlowObjects& flow) {
                                     ck::UiRect(kCentre, {0, 200}, {400, 160}), "OK"));
     flow.massageCenter = ck::ref(massage);
 }
+
+ck::Object& buildCanvasScreen(ck::Scene& scene, const std::string& name, ck::Object& parent) {
+    const UiPictures pic;
+    return screen(scene, pic, name, parent, false).object();
+}
+
+ck::Button& buildCanvasButton(ck::Scene& scene, const std::string& name, ck::Object& parent,
+                              const ck::UiRect& rect, const std::string& caption,
+                              float captionSize, ck::TextLabel** captionLabel) {
+    const UiPictures pic;
+    ck::Button& b = button(scene, pic, name, parent, rect, caption, true, captionSize);
+    if (captionLabel) *captionLabel = b.object().child(0).get<ck::TextLabel>();
+    return b;
+}

@@ -7,6 +7,7 @@
 
 #include "game/castle/tower.h"
 #include "game/enemies/enemy_generator.h"
+#include "game/feel/interstitial_card.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_manager.h"
 #include "game/flow/ui_manager.h"
@@ -53,6 +54,7 @@ GameSession::GameSession(SessionOptions options)
     addSystems();
     loop_ = std::make_unique<ck::FrameLoop>(*scene_);
     objects_ = buildGameScene(*scene_);
+    if (InterstitialCard* card = objects_.feel.interstitial.get()) card->drawn = options_.window;
 }
 
 GameSession::~GameSession() = default;

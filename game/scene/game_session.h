@@ -59,6 +59,8 @@ struct SessionOptions {
     bool echoLog = true;
     // Worker threads of the job scheduler (0: one per hardware thread).
     int jobThreads = 0;
+    // The game is drawn in a window: what only a window shows (the interstitial card) is on.
+    bool window = false;
 };
 
 class GameSession {

@@ -353,6 +353,29 @@ TEST_F(UiFixture, TapButtonPressesOnlyShownInteractableButtonsAndSaysWhy) {
     EXPECT_EQ(locked.pressCount(), 0u);
 }
 
+// Someone that only listens to taps, as the game's sounds do.
+struct TapListener {
+    std::vector<std::string> heard;
+    void onTap(ck::Button& b) { heard.push_back(b.object().name() + ":" + std::to_string(b.pressCount())); }
+};
+
+TEST_F(UiFixture, EveryTapIsAnnouncedJustBeforeItsPressButCodePressesAreNot) {
+    ck::Button& b = button("B", canvas, ck::UiRect({0.5f, 0.5f}, {0, 0}, {200, 200}));
+    TapListener listener;
+    ui.onTap.subscribe(listener, &TapListener::onTap);
+    ck::Vec2 on{540, 960}, off{50, 50};
+    EXPECT_TRUE(ui.pointerDown(on));
+    EXPECT_TRUE(ui.pointerUp(on));
+    EXPECT_TRUE(ui.pointerDown(on));
+    EXPECT_TRUE(ui.pointerUp(off));  // cancelled: no tap
+    EXPECT_TRUE(ui.tap(on));
+    EXPECT_EQ(ui.tapButton("B"), "");
+    EXPECT_EQ(ui.tapButton("Missing"), "no button named Missing");
+    b.press();
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{"B:0", "B:1", "B:2"}));
+    EXPECT_EQ(b.pressCount(), 4u);
+}
+
 // --- animation controller ---
 
 TEST(AnimationControllerTest, RecordsPlayedStatesAndHoldsFlags) {

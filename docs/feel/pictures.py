@@ -1,0 +1,81 @@
+#!/usr/bin/env python3
+"""Makes the before/after pictures of docs/feel/ with a build of chromakeep.
+
+    xvfb-run -a -s "-screen 0 1280x1024x24" docs/feel/pictures.py ./build/default/chromakeep after
+
+The menu and the level are the README's scripted sessions; rage mode and the result screen come
+from a small player that talks to `chromakeep play --script /dev/stdin`, one state at a time: it
+aims a little ahead of the nearest enemy of the ammunition's colour that stands clear of the
+other colour, and lets go (flipping the colour) when there is none. The game plays the same with
+and without its cues, so every build reaches rage mode and the win at the same moments.
+"""
+import json
+import os
+import subprocess
+import sys
+
+
+def run(binary, name, tag, script_lines=None, player=None):
+    shot = f"docs/feel/{name}-{tag}.png"
+    args = [binary, "play", "--in-memory", "--seed", "1", "--screen", "540x960", "--script",
+            "/dev/stdin", "--frames", "2", "--screenshot", shot]
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy", LIBGL_ALWAYS_SOFTWARE="1")
+    p = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                         stderr=subprocess.DEVNULL, text=True, env=env)
+
+    def ask(command):
+        p.stdin.write(json.dumps(command) + "\n")
+        p.stdin.flush()
+        return json.loads(p.stdout.readline())
+
+    for line in script_lines or []:
+        ask(json.loads(line))
+    if player:
+        player(ask)
+    p.stdin.close()
+    if p.wait() != 0:
+        sys.exit(f"{binary} failed on {name}")
+
+
+def aiming(until_rage):
+    def player(ask):
+        ask({"do": "tap", "button": "Play"})
+        held = False
+        for _ in range(400):
+            s = ask({"do": "state"})
+            if s["panels"]["result"]:
+                return
+            if until_rage and s["rage"]["active"]:
+                ask({"do": "seconds", "t": 0.3})
+                return
+            alive = [e for e in s["enemies"] if e["alive"]]
+
+            def clear(e):
+                return all(abs(o["pos"][0] - e["pos"][0]) + abs(o["pos"][2] - e["pos"][2]) > 3
+                           for o in alive if o["colour"] != e["colour"])
+
+            mine = [e for e in alive if e["colour"] == s["ammo"] and clear(e)]
+            if mine:
+                x, _, z = min(mine, key=lambda e: e["pos"][2])["pos"]
+                ask({"do": "move" if held else "press", "world": [x, 0, z - 3.5]})
+                held = True
+            elif held:
+                ask({"do": "release"})
+                held = False
+            ask({"do": "seconds", "t": 0.1})
+    return player
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    binary, tag = sys.argv[1], sys.argv[2]
+    run(binary, "menu", tag, ['{"do":"frames","n":2}'])
+    with open("docs/screenshot.jsonl") as f:
+        run(binary, "level", tag, f.read().splitlines())
+    run(binary, "rage", tag, player=aiming(True))
+    run(binary, "result", tag, player=aiming(False))
+
+
+if __name__ == "__main__":
+    main()
