@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/feel/cue_clock.h"
+#include "game/feel/cue_support.h"
 #include "game/flow/game_events.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"

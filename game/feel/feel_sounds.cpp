@@ -1,7 +1,7 @@
 // Feel sounds: who tells them to play, and on which of its own channels.
 #include "game/feel/feel_sounds.h"
 
-#include "game/feel/cue_clock.h"
+#include "game/feel/cue_support.h"
 #include "game/flow/game_events.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_manager.h"

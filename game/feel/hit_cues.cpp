@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/feel/cue_clock.h"
+#include "game/feel/cue_support.h"
 #include "game/feel/settings_panel.h"
 #include "game/flow/game_events.h"
 #include "platform/core/object.h"

@@ -1,5 +1,6 @@
-// Small helpers shared by the game's cues: their time and where a world point shows on the cue
-// layer. Cues run on real time, so they finish (and vanish) even while the game is paused.
+// What the game's cues share: their time, where a world point shows on the cue layer, their
+// colours and their subscriptions. Cues run on real time, so they finish (and vanish) even while
+// the game is paused.
 #pragma once
 
 #include <optional>

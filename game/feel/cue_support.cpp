@@ -1,5 +1,5 @@
-// Cue time and placement.
-#include "game/feel/cue_clock.h"
+// Cue time, placement and colours.
+#include "game/feel/cue_support.h"
 
 #include <cmath>
 
