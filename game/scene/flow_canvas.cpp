@@ -100,6 +100,9 @@ ck::Image& panel(ck::Scene& scene, const UiPictures& pic, const std::string& nam
     return o.add<ck::Image>(pic.panel);
 }
 
+// Window height (pixels) of a landscape window whose whole layout still reads.
+constexpr float kSmallestReadableHeight = 400;
+
 // Margins far beyond any window's canvas, for pictures that must cover the whole of it.
 constexpr float kBeyond = 4000;
 
@@ -296,7 +299,9 @@ void buildResult(ck::Scene& scene, const UiPictures& pic, ck::Object& canvas, Fl
 void buildFlowCanvas(ck::Scene& scene, FlowObjects& flow) {
     const UiPictures pic;
     ck::Object& canvas = scene.createObject("Canvas", nullptr, false);
-    canvas.add<ck::Canvas>();
+    // Below the scale of a landscape window 400 px high, the smallest at which the layout's
+    // texts and controls still read, the screens keep that scale and are cut at the edges.
+    canvas.add<ck::Canvas>().minScale = kSmallestReadableHeight / ck::Canvas::kReferenceResolution.y;
     canvas.add<CanvasFit>();
     flow.canvas = canvas.ref();
 
