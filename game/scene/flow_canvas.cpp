@@ -247,8 +247,14 @@ void buildPlay(ck::Scene& scene, const UiPictures& pic, ck::Object& canvas, Flow
         ammo.add<ck::Image>(ck::Sprite(ck::paint::circle("NextBullet", 64, {1, 1, 1, 1})));
     next.raycastTarget = false;
     flow.nextBullet = ck::ref(next);
+    // The pool's running count, after a small caption that says what it counts.
+    ck::TextLabel& unitsCaption = label(scene, "UnitCountCaption", p,
+                                        ck::UiRect({0, 0}, {40, 230}, {150, 60}, {0, 0}),
+                                        "Spawned", 30);
+    unitsCaption.alignment = ck::TextAlign::Left;
+    unitsCaption.color = {1, 1, 1, 0.55f};
     ck::TextLabel& units =
-        label(scene, "UnitCount", p, ck::UiRect({0, 0}, {40, 230}, {300, 60}, {0, 0}), "0", 36);
+        label(scene, "UnitCount", p, ck::UiRect({0, 0}, {190, 230}, {200, 60}, {0, 0}), "0", 36);
     units.alignment = ck::TextAlign::Left;
     units.color = {1, 1, 1, 0.7f};
     flow.unitCount = ck::ref(units);
