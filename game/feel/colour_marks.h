@@ -57,7 +57,7 @@ private:
     void update();
 };
 
-// The two symbols, a soft white with a dark rim so they read over either colour, the field and the sky,
-// in every kind of colour vision. Square, `size` pixels a side.
+// The two symbols, a soft white with a dark rim so they read over either colour, the field and the
+// sky, in every kind of colour vision. Square, `size` pixels a side.
 ck::TexturePtr crestPicture(int size);
 ck::TexturePtr shieldPicture(int size);

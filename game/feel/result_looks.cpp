@@ -70,7 +70,8 @@ void BonusPanelLook::onFrame() {
     // Dimmed, not faded: the field must not show through the card.
     const float shade = collectable ? 1.0f : 0.6f;
     if (ck::Image* c = card.get()) c->color = {shade, shade, shade, 1};
-    if (ck::Object* n = note.get(); n && n->activeSelf() == collectable) n->setActivation(!collectable);
+    if (ck::Object* n = note.get(); n && n->activeSelf() == collectable)
+        n->setActivation(!collectable);
 }
 
 void BonusPanelLook::remapRefs(const ck::RefRemap& r) {

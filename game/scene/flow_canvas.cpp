@@ -248,9 +248,9 @@ void buildPlay(ck::Scene& scene, const UiPictures& pic, ck::Object& canvas, Flow
     next.raycastTarget = false;
     flow.nextBullet = ck::ref(next);
     // The pool's running count, after a small caption that says what it counts.
-    ck::TextLabel& unitsCaption = label(scene, "UnitCountCaption", p,
-                                        ck::UiRect({0, 0}, {40, 230}, {150, 60}, {0, 0}),
-                                        "Spawned", 30);
+    ck::TextLabel& unitsCaption =
+        label(scene, "UnitCountCaption", p, ck::UiRect({0, 0}, {40, 230}, {150, 60}, {0, 0}),
+              "Spawned", 30);
     unitsCaption.alignment = ck::TextAlign::Left;
     unitsCaption.color = {1, 1, 1, 0.55f};
     ck::TextLabel& units =
@@ -307,7 +307,8 @@ void buildFlowCanvas(ck::Scene& scene, FlowObjects& flow) {
     ck::Object& canvas = scene.createObject("Canvas", nullptr, false);
     // Below the scale of a landscape window 400 px high, the smallest at which the layout's
     // texts and controls still read, the screens keep that scale and are cut at the edges.
-    canvas.add<ck::Canvas>().minScale = kSmallestReadableHeight / ck::Canvas::kReferenceResolution.y;
+    canvas.add<ck::Canvas>().minScale =
+        kSmallestReadableHeight / ck::Canvas::kReferenceResolution.y;
     canvas.add<CanvasFit>();
     flow.canvas = canvas.ref();
 

@@ -9,8 +9,8 @@
 #include "game/scene/economy_ui.h"
 #include "game/scene/shop_objects.h"
 #include "platform/render/paint.h"
-#include "platform/ui/text_label.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/text_label.h"
 
 namespace {
 
@@ -30,11 +30,11 @@ constexpr ck::Color kHintBack{0.1f, 0.1f, 0.16f, 0.92f};
 // A ribbon (a rounded strip with a line of text on it), built hidden.
 ck::TextLabel& ribbon(ck::Scene& scene, const std::string& name, ck::Object& parent,
                       const ck::UiRect& rect, ck::Color back, const std::string& text, float size) {
-    ck::Image& strip = picture(scene, name, parent, rect,
-                               ck::paint::roundedRect(name, 64, 32, 12, back), false);
+    ck::Image& strip =
+        picture(scene, name, parent, rect, ck::paint::roundedRect(name, 64, 32, 12, back), false);
     strip.sprite.border = 12;  // round ends at any width
-    ck::TextLabel& label = economy_ui::label(scene, name + "Text", strip.object(),
-                                             ck::UiRect().stretch(), text, size);
+    ck::TextLabel& label =
+        economy_ui::label(scene, name + "Text", strip.object(), ck::UiRect().stretch(), text, size);
     label.wrap = false;  // wider than the strip rather than on two lines over the picture
     return label;
 }
@@ -124,9 +124,9 @@ ResultObjects buildResultContents(ck::Scene& scene, ck::Object& resultPanel, ck:
     out.extraGift = ck::ref(gift);
 
     // The bonus panel says when there is nothing to collect (see BonusPanelLook).
-    ck::TextLabel& note = label(scene, "ExtraBonusNote", extraBouns,
-                                ck::UiRect({0.5f, 0}, {0, 185}, {860, 50}, {0.5f, 0}),
-                                kNothingToCollect, 34);
+    ck::TextLabel& note =
+        label(scene, "ExtraBonusNote", extraBouns,
+              ck::UiRect({0.5f, 0}, {0, 185}, {860, 50}, {0.5f, 0}), kNothingToCollect, 34);
     note.color = {0.8f, 0.82f, 0.9f, 0.8f};
     BonusPanelLook& look = extraBouns.add<BonusPanelLook>();
     look.button = out.extraBounsBTN;
@@ -140,8 +140,8 @@ ResultObjects buildResultContents(ck::Scene& scene, ck::Object& resultPanel, ck:
                                    kWinColour, kUnlockedBanner, 56);
     banner.bold = true;
     banner.color = kRibbonText;
-    ck::TextLabel& hint = ribbon(scene, "UnlockedHint", resultPanel, column(1100, {700, 64}),
-                                 kHintBack, "", 36);
+    ck::TextLabel& hint =
+        ribbon(scene, "UnlockedHint", resultPanel, column(1100, {700, 64}), kHintBack, "", 36);
     notice.banner = banner.object().parent()->ref();
     notice.hint = hint.object().parent()->ref();
     notice.hintText = ck::ref(hint);

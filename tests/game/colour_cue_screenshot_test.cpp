@@ -5,7 +5,8 @@
 // colours must stand out from the field (contrast ratio 3:1 or more) and the two walkers' marks
 // must differ in shape. Skips, saying why, only where no display exists at all.
 //
-//   xvfb-run -a -s "-screen 0 1280x1024x24" ./build/default/ck_game_tests --gtest_filter='ColourCue*'
+//   xvfb-run -a -s "-screen 0 1280x1024x24" ./build/default/ck_game_tests
+//   --gtest_filter='ColourCue*'
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,7 +30,6 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
-constexpr int kWidth = 540, kHeight = 960;
 
 using Matrix = std::array<std::array<float, 3>, 3>;
 struct Vision {
@@ -64,7 +64,8 @@ float luminance(ck::Rgba8 p, const Vision& vision) {
     float l = 0;
     for (int i = 0; i < 3; ++i) {
         float c = 0;
-        for (int j = 0; j < 3; ++j) c += vision.m[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] * rgb[j];
+        for (int j = 0; j < 3; ++j)
+            c += vision.m[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] * rgb[j];
         l += weight[i] * std::clamp(c, 0.0f, 1.0f);
     }
     return l;
@@ -100,8 +101,8 @@ std::vector<bool> shapeAt(const Picture& p, ck::Vec2 c, int r, const Vision& v) 
     std::vector<bool> mask;
     for (int y = -r; y <= r; ++y)
         for (int x = -r; x <= r; ++x)
-            mask.push_back(luminance(p.at(static_cast<int>(c.x) + x, static_cast<int>(c.y) + y), v) >
-                           0.6f);
+            mask.push_back(
+                luminance(p.at(static_cast<int>(c.x) + x, static_cast<int>(c.y) + y), v) > 0.6f);
     return mask;
 }
 
@@ -123,18 +124,8 @@ float overlap(const std::vector<bool>& a, const std::vector<bool>& b) {
     return either ? static_cast<float>(both) / static_cast<float>(either) : 1.0f;
 }
 
-class ColourCuePicture : public ::testing::Test {
+class ColourCuePicture : public test_window::HiddenWindowSuite<540, 960> {
 protected:
-    static void SetUpTestSuite() {
-        test_window::HiddenWindow w = test_window::openHiddenWindow(kWidth, kHeight);
-        window_ = std::move(w.window);
-        renderer_ = std::move(w.renderer);
-        skipReason_ = w.skipReason;
-    }
-    static void TearDownTestSuite() {
-        renderer_.reset();
-        window_.reset();
-    }
     void SetUp() override {
         if (!renderer_) GTEST_SKIP() << skipReason_;
         SessionOptions o;
@@ -145,8 +136,9 @@ protected:
         s().advance(kFrame);
         ASSERT_EQ(s().tap("Play"), "");
         s().advance(kFrame);
-        red = &walker(bulletType::Red, {-3, 0, 16});
-        blue = &walker(bulletType::Blue, {3, 0, 16});
+        red = session_test::spawnWalker(s(), bulletType::Red, {-3, 0, 16});
+        blue = session_test::spawnWalker(s(), bulletType::Blue, {3, 0, 16});
+        ASSERT_TRUE(red && blue);
         // Stand still, so each picture shows them where they were placed.
         red->moving = blue->moving = false;
         s().advance(kFrame);
@@ -160,26 +152,10 @@ protected:
         EXPECT_TRUE(renderer_->readPixels(p.px, p.w, p.h));
         return p;
     }
-    Enemy& walker(bulletType colour, ck::Vec3 at) {
-        const auto& t = s().objects().enemyTemplates;
-        s().generator()->Spawn(colour == bulletType::Red ? t.red : t.blue, at);
-        Enemy* found = nullptr;
-        for (Enemy* e : session_test::liveEnemies(s()))
-            if (e->type == colour && ck::length(e->object().position() - at) < 1) found = e;
-        EXPECT_NE(found, nullptr);
-        return *found;
-    }
-    ck::Vec2 onScreen(ck::Vec3 world) {
-        auto p = s().worldToScreen(world);
-        EXPECT_TRUE(p.has_value());
-        return p.value_or(ck::Vec2{});
-    }
+    ck::Vec2 onScreen(ck::Vec3 world) { return session_test::screenPoint(s(), world); }
     // The enemy's mark object (child 2 of its body).
     ck::Object& mark(Enemy& e) { return e.object().child(2); }
 
-    static inline std::unique_ptr<ck::Window> window_;
-    static inline std::unique_ptr<ck::GlRenderer> renderer_;
-    static inline std::string skipReason_;
     std::unique_ptr<GameSession> session;
     Enemy* red = nullptr;
     Enemy* blue = nullptr;

@@ -124,14 +124,17 @@ TEST_F(ColourMarksTest, AShotInFlightCarriesItsColoursSymbol) {
         frames(1);
         std::vector<ck::SpriteDisplay*> displays;
         for (const auto& root : s.scene().roots())
-            for (ck::SpriteDisplay* d : root->inChildren<ck::SpriteDisplay>()) displays.push_back(d);
+            for (ck::SpriteDisplay* d : root->inChildren<ck::SpriteDisplay>())
+                displays.push_back(d);
         for (ck::SpriteDisplay* d : displays) {
             if (d->object().name() != "ColourMark" || !d->object().parent() ||
                 d->object().parent()->name().find("Flight") == std::string::npos)
                 continue;
             const Shows what = shows(d);
-            if (what == symbolOf(ammo)) ++marked;
-            else if (what != Shows::Nothing) ++other;
+            if (what == symbolOf(ammo))
+                ++marked;
+            else if (what != Shows::Nothing)
+                ++other;
         }
     }
     s.pointerUp();
@@ -166,8 +169,8 @@ TEST_F(ColourMarksTest, TheSettingsSwitchTurnsEveryMarkOffAndOnAgain) {
 }
 
 TEST(ColourMarksStored, ACueSwitchedOffStaysOffInTheNextGame) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("ck_colour_marks_" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("ck_colour_marks_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto file = dir / "store.sqlite";
     {

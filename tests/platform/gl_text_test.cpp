@@ -3,7 +3,8 @@
 // the 1080 x 1920 layout is scaled to a fifth, and their strokes measured from the pixels read
 // back. A stroke narrower than one pixel smears into a faint grey that vanishes ("re ease").
 //
-//   xvfb-run -a -s "-screen 0 1280x1024x24" ./build/default/ck_platform_tests --gtest_filter='GlText*'
+//   xvfb-run -a -s "-screen 0 1280x1024x24" ./build/default/ck_platform_tests
+//   --gtest_filter='GlText*'
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 
 namespace {
 
+// The window of the suite (GlTextTest's size).
 constexpr ck::Vec2 kLandscape{711, 400};
 
 // A white label on black: ink is a pixel's brightness, 0..1.
@@ -90,19 +92,8 @@ std::vector<Stroke> strokes(int lines, int length, const std::function<float(int
     return out;
 }
 
-class GlTextTest : public ::testing::Test {
+class GlTextTest : public test_window::HiddenWindowSuite<711, 400> {
 protected:
-    static void SetUpTestSuite() {
-        test_window::HiddenWindow w = test_window::openHiddenWindow(
-            static_cast<int>(kLandscape.x), static_cast<int>(kLandscape.y));
-        window_ = std::move(w.window);
-        renderer_ = std::move(w.renderer);
-        skipReason_ = w.skipReason;
-    }
-    static void TearDownTestSuite() {
-        renderer_.reset();
-        window_.reset();
-    }
     void SetUp() override {
         if (!renderer_) GTEST_SKIP() << skipReason_;
         ck::Object& ui = scene.createObject("Canvas");
@@ -125,10 +116,6 @@ protected:
         EXPECT_TRUE(renderer_->readPixels(p.px, p.w, p.h));
         return p;
     }
-
-    static inline std::unique_ptr<ck::Window> window_;
-    static inline std::unique_ptr<ck::GlRenderer> renderer_;
-    static inline std::string skipReason_;
 
     ck::Scene scene;
     ck::FrameLoop loop{scene};

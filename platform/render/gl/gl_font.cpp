@@ -100,7 +100,8 @@ bool bake(const unsigned char* font, float px, int width, int height, float gain
     stbtt_PackEnd(&pc);
     if (gain > 1)
         for (unsigned char& v : pixels)
-            v = static_cast<unsigned char>(std::min(255.0f, std::round(static_cast<float>(v) * gain)));
+            v = static_cast<unsigned char>(
+                std::min(255.0f, std::round(static_cast<float>(v) * gain)));
 
     out.width = width;
     out.height = height;
@@ -141,9 +142,9 @@ struct FontAtlas::Impl {
     const GlyphSet* crispSet(int px) {
         auto [it, made] = crisp.try_emplace(px);
         if (made) {
-            const float darken = std::clamp((kUndarkenedPx - static_cast<float>(px)) /
-                                                (kUndarkenedPx - FontAtlas::kMinTextPx),
-                                            0.0f, 1.0f);
+            const float darken = std::clamp(
+                (kUndarkenedPx - static_cast<float>(px)) / (kUndarkenedPx - FontAtlas::kMinTextPx),
+                0.0f, 1.0f);
             const float gain = 1 + (kStemDarkening - 1) * darken;
             // A quarter of the main atlas holds every glyph at up to kCrispMaxPx.
             if (!bake(data.data(), static_cast<float>(px), kAtlasW / 4, kAtlasH / 4, gain, false,
