@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets. The first two targets are the README's set-up commands.
-.PHONY: play test asan-test build deps clean bench
+.PHONY: play test asan-test build deps clean bench web web-play
 
 JOBS ?= $(shell nproc)
 
@@ -22,6 +22,19 @@ asan-test: deps
 build: deps
 	cmake --preset default >/dev/null
 	cmake --build --preset default -j $(JOBS)
+
+# The game as a web page in build/web/ (index.html, chromakeep.js, chromakeep.wasm, fonts), built
+# with Debian's emscripten; Bullet for WebAssembly is built once into ~/.cache (scripts/web-bullet).
+export NODE_PATH := /usr/share/nodejs
+web: deps
+	@bullet="$$(JOBS=$(JOBS) scripts/web-bullet)" && \
+	emcmake cmake -S . -B build/web-cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
+		-DCK_BULLET_WEB="$$bullet" -DCK_WEB_OUT="$(CURDIR)/build/web" >/dev/null
+	cmake --build build/web-cmake -j $(JOBS)
+
+# Serves build/web on this machine only and prints the address to open.
+web-play: web
+	scripts/web-serve build/web
 
 bench: build
 	@for b in build/default/bench_*; do echo "== $$b"; $$b; done

@@ -312,20 +312,20 @@ void AutoPlayer::playField(GameSession& s) {
 
 void AutoPlayer::menu(GameSession& s) {
     const int have = coins(s);
-    // The cheapest upgrade in reach first.
+    // The upgrade the strategy picks first.
     static constexpr const char* kUpgrades[] = {"UpgradeFireRate", "UpgradeCastle", "UpgradeRage"};
-    const char* best = nullptr;
-    int bestPrice = 0;
-    for (const char* name : kUpgrades) {
-        std::optional<int> price = shownPrice(s, std::string(name) + "Price");
-        if (!price || *price > have || !usable(s, name)) continue;
-        if (!best || *price < bestPrice) {
-            best = name;
-            bestPrice = *price;
-        }
+    UpgradeOffer offers[3];
+    if (const GameManager* gm = s.gameManager()) {
+        const UpdateStructor* tracks[] = {&gm->fireRateUpdateInfo, &gm->towerUpdateInfo,
+                                          &gm->rageUpdateInfo};
+        for (std::size_t i = 0; i < 3; ++i)
+            offers[i] = {shownPrice(s, std::string(kUpgrades[i]) + "Price"),
+                         usable(s, kUpgrades[i]), tracks[i]->currentLevel, tracks[i]->step};
     }
+    const std::optional<std::size_t> pick = chooseUpgrade(strategy_, offers, have);
+    const char* best = pick ? kUpgrades[*pick] : nullptr;
     if (best && tap(s, best)) return;
-    if (!shopVisited_) {
+    if (!shopVisited_ && buysWeapons(strategy_)) {
         // Worth a look when the coins reach the cheapest item not bought yet.
         const GameData data = savedGame(s);
         int cheapest = std::numeric_limits<int>::max();
@@ -337,7 +337,7 @@ void AutoPlayer::menu(GameSession& s) {
             }
         };
         consider(data.WeaponPurchased, "ShopWeapon", 3);
-        consider(data.TowerPurchased, "ShopCastle", 2);
+        if (buysCastles(strategy_)) consider(data.TowerPurchased, "ShopCastle", 2);
         shopVisited_ = true;
         if (have >= cheapest && tap(s, "Shop")) return;
     }
@@ -349,7 +349,7 @@ void AutoPlayer::shop(GameSession& s) {
     const bool weaponPage = on(s.objects().shop.weaponRow);
     const int count = weaponPage ? 3 : 2;
     const std::string prefix = weaponPage ? "ShopWeapon" : "ShopCastle";
-    for (int id = 1; id <= count; ++id) {
+    for (int id = 1; id <= count && (weaponPage || buysCastles(strategy_)); ++id) {
         std::string name = prefix + std::to_string(id);
         std::optional<int> price = shownPrice(s, name + "Price");
         if (price && *price <= have && usable(s, name) && tap(s, name.c_str())) return;

@@ -6,8 +6,9 @@
 // the target by the shot's flight, and releases (which flips the colour) when the nearest threat
 // is of the other colour. Projectiles already on their way are counted against their target, so it
 // moves on to the next enemy instead of pouring shots into one that is about to fall. Between
-// levels it buys the cheapest upgrade it can afford until it can afford none, visits the shop when
-// an item might be in reach, and starts the next level.
+// levels it spends by its strategy (auto_player_strategy.h; by default the cheapest upgrade it can
+// afford until it can afford none), visits the shop when an item it buys might be in reach, and
+// starts the next level.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/auto_player_strategy.h"
 #include "app/game_state.h"
 #include "game/weapons/bullet_type.h"
 #include "platform/core/math.h"
@@ -32,6 +34,8 @@ public:
         float arrival = 0;  // a projectile lands once it is this close to its aim point
         float ahead = 0;    // the aim point lies this far beyond the ground point (world z)
     };
+
+    explicit AutoPlayer(Strategy strategy = Strategy::Cheapest) : strategy_(strategy) {}
 
     // Acts once; call it between frames.
     void act(GameSession& session);
@@ -80,6 +84,7 @@ private:
     bool weaponPageSeen_ = false;
     bool castlePageSeen_ = false;
     std::uint64_t taps_ = 0;
+    Strategy strategy_;
 };
 
 }  // namespace app

@@ -12,6 +12,7 @@
 
 #include "app/auto_player.h"
 #include "app/game_state.h"
+#include "app/session_recorder.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_manager.h"
 #include "game/scene/game_session.h"
@@ -22,11 +23,8 @@ namespace app {
 
 namespace {
 
-// Fixed frames of a 60 Hz display: the same run on every machine, whatever its speed.
-constexpr float kFrameSeconds = 1.0f / 60.0f;
-// Game seconds without a level ending after which the run is taken to be stuck (a level lasts at
-// most 80 s and the boss walks for well under a minute after it).
-constexpr double kStuckSeconds = 600;
+constexpr float kFrameSeconds = kAutoplayFrameSeconds;
+constexpr double kStuckSeconds = kAutoplayStuckSeconds;
 
 struct LevelResult {
     int level = 0;
@@ -90,6 +88,11 @@ void addAutoplayCommand(CLI::App& root, AutoplayOptions& a, CommonOptions& commo
     cmd->add_option("--report", a.report,
                     "also write the levels as CSV (level,result,seconds,kills,coins_earned,"
                     "coin_total) to this file");
+    cmd->add_option("--strategy", a.strategy, kStrategyHelp)
+        ->check(CLI::IsMember({"cheapest", "value", "thrifty"}));
+    cmd->add_option("--record", a.record,
+                    "also write the run to this file as a recording that `chromakeep script` "
+                    "replays to the same end state");
     addCommonOptions(*cmd, common, {"none: nothing is kept, as with --in-memory", "1"});
 }
 
@@ -105,10 +108,14 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
         report << "level,result,seconds,kills,coins_earned,coin_total\n" << std::flush;
     }
 
+    std::unique_ptr<SessionRecorder> recorder;
+    if (!a.record.empty()) recorder = std::make_unique<SessionRecorder>(a.record);
+
     SessionOptions options = sessionOptions(common, /*echoLog=*/false);
     options.jobThreads = kHeadlessJobThreads;
     GameSession session(options);
     requirePersistentStore(session, common);
+    if (recorder) recorder->attach(session);
     // Warnings still reach the console; the rest of the log would drown the level lines.
     session.log().setEchoLevel(ck::LogLevel::Warning);
     session.log().setEcho(true);
@@ -121,7 +128,9 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
 
     // The first frame before the first tap, as a window shows the game before a player touches it.
     session.advance(kFrameSeconds);
-    AutoPlayer player;
+    const std::optional<Strategy> strategy = parseStrategy(a.strategy);
+    if (!strategy) throw UsageError{"no strategy named \"" + a.strategy + "\""};
+    AutoPlayer player(*strategy);
     Progress progress(a.levels);
     std::vector<LevelResult> results;
     LevelStart start;
@@ -163,6 +172,7 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
             progress.clear();
             std::fprintf(stderr, "chromakeep autoplay: stuck for %.0f s of game time %s\n",
                          kStuckSeconds, inLevel ? "inside a level" : "between levels");
+            if (recorder) recorder->finish();
             return 1;
         }
     }
@@ -173,6 +183,8 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
         player.act(session);
         session.advance(kFrameSeconds);
     }
+
+    if (recorder) recorder->finish();
 
     int wins = 0;
     double gameSeconds = 0;

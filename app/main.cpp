@@ -1,10 +1,11 @@
-// chromakeep: the game's executable. Commands: play (default), autoplay, script, prefs.
+// chromakeep: the game's executable. Commands: play (default), autoplay, script, prefs, balance.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <exception>
 
 #include "app/autoplay_command.h"
+#include "app/balance_command.h"
 #include "app/options.h"
 #include "app/play_command.h"
 #include "app/prefs_command.h"
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
     app::addAutoplayCommand(root, autoplay, common);
     app::addScriptCommand(root, script, common);
     app::addPrefsCommand(root, prefs, common);
+    app::BalanceOptions balance;
+    app::addBalanceCommand(root, balance);
 
     try {
         root.parse(argc, argv);
@@ -46,6 +49,7 @@ int main(int argc, char** argv) {
         if (root.got_subcommand("prefs")) return app::runPrefs(prefs, common);
         if (root.got_subcommand("script")) return app::runScript(script, common);
         if (root.got_subcommand("autoplay")) return app::runAutoplay(autoplay, common);
+        if (root.got_subcommand("balance")) return app::runBalance(balance);
         return app::runPlay(playOptions, common);
     } catch (const app::UsageError& e) {
         std::fprintf(stderr, "chromakeep: %s\n", e.message.c_str());

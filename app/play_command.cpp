@@ -11,8 +11,10 @@
 #include <random>
 
 #include "app/autoplay_command.h"
+#include "app/recording.h"
 #include "app/script_command.h"
 #include "app/script_runner.h"
+#include "app/session_recorder.h"
 #include "game/scene/game_session.h"
 #include "platform/device/log.h"
 #include "platform/ui/ui_input.h"
@@ -32,7 +34,34 @@ constexpr int kHeadlessLevels = 3;
 int headless(const CommonOptions& common, const std::string& why) {
     std::fprintf(stderr, "chromakeep: %s: the built-in player plays %d levels instead\n",
                  why.c_str(), kHeadlessLevels);
-    return runAutoplay(AutoplayOptions{kHeadlessLevels, {}}, common);
+    return runAutoplay(AutoplayOptions{kHeadlessLevels, {}, {}, "cheapest"}, common);
+}
+
+// The screen a recording's first frame runs on (its start line, or a screen line before the first
+// frames), so a replay can be watched in a window of that size: the window's size is the game's
+// screen, and a press lands where it was recorded only on the same screen. Leaves the stream at
+// its start.
+std::optional<ck::Vec2> recordedScreen(std::ifstream& script) {
+    if (!script.is_open()) return std::nullopt;
+    std::optional<ck::Vec2> found;
+    std::string text;
+    for (int n = 0; n < 8 && std::getline(script, text); ++n) {
+        nlohmann::json line = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+        if (!line.is_object()) break;
+        const nlohmann::json what = line["do"];
+        if (n == 0 && what != "start") break;
+        if (what == "frames") break;
+        const nlohmann::json& size = what == "start" ? line["screen"] : line["size"];
+        if (!size.is_array() || size.size() != 2 || !size[0].is_number_integer() ||
+            !size[1].is_number_integer())
+            continue;
+        if (auto screen = parseScreen(std::to_string(size[0].get<long long>()) + "x" +
+                                      std::to_string(size[1].get<long long>())))
+            found = ck::Vec2{static_cast<float>(screen->width), static_cast<float>(screen->height)};
+    }
+    script.clear();
+    script.seekg(0);
+    return found;
 }
 
 bool haveDisplay() {
@@ -51,7 +80,10 @@ void addPlayCommand(CLI::App& play, PlayOptions& p, CommonOptions& common) {
         ->check(CLI::Range(1, 100000000));
     play.add_option("--script", p.script,
                     "run this JSON-lines scenario in the window first (replies on stdout, as "
-                    "chromakeep script)");
+                    "chromakeep script); a file written by --record replays that session to watch");
+    play.add_option("--record", p.record,
+                    "write the session, until the window closes, to this file as a recording "
+                    "that `chromakeep script` replays headless to the same end state");
     addCommonOptions(play, common,
                      {defaultDataDir().string() +
                           "; the headless fallback keeps nothing unless --data-dir is given",
@@ -60,8 +92,9 @@ void addPlayCommand(CLI::App& play, PlayOptions& p, CommonOptions& common) {
 
 int runPlay(const PlayOptions& p, const CommonOptions& common) {
     if (!haveDisplay()) {
-        if (!p.screenshot.empty() || !p.script.empty())
-            throw UsageError{"--screenshot and --script need a display, and there is none"};
+        if (!p.screenshot.empty() || !p.script.empty() || !p.record.empty())
+            throw UsageError{
+                "--screenshot, --script and --record need a display, and there is none"};
         return headless(common, "no display here (DISPLAY and WAYLAND_DISPLAY are unset)");
     }
     return runWindowedPlay(p, common);
@@ -82,6 +115,8 @@ int runWindowedPlay(const PlayOptions& p, const CommonOptions& commonIn) {
         if (!script)
             throw UsageError{"cannot read script " + p.script + ": " + std::strerror(errno)};
     }
+    std::unique_ptr<SessionRecorder> recorder;
+    if (!p.record.empty()) recorder = std::make_unique<SessionRecorder>(p.record);
     const bool capture = !p.screenshot.empty();
     const int frames = p.frames > 0 ? p.frames : (capture ? 60 : 0);
     // Checked before anything is played, so a typo does not cost a whole run.
@@ -94,65 +129,96 @@ int runWindowedPlay(const PlayOptions& p, const CommonOptions& commonIn) {
     look.width = capture ? static_cast<int>(options.screen.x) : 540;
     look.height = capture ? static_cast<int>(options.screen.y) : 960;
     look.hidden = capture;
+    if (std::optional<ck::Vec2> recorded = recordedScreen(script)) {
+        look.width = static_cast<int>(recorded->x);
+        look.height = static_cast<int>(recorded->y);
+    }
     // Declared before the session, so the session (with its sound device) goes first.
     std::unique_ptr<ck::Window> window = ck::Window::open(look, error);
+    const bool mustWindow = capture || script.is_open() || recorder;
     if (!window) {
-        if (capture || script.is_open()) throw UsageError{"cannot open a window (" + error + ")"};
+        if (mustWindow) throw UsageError{"cannot open a window (" + error + ")"};
         return headless(commonIn, "cannot open a window (" + error + ")");
     }
     std::unique_ptr<ck::GlRenderer> renderer = ck::GlRenderer::create({}, error);
     if (!renderer) {
-        if (capture || script.is_open())
-            throw UsageError{"cannot draw in the window (" + error + ")"};
+        if (mustWindow) throw UsageError{"cannot draw in the window (" + error + ")"};
         window.reset();
         return headless(commonIn, "cannot draw in the window (" + error + ")");
     }
     ck::WindowSound sound = ck::openWindowSound();
     options.mixer = sound.mixer;
     options.window = true;
-    GameSession session(options);
-    requirePersistentStore(session, common);
-    session.log().setEchoLevel(ck::LogLevel::Warning);
-    if (!sound.problem.empty()) session.log().info(sound.problem);
-    session.setScreenSize(window->drawableSize());
+    auto session = std::make_unique<GameSession>(options);
+    requirePersistentStore(*session, common);
+    if (recorder) recorder->attach(*session);
+    auto setUp = [&](GameSession& s) {
+        s.log().setEchoLevel(ck::LogLevel::Warning);
+        // The game's log holds only what the game wrote when it is recorded, so that its replay,
+        // without this window's sound device, reports the same lines.
+        if (!sound.problem.empty()) {
+            if (recorder)
+                std::fprintf(stderr, "chromakeep: %s\n", sound.problem.c_str());
+            else
+                s.log().info(sound.problem);
+        }
+        s.setScreenSize(window->drawableSize());
+    };
+    setUp(*session);
 
     // The session routes each press to the UI first, as a player's finger is.
-    window->onPointerDown = [&session](ck::Vec2 px) { session.pointerDown(px); };
-    window->onPointerMove = [&session](ck::Vec2 px) { session.pointerMove(px); };
-    window->onPointerUp = [&session](ck::Vec2) { session.pointerUp(); };
+    window->onPointerDown = [&session](ck::Vec2 px) { session->pointerDown(px); };
+    window->onPointerMove = [&session](ck::Vec2 px) { session->pointerMove(px); };
+    window->onPointerUp = [&session](ck::Vec2) { session->pointerUp(); };
     // Escape is the pause control while a level runs, and resumes a paused game; on the settings
     // screen it goes back from it first.
     window->onEscape = [&session] {
-        if (session.tap("SettingsBack").empty()) return;
-        if (session.tap("Pause").empty()) return;
-        session.tap("Resume");
+        if (session->tap("SettingsBack").empty()) return;
+        if (session->tap("Pause").empty()) return;
+        session->tap("Resume");
     };
 
+    // The recording ends with the state the session ended in, however the window was left.
+    auto done = [&] {
+        if (recorder) recorder->finish();
+        return 0;
+    };
     auto frame = [&](float seconds) {
-        session.advance(seconds);
-        renderer->render(session.scene(), window->drawableSize());
+        session->advance(seconds);
+        renderer->render(session->scene(), window->drawableSize());
         window->present();
     };
-    if (!window->pumpEvents(session.scene())) return 0;
+    if (!window->pumpEvents(session->scene())) return done();
     frame(1.0f / 60.0f);
     if (script.is_open()) {
-        ScriptRunner runner(session);
+        // A recording's start line begins a game of its own; the window was opened at its
+        // screen size, so the recorded presses land where they did.
+        ScriptRunner runner(*session, [&](const SessionStart& start) -> GameSession& {
+            GameSession& next = replaceSession(
+                session, startedSessionOptions(start, options, common), recorder.get());
+            // Nothing of this window goes into the started game's log: it replays a game that
+            // had none of it.
+            next.log().setEchoLevel(ck::LogLevel::Warning);
+            return next;
+        });
+        runner.setRecorder(recorder.get());
         std::string line;
         while (!runner.quitRequested() && std::getline(script, line)) {
             writeLine(runner.handle(line));
-            if (!window->pumpEvents(session.scene())) return 0;
-            renderer->render(session.scene(), window->drawableSize());
+            if (!window->pumpEvents(session->scene())) return done();
+            renderer->render(session->scene(), window->drawableSize());
             window->present();
         }
+        reportDivergence(runner);
     }
     // A fixed frame length when the run is counted in frames, so it comes out the same each time.
     for (int n = 0; frames == 0 || n < frames; ++n) {
-        if (!window->pumpEvents(session.scene())) break;
+        if (!window->pumpEvents(session->scene())) break;
         frame(frames > 0 ? 1.0f / 60.0f : window->frameSeconds());
     }
     if (capture && !renderer->writeScreenshotPng(p.screenshot, error))
         throw UsageError{"cannot write screenshot " + p.screenshot + ": " + error};
-    return 0;
+    return done();
 }
 
 #else

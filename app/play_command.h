@@ -12,6 +12,7 @@ struct PlayOptions {
     std::string screenshot;  // PNG written after the last frame; empty: none
     int frames = 0;          // frames to run before closing; 0: until the window is closed
     std::string script;      // scenario run in the window before the frames; empty: none
+    std::string record;      // recording of the session (session_recorder.h); empty: none
 };
 
 void addPlayCommand(CLI::App& play, PlayOptions& options, CommonOptions& common);

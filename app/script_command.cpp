@@ -10,19 +10,46 @@
 #include <iostream>
 #include <istream>
 
+#include "app/recording.h"
 #include "app/script_runner.h"
+#include "app/session_recorder.h"
 #include "game/scene/game_session.h"
 
 namespace app {
 
+namespace {
+
+constexpr const char* kScriptCommandsHelp =
+    "commands: frames, dt, seconds, until, press, move, release, tap, state, prefs, quit; and "
+    "for recordings: {\"do\":\"start\",\"seed\":S,\"screen\":[W,H],\"records\":{KEY:TEXT},"
+    "\"ads\":BOOL} begins a new game in memory from those saved settings (nothing kept; run a "
+    "frame before tapping), {\"do\":\"screen\",\"size\":[W,H]} resizes the screen, and "
+    "{\"do\":\"state\",\"expect\":STATE} answers with an error naming the first difference "
+    "when the state is not STATE. Lines of a recording carry a \"check\"; a line changed by "
+    "hand is refused with its number, and a replay that does not follow its recording ends with "
+    "exit code 1";
+
+}  // namespace
+
 void addScriptCommand(CLI::App& root, ScriptOptions& s, CommonOptions& common) {
     auto* cmd = root.add_subcommand(
         "script",
-        "run a JSON-lines scenario headless: one command object per input line, one JSON reply "
-        "line per command (commands: frames, dt, seconds, until, press, move, release, tap, "
-        "state, prefs, quit)");
+        std::string("run a JSON-lines scenario headless: one command object per input line, one "
+                    "JSON reply line per command. A file written by --record replays the recorded "
+                    "session to the same end state. ") +
+            kScriptCommandsHelp);
     cmd->add_option("file", s.file, "the scenario file, or - for standard input")->required();
+    cmd->add_option("--record", s.record,
+                    "write the run to this file as a recording (see above), ending with its "
+                    "state");
     addCommonOptions(*cmd, common);
+}
+
+bool reportDivergence(const ScriptRunner& runner) {
+    if (!runner.diverged()) return false;
+    std::fprintf(stderr, "chromakeep: the replay did not follow its recording: %s\n",
+                 runner.divergence().c_str());
+    return true;
 }
 
 void writeLine(const nlohmann::json& value) {
@@ -45,19 +72,27 @@ int runScript(const ScriptOptions& s, const CommonOptions& common) {
         in = &file;
     }
     // The log reaches the script through the state object; the console stays for the replies.
+    std::unique_ptr<SessionRecorder> recorder;
+    if (!s.record.empty()) recorder = std::make_unique<SessionRecorder>(s.record);
     SessionOptions options = sessionOptions(common, /*echoLog=*/false);
     options.jobThreads = kHeadlessJobThreads;
-    GameSession session(options);
-    requirePersistentStore(session, common);
-    ScriptRunner runner(session);
+    auto session = std::make_unique<GameSession>(options);
+    requirePersistentStore(*session, common);
+    if (recorder) recorder->attach(*session);
+    ScriptRunner runner(*session, [&](const SessionStart& start) -> GameSession& {
+        return replaceSession(session, startedSessionOptions(start, options, common),
+                              recorder.get());
+    });
+    runner.setRecorder(recorder.get());
     // The first frame runs before the first command, as a window shows the game before a player
     // can touch it: the components take up their notifications in their first-frame hooks, and a
     // Play tapped before that would start a level nobody listens to.
-    session.advance(runner.frameSeconds());
+    session->advance(runner.frameSeconds());
     std::string line;
     // Line by line as it arrives: a client may wait for each reply before sending the next line.
     while (!runner.quitRequested() && std::getline(*in, line)) writeLine(runner.handle(line));
-    return 0;
+    if (recorder) recorder->finish();
+    return reportDivergence(runner) ? 1 : 0;
 }
 
 }  // namespace app

@@ -9,7 +9,8 @@ The optional third argument names the pictures ({name} and {tag} filled in); eac
 a window size, and sizes after the first add "-WxH" to the name.
 
 The menu and the level are the README's scripted sessions; rage mode and the result screen come
-from a small player that talks to `chromakeep play --script /dev/stdin`, one state at a time: it
+from a small player that talks to a headless `chromakeep script -`, one state at a time, and whose
+commands are then drawn in the window with `chromakeep play --script`: it
 aims a little ahead of the nearest enemy of the ammunition's colour that stands clear of the
 other colour, and lets go (flipping the colour) when there is none. The game plays the same with
 and without its cues, so every build reaches rage mode and the win at the same moments.
@@ -24,24 +25,33 @@ DEFAULT_PATTERN = "docs/feel/{name}-{tag}.png"
 
 def run(binary, name, tag, script_lines=None, player=None, pattern=DEFAULT_PATTERN,
         screen="540x960"):
-    shot = pattern.format(name=name, tag=tag)
-    args = [binary, "play", "--in-memory", "--seed", "1", "--screen", screen, "--script",
-            "/dev/stdin", "--frames", "2", "--screenshot", shot]
-    env = dict(os.environ, SDL_AUDIODRIVER="dummy", LIBGL_ALWAYS_SOFTWARE="1")
-    p = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                         stderr=subprocess.DEVNULL, text=True, env=env)
-
-    def ask(command):
-        p.stdin.write(json.dumps(command) + "\n")
-        p.stdin.flush()
-        return json.loads(p.stdout.readline())
-
-    for line in script_lines or []:
-        ask(json.loads(line))
+    """Draws the scenario (fixed lines, or what `player` decides against a headless run of the
+    same game) in the window and keeps the last frame."""
+    lines = list(script_lines or [])
     if player:
+        p = subprocess.Popen([binary, "script", "-", "--in-memory", "--seed", "1", "--screen",
+                              screen], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, text=True)
+
+        def ask(command):
+            lines.append(json.dumps(command))
+            p.stdin.write(lines[-1] + "\n")
+            p.stdin.flush()
+            return json.loads(p.stdout.readline())
+
         player(ask)
-    p.stdin.close()
-    if p.wait() != 0:
+        p.stdin.close()
+        p.wait()
+    script = f"/tmp/chromakeep-{name}-{tag}.jsonl"
+    with open(script, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy", LIBGL_ALWAYS_SOFTWARE="1")
+    done = subprocess.run([binary, "play", "--in-memory", "--seed", "1", "--screen", screen,
+                           "--script", script, "--frames", "2", "--screenshot",
+                           pattern.format(name=name, tag=tag)],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+    os.remove(script)
+    if done.returncode != 0:
         sys.exit(f"{binary} failed on {name}")
 
 

@@ -15,7 +15,7 @@
 #include "platform/core/scene.h"
 #include "platform/device/log.h"
 
-EnemyGenerator* EnemyGenerator::Instance = nullptr;
+thread_local EnemyGenerator* EnemyGenerator::Instance = nullptr;
 
 namespace {
 

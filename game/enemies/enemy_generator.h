@@ -18,7 +18,7 @@ class Object;
 class EnemyGenerator : public ck::Cloneable<EnemyGenerator> {
 public:
     // The generator of the scene; set on creation, cleared when it is destroyed.
-    static EnemyGenerator* Instance;
+    static thread_local EnemyGenerator* Instance;
 
     // Seconds between groups; lowered by 0.1 at every even level start, kept in [0.8, 2.0].
     float enemyGenRate = 1.5f;

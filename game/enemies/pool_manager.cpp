@@ -6,7 +6,7 @@
 
 #include "platform/core/scene.h"
 
-PoolManager* PoolManager::instance = nullptr;
+thread_local PoolManager* PoolManager::instance = nullptr;
 
 PoolManager::~PoolManager() {
     if (instance == this) instance = nullptr;

@@ -20,7 +20,7 @@
 class PoolManager : public ck::Cloneable<PoolManager> {
 public:
     // The pool of the scene: set on creation, cleared when this one is destroyed.
-    static PoolManager* instance;
+    static thread_local PoolManager* instance;
 
     // Objects handed out by Get since the pool was created (new clones and reused ones alike).
     int spawnedUnits = 0;

@@ -10,7 +10,6 @@
 #include "platform/device/log.h"
 #include "platform/storage/key_value_store.h"
 #include "platform/ui/text_label.h"
-#include "platform/ui/ui_rect.h"
 
 namespace {
 
@@ -40,10 +39,10 @@ void SettingsPanel::onActivate() {
 }
 
 void SettingsPanel::onFrame() {
-    placeButton();
+    showButton();
 }
 
-void SettingsPanel::placeButton() {
+void SettingsPanel::showButton() {
     ck::Object* button = settingsButton.get();
     if (!button) return;
     const bool onMenu = shown(menu);
@@ -52,24 +51,16 @@ void SettingsPanel::placeButton() {
     for (const auto& c : covering) covered = covered || shown(c);
     const bool want = (onMenu || paused) && !covered;
     if (want != button->activeSelf()) button->setActivation(want);
-    if (!want) return;
-    if (ck::UiRect* rect = button->get<ck::UiRect>()) {
-        // On the menu beside Shop at the bottom; paused, under Resume in the middle.
-        if (paused)
-            rect->place({0.5f, 0.5f}, {0, 230}, {500, 160});
-        else
-            rect->place({0, 1}, {40, -80}, {260, 150}, {0, 1});
-    }
 }
 
 void SettingsPanel::Open() {
     if (ck::Object* p = panel.get()) p->activate();
-    placeButton();
+    showButton();
 }
 
 void SettingsPanel::Back() {
     if (ck::Object* p = panel.get()) p->deactivate();
-    placeButton();
+    showButton();
 }
 
 void SettingsPanel::ToggleSound() {

@@ -3,8 +3,8 @@
 // "Settings" key) and the sound's master volume follows it; the other cues read settings().
 //
 // The one `Settings` button serves both screens: it shows while the menu or the pause screen is
-// up (and no other screen covers it), at the bottom left of the menu and under Resume when paused.
-// Its place is checked every frame, so it appears in the frame after the screen does.
+// up (and no other screen covers it), at the bottom left, clear of the field a paused player may
+// press. Whether it shows is checked every frame, so it appears in the frame after the screen.
 #pragma once
 
 #include <vector>
@@ -16,7 +16,6 @@
 namespace ck {
 class Object;
 class TextLabel;
-class UiRect;
 }  // namespace ck
 
 class SettingsPanel : public ck::Cloneable<SettingsPanel> {
@@ -51,7 +50,7 @@ private:
     void stepVolume(std::int32_t by);
     void change(const Settings& next);
     void show();
-    void placeButton();
+    void showButton();
 
     Settings settings_;
 };

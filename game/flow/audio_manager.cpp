@@ -8,7 +8,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/object.h"
 
-AudioManager* AudioManager::instance = nullptr;
+thread_local AudioManager* AudioManager::instance = nullptr;
 
 AudioManager::~AudioManager() {
     if (instance == this) instance = nullptr;

@@ -22,7 +22,7 @@ class LevelManager;
 class AudioManager : public ck::Cloneable<AudioManager> {
 public:
     // The audio manager of the scene: set on creation, cleared when this one is destroyed.
-    static AudioManager* instance;
+    static thread_local AudioManager* instance;
 
     // Plays `_audio` on the free channel with the highest index (entry 0 is never chosen) after
     // `delay` seconds; returns that channel, or nullptr when none is free.

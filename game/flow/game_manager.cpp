@@ -18,7 +18,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/text_label.h"
 
-GameManager* GameManager::instance = nullptr;
+thread_local GameManager* GameManager::instance = nullptr;
 
 namespace {
 

@@ -27,8 +27,10 @@ class GameManager : public ck::Cloneable<GameManager> {
 public:
     using UpdateStructor = ::UpdateStructor;
 
-    // The game manager of the scene: set on creation, cleared when this one is destroyed.
-    static GameManager* instance;
+    // The game manager of the scene: set on creation, cleared when this one is destroyed. Like
+    // every singleton slot of the game it is per thread: a game runs on the thread that drives
+    // its frames, so games on different threads (the balance run's players) keep apart.
+    static thread_local GameManager* instance;
 
     // The screens, on this same object.
     ck::Ref<UIManager> uiManager;

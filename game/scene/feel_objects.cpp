@@ -169,8 +169,9 @@ void buildSettings(ck::Scene& scene, const FlowObjects& flow, FeelObjects& out,
     SettingsPanel& panel = feel.add<SettingsPanel>();
     ck::Object& slot = uiObject(scene, "SettingsSlot", canvas,
                                 ck::UiRect(kCentre, {0, 0}, ck::Canvas::kReferenceResolution));
+    // Beside Shop on the menu; paused, below the field and above the castle's health bar.
     ck::Button& open = buildCanvasButton(scene, "Settings", slot,
-                                         ck::UiRect({0, 1}, {40, -80}, {260, 150}, {0, 1}),
+                                         ck::UiRect({0, 1}, {40, -120}, {260, 140}, {0, 1}),
                                          "Settings", 48);
     open.bindPress(panel, &SettingsPanel::Open);
     out.settingsButton = ck::ref(open);

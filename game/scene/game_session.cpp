@@ -70,6 +70,8 @@ void GameSession::addSystems() {
         options_.inMemory || options_.storeFile.empty()
             ? ck::KeyValueStore::openInMemory(log)
             : ck::KeyValueStore::openFile(options_.storeFile, log);
+    for (const auto& [key, value] : options_.records) store->set(key, value);
+    startingRecords_ = store->list();
     s.adoptSystem(std::shared_ptr<ck::KeyValueStore>(std::move(store)));
     // Physics before any collider becomes active, so every collider joins as it activates.
     s.addSystem<ck::PhysicsWorld>();
@@ -158,6 +160,7 @@ ck::Camera* GameSession::camera() const {
 }
 
 void GameSession::advance(float frameSeconds) {
+    if (observer_) observer_->frameStarting(frameSeconds);
     loop_->advance(frameSeconds);
     ++frames_;
 }
@@ -168,6 +171,7 @@ void GameSession::setScreenSize(ck::Vec2 px) {
 }
 
 void GameSession::pointerDown(ck::Vec2 px) {
+    if (observer_) observer_->pointerDown(px);
     pointerAt_ = px;
     if (ui().pointerDown(px)) {
         uiHasPointer_ = true;
@@ -178,11 +182,13 @@ void GameSession::pointerDown(ck::Vec2 px) {
 }
 
 void GameSession::pointerMove(ck::Vec2 px) {
+    if (observer_) observer_->pointerMove(px);
     pointerAt_ = px;
     if (!uiHasPointer_) pointer().move(px);
 }
 
 void GameSession::pointerUp() {
+    if (observer_) observer_->pointerUp();
     if (uiHasPointer_) {
         ui().pointerUp(pointerAt_);
         uiHasPointer_ = false;
@@ -192,7 +198,9 @@ void GameSession::pointerUp() {
 }
 
 std::string GameSession::tap(std::string_view buttonName) {
-    return ui().tapButton(buttonName);
+    std::string why = ui().tapButton(buttonName);
+    if (why.empty() && observer_) observer_->tapped(buttonName);
+    return why;
 }
 
 std::optional<ck::Vec2> GameSession::worldToScreen(ck::Vec3 world) const {

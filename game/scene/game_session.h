@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "game/scene/game_scene.h"
 #include "platform/core/math.h"
@@ -61,6 +63,23 @@ struct SessionOptions {
     int jobThreads = 0;
     // The game is drawn in a window: what only a window shows (the interstitial card) is on.
     bool window = false;
+    // Saved settings written into the store before the game is built, as if a player had left
+    // them there: a replay starts from the records its recording started from.
+    std::vector<std::pair<std::string, std::string>> records;
+};
+
+// Told of everything that moves a session on: frames and a player's input. A recording of these
+// calls, played back on a session built the same way, runs the same game.
+class SessionObserver {
+public:
+    virtual ~SessionObserver() = default;
+    // Before a frame of `frameSeconds` runs.
+    virtual void frameStarting(float frameSeconds) = 0;
+    virtual void pointerDown(ck::Vec2 screenPx) = 0;
+    virtual void pointerMove(ck::Vec2 screenPx) = 0;
+    virtual void pointerUp() = 0;
+    // A tap that pressed its button (a refused tap changes nothing).
+    virtual void tapped(std::string_view buttonName) = 0;
 };
 
 class GameSession {
@@ -86,6 +105,10 @@ public:
     // Always present; without a key it starts nothing.
     ck::AdSystem& ads();
     const SessionOptions& options() const { return options_; }
+    // The saved settings as they were before the game was built, sorted by key.
+    const std::vector<std::pair<std::string, std::string>>& startingRecords() const {
+        return startingRecords_;
+    }
 
     // --- the game ---
     const GameSceneObjects& objects() const { return objects_; }
@@ -119,6 +142,10 @@ public:
     // The screen point a world point projects to on the main camera, or nullopt.
     std::optional<ck::Vec2> worldToScreen(ck::Vec3 world) const;
 
+    // Reports frames and input to `observer` (null: to nobody). The observer must outlive the
+    // session or be replaced first.
+    void setObserver(SessionObserver* observer) { observer_ = observer; }
+
 private:
     void addSystems();
     SessionOptions options_;
@@ -129,4 +156,6 @@ private:
     // The press in progress was taken by the UI (its release goes there too).
     bool uiHasPointer_ = false;
     ck::Vec2 pointerAt_{};
+    std::vector<std::pair<std::string, std::string>> startingRecords_;
+    SessionObserver* observer_ = nullptr;
 };

@@ -7,7 +7,7 @@
 #include "platform/core/scene.h"
 #include "platform/input/pointer_input.h"
 
-GamePlay* GamePlay::Instance = nullptr;
+thread_local GamePlay* GamePlay::Instance = nullptr;
 
 GamePlay::~GamePlay() {
     if (Instance == this) Instance = nullptr;

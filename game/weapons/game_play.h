@@ -12,7 +12,7 @@ class Weapon;
 class GamePlay : public ck::Cloneable<GamePlay> {
 public:
     // The input of the scene; set on creation, the last one created wins.
-    static GamePlay* Instance;
+    static thread_local GamePlay* Instance;
 
     GamePlay() = default;
     GamePlay(const GamePlay& other) = default;

@@ -15,7 +15,7 @@
 #include "platform/device/log.h"
 #include "platform/ui/button.h"
 
-GunManager* GunManager::instance = nullptr;
+thread_local GunManager* GunManager::instance = nullptr;
 
 GunManager::~GunManager() {
     if (instance == this) instance = nullptr;

@@ -18,7 +18,7 @@ class Weapon;
 class GunManager : public ck::Cloneable<GunManager> {
 public:
     // The weapon selector of the scene; set on creation, the last one created wins.
-    static GunManager* instance;
+    static thread_local GunManager* instance;
 
     GunManager() = default;
     GunManager(const GunManager& other) = default;

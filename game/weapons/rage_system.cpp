@@ -9,7 +9,7 @@
 #include "platform/core/scene.h"
 #include "platform/ui/image.h"
 
-RageSystem* RageSystem::instance = nullptr;
+thread_local RageSystem* RageSystem::instance = nullptr;
 
 RageSystem::~RageSystem() {
     if (instance == this) instance = nullptr;

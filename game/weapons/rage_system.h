@@ -16,7 +16,7 @@ class Image;
 class RageSystem : public ck::Cloneable<RageSystem> {
 public:
     // The rage system of the scene (the last one created); cleared when it is destroyed.
-    static RageSystem* instance;
+    static thread_local RageSystem* instance;
 
     // The meter: its fill amount, clamped to 0..1 by the image, is the meter's only value.
     ck::Ref<ck::Image> rageSlider;

@@ -341,15 +341,6 @@ std::optional<std::string> KeyValueStore::find(std::string_view key) const {
     return std::nullopt;
 }
 
-std::string KeyValueStore::get(std::string_view key, std::string_view fallback) const {
-    std::optional<std::string> value = find(key);
-    return value ? std::move(*value) : std::string(fallback);
-}
-
-bool KeyValueStore::has(std::string_view key) const {
-    return find(key).has_value();
-}
-
 bool KeyValueStore::set(std::string_view key, std::string_view value) {
     const std::string what = "could not store the setting \"" + std::string(key) + "\"";
     if (!impl_->db()) {

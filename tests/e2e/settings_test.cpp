@@ -76,11 +76,13 @@ TEST(SettingsPrefs, ABadRecordGivesTheDefaultsAndIsKeptAside) {
 // A level played to its end by a simple player that answers each state: it aims at the nearest
 // live enemy of the ammunition's colour (a little ahead of it) and lets go, flipping the colour,
 // when there is none. Every reply of the run, in order; the game decides the same way each run only
-// if it plays the same.
-std::vector<json> playLevel(const std::vector<std::string>& args, int maxSteps = 400) {
+// if it plays the same. `commands`, when given, receives what was sent, to replay it elsewhere.
+std::vector<json> playLevel(const std::vector<std::string>& args, int maxSteps = 400,
+                            std::vector<json>* commands = nullptr) {
     e2e::Conversation run(args);
     std::vector<json> replies;
     auto ask = [&](const json& command) {
+        if (commands) commands->push_back(command);
         std::optional<std::string> line = run.ask(command.dump());
         EXPECT_TRUE(line.has_value()) << command.dump();
         replies.push_back(line ? json::parse(*line) : json());
@@ -152,30 +154,42 @@ bool haveDisplay() {
 }
 
 // The same in a window, where the cues are drawn and the feel sounds play on a sound device (SDL's
-// dummy driver): the first fifteen seconds of the level, for time.
-std::vector<json> playInWindowWith(const char* settings) {
+// dummy driver): the first fifteen seconds of the level as the player above plays it headless,
+// sent to the window as a scenario file.
+std::vector<json> playInWindowWith(const char* settings, const std::vector<json>& commands) {
     e2e::TempDir dir;
     EXPECT_EQ(e2e::run({"prefs", "set", "Settings", settings, "--data-dir", dir.str()}).exitCode, 0);
-    return playLevel({"play", "--data-dir", dir.str(), "--seed", "3", "--screen", "270x480",
-                      "--script", "/dev/stdin", "--frames", "1", "--screenshot",
-                      (dir.path() / "shot.png").string()},
-                     60);
+    const std::string file = (dir.path() / "run.jsonl").string();
+    {
+        std::ofstream out(file);
+        for (const json& c : commands) out << c.dump() << "\n";
+    }
+    e2e::RunResult r = e2e::run(
+        {"play", "--data-dir", dir.str(), "--seed", "3", "--screen", "270x480", "--script", file,
+         "--frames", "1", "--screenshot", (dir.path() / "shot.png").string()},
+        {},
+        {{"SDL_AUDIODRIVER", std::string("dummy")},
+         {"ASAN_OPTIONS", std::string("detect_leaks=0:abort_on_error=1")}});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::vector<json> replies;
+    for (const std::string& line : r.outLines()) replies.push_back(json::parse(line));
+    EXPECT_EQ(replies.size(), commands.size());
+    if (!replies.empty() && replies.back().contains("prefs")) replies.back()["prefs"].erase("Settings");
+    return replies;
 }
 
 TEST(SettingsPlay, InAWindowWithSoundTheStateIsTheSameWithEverythingOnOrOff) {
     if (!haveDisplay()) GTEST_SKIP() << "no display (make test provides a virtual one)";
-    // The children open SDL's silent sound device, so the feel sounds really play; the window's
-    // software OpenGL leaks by design, which the sanitizer build must not count.
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
-    const std::vector<json> on = playInWindowWith(kAllOn);
+    std::vector<json> commands;
+    playLevel({"script", "-", "--in-memory", "--seed", "3"}, 60, &commands);
+    const std::vector<json> on = playInWindowWith(kAllOn, commands);
     ASSERT_GT(on.size(), 100u);
     json last;
     for (const json& r : on)
         if (r.is_object() && r.contains("counts")) last = r;
     ASSERT_TRUE(last.is_object());
     EXPECT_GT(last["counts"]["enemyKilled"].get<int>(), 0) << last.dump();
-    const std::vector<json> off = playInWindowWith(kAllOff);
+    const std::vector<json> off = playInWindowWith(kAllOff, commands);
     ASSERT_EQ(off.size(), on.size());
     for (std::size_t i = 0; i < on.size(); ++i) ASSERT_EQ(off[i], on[i]) << "reply " << i;
 }

@@ -60,11 +60,16 @@ void frames(GameSession& s, int n) {
     for (int i = 0; i < n; ++i) s.advance(kFrame);
 }
 
-// A level under way, with one walker of `colour` placed in front of the castle.
-Enemy& levelWithWalker(GameSession& s, bulletType colour) {
+// The first level under way.
+void startLevel(GameSession& s) {
     s.advance(kFrame);
     EXPECT_EQ(s.tap("Play"), "");
     frames(s, 2);
+}
+
+// A level under way, with one walker of `colour` placed in front of the castle.
+Enemy& levelWithWalker(GameSession& s, bulletType colour) {
+    startLevel(s);
     const GameSceneObjects& o = s.objects();
     const ck::Ref<ck::Object>& tmpl =
         colour == bulletType::Red ? o.enemyTemplates.red : o.enemyTemplates.blue;
@@ -154,9 +159,7 @@ TEST(HitCues, DamageTextReadsAsAPlayerExpects) {
 
 TEST(CastleCues, AHitShakesThePictureAndFlashesTheEdgeButNotTheCamera) {
     GameSession s(headless());
-    s.advance(kFrame);
-    ASSERT_EQ(s.tap("Play"), "");
-    frames(s, 2);
+    startLevel(s);
     const CastleCues& cues = *s.objects().feel.castle;
     const ck::ViewShake& shake = *s.scene().system<ck::ViewShake>();
     const ck::Vec3 eye = s.camera()->position();
@@ -178,9 +181,7 @@ TEST(CastleCues, AHitShakesThePictureAndFlashesTheEdgeButNotTheCamera) {
 
 TEST(CastleCues, TheHealthBarPulsesBelowAQuarterAndGetsItsColourBack) {
     GameSession s(headless());
-    s.advance(kFrame);
-    ASSERT_EQ(s.tap("Play"), "");
-    frames(s, 2);
+    startLevel(s);
     const ck::Image& bar = *s.objects().flow.castleHealth;
     const ck::Image& glow = *s.objects().feel.castle->warningGlow;
     const ck::Color own = bar.color;
@@ -210,9 +211,7 @@ TEST(CastleCues, TheHealthBarPulsesBelowAQuarterAndGetsItsColourBack) {
 
 TEST(RageCues, TintAndBorderLastExactlyAsLongAsRageMode) {
     GameSession s(headless());
-    s.advance(kFrame);
-    ASSERT_EQ(s.tap("Play"), "");
-    frames(s, 2);
+    startLevel(s);
     const RageCues& cues = *s.objects().feel.rage;
     const ck::Image& meter = *s.objects().rageSlider;
     const ck::Image& glow = *cues.meterGlow;
@@ -245,9 +244,7 @@ TEST(RageCues, TintAndBorderLastExactlyAsLongAsRageMode) {
 
 TEST(BossCues, TheWarningShowsWhenTheBossIsPlaced) {
     GameSession s(headless());
-    s.advance(kFrame);
-    ASSERT_EQ(s.tap("Play"), "");
-    frames(s, 2);
+    startLevel(s);
     const BossCues& cues = *s.objects().feel.boss;
     EXPECT_FALSE(cues.warning->enabled());
     s.generator()->GenBoss();

@@ -17,7 +17,9 @@
 #include "platform/core/scene.h"
 #include "platform/device/log.h"
 #include "platform/storage/key_value_store.h"
+#include "platform/ui/button.h"
 #include "platform/ui/text_label.h"
+#include "platform/ui/ui_input.h"
 #include "tests/game/session_player.h"
 
 namespace {
@@ -160,6 +162,14 @@ TEST(SettingsScreen, OpensFromThePauseScreenAndGoesBackToIt) {
     EXPECT_FALSE(shown(s, "Settings"));  // not while playing
     tap(s, "Pause");
     EXPECT_TRUE(shown(s, "Settings"));
+    // The button keeps clear of the field, where a paused player's presses go to the shade.
+    const ck::Button* settings = s.objects().feel.settingsButton.get();
+    for (float x = -6; x <= 6; x += 2)
+        for (float z = 6; z <= 40; z += 2) {
+            std::optional<ck::Vec2> at = s.worldToScreen({x, 0, z});
+            ASSERT_TRUE(at.has_value());
+            EXPECT_NE(s.ui().hitTest(*at), settings) << x << " " << z;
+        }
     const double frozen = s.scene().clock().time;
     tap(s, "Settings");
     EXPECT_TRUE(shown(s, "settings"));

@@ -2,7 +2,7 @@
 // shake and screenshots.
 #include "platform/render/gl/gl_renderer.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/gl_api.h"
 
 #include <algorithm>
 #include <cmath>
@@ -268,10 +268,10 @@ GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 GlRenderer::~GlRenderer() = default;
 
 std::unique_ptr<GlRenderer> GlRenderer::create(const RendererOptions& options, std::string& error) {
-    if (epoxy_gl_version() < 33) {
+    if (gl::contextVersion() < 33) {
         error = "OpenGL 3.3 is needed, the context offers " +
-                std::to_string(epoxy_gl_version() / 10) + "." +
-                std::to_string(epoxy_gl_version() % 10);
+                std::to_string(gl::contextVersion() / 10) + "." +
+                std::to_string(gl::contextVersion() % 10);
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();

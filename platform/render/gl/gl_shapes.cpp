@@ -4,7 +4,7 @@
 // sphere of diameter 1 cut at its equator, whose halves the shader pushes apart by the length of
 // the straight part (a_cap = ±1), so one mesh serves every capsule proportion without stretching
 // its round ends. Other shapes have a_cap = 0.
-#include <epoxy/gl.h>
+#include "platform/render/gl/gl_api.h"
 
 #include <algorithm>
 #include <cmath>

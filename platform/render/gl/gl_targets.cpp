@@ -1,5 +1,5 @@
 // Offscreen framebuffers of the renderer: drawing, resolving, showing and reading back.
-#include <epoxy/gl.h>
+#include "platform/render/gl/gl_api.h"
 
 #include <algorithm>
 #include <cstddef>

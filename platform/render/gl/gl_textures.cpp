@@ -1,7 +1,7 @@
 // TextureCache: each ck::Texture is uploaded once (premultiplied, with mipmaps) and found again by
 // its address. The entry keeps a weak reference to the picture, so an address reused by a new
 // picture after the old one was freed is noticed and uploaded afresh, never shown stale.
-#include <epoxy/gl.h>
+#include "platform/render/gl/gl_api.h"
 
 #include <algorithm>
 #include <cmath>

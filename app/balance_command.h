@@ -1,0 +1,27 @@
+// chromakeep balance --players N --levels L [--seed S] [--strategy NAME] --out DIR: N built-in
+// players, each in a game of its own in memory, play L levels side by side on the machine's cores;
+// DIR gets balance.csv and balance.html.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace app {
+
+struct BalanceOptions {
+    int players = 0;
+    int levels = 0;
+    std::uint32_t seed = 1;
+    std::string strategy = "cheapest";
+    std::string out;
+    int threads = 0;  // 0: one per hardware thread
+};
+
+void addBalanceCommand(CLI::App& root, BalanceOptions& options);
+int runBalance(const BalanceOptions& options);
+
+}  // namespace app

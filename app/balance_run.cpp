@@ -1,0 +1,165 @@
+#include "app/balance_run.h"
+
+#include <algorithm>
+
+#include "app/auto_player.h"
+#include "app/autoplay_command.h"
+#include "app/game_state.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/update_structor.h"
+#include "game/scene/game_session.h"
+#include "platform/core/scene.h"
+
+namespace app {
+
+namespace {
+
+// The frame length and the stuck limit of autoplay, so a balance player plays the same game.
+constexpr float kFrameSeconds = kAutoplayFrameSeconds;
+constexpr double kStuckSeconds = kAutoplayStuckSeconds;
+
+std::array<int, 3> trackLevels(const GameManager& gm) {
+    return {gm.fireRateUpdateInfo.currentLevel, gm.towerUpdateInfo.currentLevel,
+            gm.rageUpdateInfo.currentLevel};
+}
+
+int cheapestNextUpgrade(const GameManager& gm) {
+    int best = -1;
+    const UpdateStructor* tracks[] = {&gm.fireRateUpdateInfo, &gm.towerUpdateInfo,
+                                      &gm.rageUpdateInfo};
+    for (int id = 0; id < 3; ++id) {
+        const UpdateStructor& t = *tracks[id];
+        if (t.currentLevel >= t.maxLevel) continue;
+        const int price = trackPrice(id, t.currentLevel);
+        if (best < 0 || price < best) best = price;
+    }
+    return best;
+}
+
+// Shop ids a purchase string holds ("0" then a digit per item bought).
+bool owns(const std::string& purchased, int id) {
+    return purchased.find(static_cast<char>('0' + id)) != std::string::npos;
+}
+
+// Books every change of the saved coins on the level the record is at: a fall on the track or
+// shop item that was bought in the same frame, a rise as earned.
+class Ledger {
+public:
+    Ledger(const GameData& record, const std::array<int, 3>& tracks)
+        : record_(record), tracks_(tracks) {}
+
+    void update(const GameData& now, const std::array<int, 3>& tracks, LevelAccount& row) {
+        const long long change = static_cast<long long>(now.Coin) - record_.Coin;
+        if (change > 0) row.earned += change;
+        if (change < 0) {
+            long long* into = &row.spentOther;
+            for (std::size_t t = 0; t < 3; ++t)
+                if (tracks[t] > tracks_[t]) into = &row.spentOnTracks[t];
+            for (int id = 1; id <= 3; ++id)
+                if (owns(now.WeaponPurchased, id) && !owns(record_.WeaponPurchased, id))
+                    into = &row.spentOnItems[static_cast<std::size_t>(id - 1)];
+            for (int id = 1; id <= 2; ++id)
+                if (owns(now.TowerPurchased, id) && !owns(record_.TowerPurchased, id))
+                    into = &row.spentOnItems[static_cast<std::size_t>(2 + id)];
+            *into += -change;
+        }
+        record_ = now;
+        tracks_ = tracks;
+    }
+
+private:
+    GameData record_;
+    std::array<int, 3> tracks_;
+};
+
+LevelAccount& rowFor(std::vector<LevelAccount>& rows, int level) {
+    auto it = std::find_if(rows.begin(), rows.end(),
+                           [level](const LevelAccount& r) { return r.level == level; });
+    if (it != rows.end()) return *it;
+    rows.push_back({});
+    rows.back().level = level;
+    return rows.back();
+}
+
+}  // namespace
+
+PlayerRun playBalancePlayer(std::uint32_t seed, int levels, Strategy strategy,
+                            std::atomic<long long>& levelsDone) {
+    SessionOptions options;
+    options.seed = seed;
+    options.inMemory = true;
+    options.echoLog = false;
+    // The players run side by side, one per core: each game's enemy job runs on its own thread.
+    options.jobThreads = 1;
+    GameSession session(options);
+    PlayerRun run;
+    run.seed = seed;
+    GameManager* gm = session.gameManager();
+    if (!gm) {
+        run.stuck = true;
+        return run;
+    }
+    const ck::Clock& clock = session.scene().clock();
+    session.advance(kFrameSeconds);
+    AutoPlayer player(strategy);
+    Ledger ledger(savedGame(session), trackLevels(*gm));
+    int played = 0;
+    bool inLevel = false;
+    double startTime = 0, lastChange = clock.time;
+    // Between levels the record changes only through the menus; in a level only at its end.
+    auto book = [&] {
+        const GameData now = savedGame(session);
+        ledger.update(now, trackLevels(*gm), rowFor(run.levels, now.Lvl));
+        return now;
+    };
+    while (played < levels) {
+        player.act(session);
+        session.advance(kFrameSeconds);
+        const bool playing = gm->PlayTime();
+        if (!inLevel && playing) {
+            const GameData now = book();
+            LevelAccount& row = rowFor(run.levels, now.Lvl);
+            ++row.attempts;
+            row.trackLevels = trackLevels(*gm);
+            inLevel = true;
+            startTime = lastChange = clock.time;
+        } else if (inLevel && !playing) {
+            const GameData now = book();
+            LevelAccount& row = rowFor(run.levels, now.Lvl);
+            row.won = row.won || gm->lastLevelState == LevelState::Win;
+            row.seconds += clock.time - startTime;
+            row.kills += gm->enemyKilled;
+            row.coinsAtEnd = now.Coin;
+            row.nextUpgradePrice = cheapestNextUpgrade(*gm);
+            inLevel = false;
+            lastChange = clock.time;
+            ++played;
+            levelsDone.fetch_add(1, std::memory_order_relaxed);
+        } else if (!playing) {
+            book();
+        }
+        if (clock.time - lastChange > kStuckSeconds) {
+            run.stuck = true;
+            break;
+        }
+    }
+    for (int n = 0; n < 600 && !run.stuck && !shown(session, "menu"); ++n) {
+        player.act(session);
+        session.advance(kFrameSeconds);
+        book();
+    }
+    // The level the last win moved the record on to was never played; it has a row only if coins
+    // moved on it.
+    std::erase_if(run.levels, [](const LevelAccount& r) {
+        return r.attempts == 0 && r.earned == 0 && r.spentOther == 0 &&
+               std::ranges::all_of(r.spentOnTracks, [](long long v) { return v == 0; }) &&
+               std::ranges::all_of(r.spentOnItems, [](long long v) { return v == 0; });
+    });
+    std::sort(run.levels.begin(), run.levels.end(),
+              [](const LevelAccount& a, const LevelAccount& b) { return a.level < b.level; });
+    run.finalRecord = savedGame(session);
+    run.finalTracks = trackLevels(*gm);
+    return run;
+}
+
+}  // namespace app

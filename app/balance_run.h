@@ -1,0 +1,50 @@
+// One built-in player of a balance run: a game of its own in memory, played for a number of levels
+// by a strategy, with an account of every level: attempts, result, game time, kills, coins earned
+// and spent on each track and shop item, the track levels, and the coins held at its end against
+// the price of the cheapest next upgrade.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "app/auto_player_strategy.h"
+#include "game/flow/game_data.h"
+
+namespace app {
+
+// Shop items in the accounts: weapons 1..3, then castles 1..2.
+inline constexpr std::size_t kShopItems = 5;
+
+struct LevelAccount {
+    int level = 0;
+    int attempts = 0;
+    bool won = false;
+    double seconds = 0;  // game time over all attempts
+    int kills = 0;
+    long long earned = 0;
+    std::array<long long, 3> spentOnTracks{};  // fire rate, castle, rage
+    std::array<long long, kShopItems> spentOnItems{};
+    long long spentOther = 0;  // coins gone without a purchase seen (kept so the sums add up)
+    std::array<int, 3> trackLevels{};  // during the last attempt
+    int coinsAtEnd = 0;                // after the last attempt's reward
+    int nextUpgradePrice = -1;         // the cheapest next upgrade then; -1: every track at max
+    int lostAttempts() const { return attempts - (won ? 1 : 0); }
+};
+
+struct PlayerRun {
+    std::uint32_t seed = 0;
+    std::vector<LevelAccount> levels;  // by level number, each level played once or more
+    GameData finalRecord;              // the saved game record at the end
+    std::array<int, 3> finalTracks{};
+    bool stuck = false;  // a level or a screen did not end within the run's limit
+};
+
+// Plays `levels` levels (attempts, as autoplay counts them) with seed `seed`, then leaves the last
+// result screen, exactly as `chromakeep autoplay --seed S --levels N --strategy X` plays them.
+// Adds 1 to `levelsDone` after each level.
+PlayerRun playBalancePlayer(std::uint32_t seed, int levels, Strategy strategy,
+                            std::atomic<long long>& levelsDone);
+
+}  // namespace app

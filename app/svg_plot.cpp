@@ -1,0 +1,161 @@
+#include "app/svg_plot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace app {
+
+namespace {
+
+constexpr double kWidth = 760, kHeight = 300;
+constexpr double kLeft = 64, kRight = 16, kTop = 46, kBottom = 52;
+
+std::string num(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", v);
+    return buf;
+}
+
+// A step of 1, 2 or 5 times a power of ten that gives about five ticks.
+double tickStep(double range) {
+    if (!(range > 0)) return 1;
+    const double raw = range / 5;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 5.0})
+        if (m * power >= raw) return m * power;
+    return 10 * power;
+}
+
+std::string tickText(double v, bool percent) {
+    char buf[32];
+    if (percent)
+        std::snprintf(buf, sizeof buf, "%g%%", std::round(v * 1000) / 10);
+    else
+        std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+}  // namespace
+
+std::string xmlEscape(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string svgPlot(const Plot& p) {
+    const std::size_t n = p.xLabels.size();
+    double top = p.yMax;
+    if (!(top > p.yMin)) {
+        top = p.yMin;
+        for (const PlotSeries& s : p.series)
+            for (double v : s.values)
+                if (std::isfinite(v)) top = std::max(top, v);
+        if (!(top > p.yMin)) top = p.yMin + 1;
+    }
+    const double step = tickStep(top - p.yMin);
+    top = p.yMin + std::ceil((top - p.yMin) / step - 1e-9) * step;
+    const double plotW = kWidth - kLeft - kRight, plotH = kHeight - kTop - kBottom;
+    auto x = [&](double i) { return kLeft + (n > 0 ? (i + 0.5) * plotW / n : 0); };
+    auto y = [&](double v) { return kTop + plotH - (v - p.yMin) / (top - p.yMin) * plotH; };
+
+    std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"" + xmlEscape(p.id) +
+                    "\" class=\"plot\" viewBox=\"0 0 " + num(kWidth) + " " + num(kHeight) +
+                    "\" width=\"" + num(kWidth) + "\" height=\"" + num(kHeight) +
+                    "\" role=\"img\" aria-label=\"" + xmlEscape(p.title) + "\">\n";
+    s += "<title>" + xmlEscape(p.title) + "</title>\n";
+    s += "<text x=\"" + num(kLeft) + "\" y=\"16\" class=\"title\">" + xmlEscape(p.title) +
+         "</text>\n";
+    // Grid lines and y ticks.
+    for (double v = p.yMin; v <= top + step * 1e-6; v += step) {
+        const std::string yy = num(y(v));
+        s += "<line x1=\"" + num(kLeft) + "\" x2=\"" + num(kWidth - kRight) + "\" y1=\"" + yy +
+             "\" y2=\"" + yy + "\" class=\"grid\"/>\n";
+        s += "<text x=\"" + num(kLeft - 6) + "\" y=\"" + num(y(v) + 4) +
+             "\" text-anchor=\"end\" class=\"tick\">" + tickText(v, p.percent) + "</text>\n";
+    }
+    // X labels: every one when they fit, else every k-th.
+    const std::size_t every = std::max<std::size_t>(1, (n + 29) / 30);
+    for (std::size_t i = 0; i < n; i += every)
+        s += "<text x=\"" + num(x(static_cast<double>(i))) + "\" y=\"" + num(kTop + plotH + 16) +
+             "\" text-anchor=\"middle\" class=\"tick\">" + xmlEscape(p.xLabels[i]) + "</text>\n";
+    s += "<line x1=\"" + num(kLeft) + "\" x2=\"" + num(kWidth - kRight) + "\" y1=\"" +
+         num(kTop + plotH) + "\" y2=\"" + num(kTop + plotH) + "\" class=\"axis\"/>\n";
+    s += "<line x1=\"" + num(kLeft) + "\" x2=\"" + num(kLeft) + "\" y1=\"" + num(kTop) +
+         "\" y2=\"" + num(kTop + plotH) + "\" class=\"axis\"/>\n";
+    s += "<text x=\"" + num(kLeft + plotW / 2) + "\" y=\"" + num(kHeight - 10) +
+         "\" text-anchor=\"middle\" class=\"label\">" + xmlEscape(p.xLabel) + "</text>\n";
+    s += "<text transform=\"translate(16 " + num(kTop + plotH / 2) +
+         ") rotate(-90)\" text-anchor=\"middle\" class=\"label\">" + xmlEscape(p.yLabel) +
+         "</text>\n";
+
+    // Series: bars share each slot side by side; lines join the points that have values.
+    std::size_t barCount = 0;
+    for (const PlotSeries& series : p.series) barCount += series.bars ? 1 : 0;
+    const double slot = n > 0 ? plotW / n : 0;
+    const double barW = barCount > 0 ? slot * 0.8 / barCount : 0;
+    std::size_t bar = 0;
+    for (const PlotSeries& series : p.series) {
+        const std::string colour = xmlEscape(series.colour);
+        s += "<g class=\"series\" data-name=\"" + xmlEscape(series.name) + "\">\n";
+        if (series.bars) {
+            for (std::size_t i = 0; i < n && i < series.values.size(); ++i) {
+                const double v = series.values[i];
+                if (!std::isfinite(v)) continue;
+                const double left = kLeft + i * slot + slot * 0.1 + bar * barW;
+                const double h = std::max(0.0, y(p.yMin) - y(std::min(v, top)));
+                s += "<rect x=\"" + num(left) + "\" y=\"" + num(y(p.yMin) - h) + "\" width=\"" +
+                     num(barW) + "\" height=\"" + num(h) + "\" fill=\"" + colour + "\"><title>" +
+                     xmlEscape(p.xLabels[i]) + ": " + tickText(v, p.percent) + "</title></rect>\n";
+            }
+            ++bar;
+        } else {
+            std::string points;
+            for (std::size_t i = 0; i < n && i < series.values.size(); ++i) {
+                const double v = series.values[i];
+                if (!std::isfinite(v)) continue;
+                points += num(x(static_cast<double>(i))) + "," + num(y(std::min(v, top))) + " ";
+                s += "<circle cx=\"" + num(x(static_cast<double>(i))) + "\" cy=\"" +
+                     num(y(std::min(v, top))) + "\" r=\"3\" fill=\"" + colour + "\"><title>" +
+                     xmlEscape(p.xLabels[i]) + ": " + tickText(v, p.percent) +
+                     "</title></circle>\n";
+            }
+            s += "<polyline points=\"" + points + "\" fill=\"none\" stroke=\"" + colour +
+                 "\" stroke-width=\"2\"/>\n";
+        }
+        s += "</g>\n";
+    }
+    // Legend, top right.
+    double lx = kWidth - kRight;
+    for (auto it = p.series.rbegin(); it != p.series.rend(); ++it) {
+        lx -= 14 + 7.0 * static_cast<double>(it->name.size()) + 18;
+        s += "<rect x=\"" + num(lx) + "\" y=\"24\" width=\"12\" height=\"12\" fill=\"" +
+             xmlEscape(it->colour) + "\"/><text x=\"" + num(lx + 16) +
+             "\" y=\"34\" class=\"tick\">" + xmlEscape(it->name) + "</text>\n";
+    }
+    s += "</svg>\n";
+    return s;
+}
+
+}  // namespace app

@@ -1,0 +1,222 @@
+// The game in a browser page: the same GameSession as the desktop window, drawn by the same GL
+// renderer on the page's WebGL2 canvas, with the browser's touch, sound and storage.
+//
+// The page (index.html) loads this program after copying the fonts into its file system. The
+// address may carry:
+//   ?seed=N      the shared random source's seed (default: a new one each visit)
+//   ?ad-key=KEY  the advertising key; read once, then removed from the address bar, and never
+//                logged or shown
+//   ?scripted=1  the frame loop only draws; the game moves only when a script command says so,
+//                as `chromakeep script` runs it (seed 1 unless ?seed= is given)
+// The page's JavaScript reaches the game through chromakeep.command(object), which runs one
+// scripting-protocol command (state, press, release, tap, frames, ...) exactly as
+// `chromakeep script` does and returns its reply; see index.html for the helpers on top.
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/script_runner.h"
+#include "game/scene/game_session.h"
+#include "platform/ads/ad_key.h"
+#include "platform/audio/null_mixer.h"
+#include "platform/audio/web/web_audio_mixer.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+#include "platform/device/log.h"
+#include "platform/render/gl/gl_renderer.h"
+#include "platform/ui/ui_input.h"
+#include "platform/window/web/web_window.h"
+
+namespace {
+
+// clang-format off
+// The value of one address parameter, or 0 when it is absent (a malloc'd string otherwise).
+EM_JS(char*, ck_page_parameter, (const char* name), {
+    const value = new URLSearchParams(window.location.search).get(UTF8ToString(name));
+    if (value === null) return 0;
+    const size = lengthBytesUTF8(value) + 1;
+    const out = _malloc(size);
+    stringToUTF8(value, out, size);
+    return out;
+});
+
+// Takes the advertising key out of the address bar, so it is not shown or bookmarked.
+EM_JS(void, ck_page_forget_ad_key, (), {
+    const url = new URL(window.location.href);
+    if (!url.searchParams.has("ad-key")) return;
+    url.searchParams.delete("ad-key");
+    window.history.replaceState(window.history.state, "", url.toString());
+});
+
+EM_JS(void, ck_page_show_problem, (const char* text), {
+    if (Module.showProblem) Module.showProblem(UTF8ToString(text));
+});
+
+EM_JS(void, ck_page_first_frame, (), {
+    if (Module.firstFrame) Module.firstFrame();
+});
+// clang-format on
+
+std::optional<std::string> pageParameter(const char* name) {
+    char* raw = ck_page_parameter(name);
+    if (!raw) return std::nullopt;
+    std::string out(raw);
+    std::free(raw);
+    return out;
+}
+
+std::optional<std::uint32_t> parseSeed(const std::string& text) {
+    if (text.empty() || text.size() > 10) return std::nullopt;
+    std::uint64_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (v > 0xffffffffu) return std::nullopt;
+    return static_cast<std::uint32_t>(v);
+}
+
+// Everything the page runs, alive for as long as the page is.
+struct WebGame {
+    std::unique_ptr<ck::WebWindow> window;
+    std::unique_ptr<ck::GlRenderer> renderer;
+    std::shared_ptr<ck::WebAudioMixer> sound;
+    std::unique_ptr<GameSession> session;
+    std::unique_ptr<app::ScriptRunner> runner;
+    bool scripted = false;
+    bool drewFirstFrame = false;
+    std::string reply;
+    // Time spent in frames (game and drawing calls) since the figures were last taken.
+    int timedFrames = 0;
+    double frameMsTotal = 0;
+    double frameMsMax = 0;
+
+    void frame() {
+        const double began = emscripten_get_now();
+        if (window->syncSize()) session->setScreenSize(window->drawableSize());
+        const float seconds = window->frameSeconds();
+        if (!scripted) session->advance(seconds);
+        renderer->render(session->scene(), window->drawableSize());
+        const double ms = emscripten_get_now() - began;
+        ++timedFrames;
+        frameMsTotal += ms;
+        frameMsMax = std::max(frameMsMax, ms);
+        if (!drewFirstFrame) {
+            drewFirstFrame = true;
+            ck_page_first_frame();
+        }
+    }
+};
+
+// The page's one program object: created by main, it lives as long as the page does.
+std::unique_ptr<WebGame> webGame;
+
+void runFrame() {
+    webGame->frame();
+}
+
+int start() {
+    auto g = std::make_unique<WebGame>();
+    std::string error;
+    g->window = ck::WebWindow::open("#canvas", error);
+    if (!g->window) {
+        ck_page_show_problem(("Chroma Keep needs WebGL2, and " + error + ".").c_str());
+        return 1;
+    }
+    ck::RendererOptions look;
+    look.fontPath = "/fonts/DejaVuSans.ttf";
+    look.boldFontPath = "/fonts/DejaVuSans-Bold.ttf";
+    g->renderer = ck::GlRenderer::create(look, error);
+    if (!g->renderer) {
+        ck_page_show_problem(("Chroma Keep cannot draw here (" + error + ").").c_str());
+        return 1;
+    }
+
+    g->scripted = pageParameter("scripted").value_or("") == "1";
+    SessionOptions options;
+    const std::optional<std::string> seedText = pageParameter("seed");
+    const std::optional<std::uint32_t> seed = seedText ? parseSeed(*seedText) : std::nullopt;
+    options.seed = seed ? *seed : (g->scripted ? 1u : std::random_device{}());
+    options.screen = g->window->drawableSize();
+    options.storeFile = "chromakeep/prefs";
+    options.adKey = ck::pickAdKey(pageParameter("ad-key"), nullptr, ck::builtInAdKey());
+    ck_page_forget_ad_key();
+    options.jobThreads = 1;
+    std::string soundProblem;
+    g->sound = ck::WebAudioMixer::open(soundProblem);
+    if (g->sound)
+        options.mixer = g->sound;
+    else
+        options.mixer = std::make_shared<ck::NullMixer>();
+    g->session = std::make_unique<GameSession>(options);
+    GameSession& session = *g->session;
+    session.log().setEchoLevel(ck::LogLevel::Warning);
+    if (!soundProblem.empty())
+        session.log().info("no sound (" + soundProblem + "): playing silently");
+    if (seedText && !seed)
+        session.log().warning("the seed \"" + *seedText + "\" is not a number from 0 to "
+                              "4294967295; a random one is used");
+
+    g->window->onPointerDown = [&session](ck::Vec2 px) { session.pointerDown(px); };
+    g->window->onPointerMove = [&session](ck::Vec2 px) { session.pointerMove(px); };
+    g->window->onPointerUp = [&session](ck::Vec2) { session.pointerUp(); };
+    WebGame* self = g.get();
+    g->window->onActive = [self](bool active) {
+        if (self->sound) active ? self->sound->resume() : self->sound->suspend();
+        active ? emscripten_resume_main_loop() : emscripten_pause_main_loop();
+    };
+
+    g->runner = std::make_unique<app::ScriptRunner>(session);
+    // The first frame runs before anything can touch the game, as in a window and a script.
+    session.advance(g->runner->frameSeconds());
+    webGame = std::move(g);
+    emscripten_set_main_loop(&runFrame, 0, false);
+    if (!webGame->window->active()) emscripten_pause_main_loop();
+    return 0;
+}
+
+}  // namespace
+
+// One scripting-protocol command line in, its JSON reply out (valid until the next call).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ck_command(const char* line) {
+    if (!webGame) return "{\"error\":\"the game is not running\"}";
+    webGame->reply = webGame->runner->handle(line ? line : "")
+                      .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return webGame->reply.c_str();
+}
+
+// The centre of a named object's rectangle on screen in drawable pixels, as "[x, y]", or "null"
+// when it is not laid out on a screen canvas (for a page test that touches a button).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ck_screen_point_of(const char* name) {
+    if (!webGame || !name) return "null";
+    const ck::Object* o = webGame->session->scene().findByName(name);
+    std::optional<ck::Rect> r = o ? webGame->session->ui().rectOnScreen(*o) : std::nullopt;
+    if (!r) return "null";
+    webGame->reply = nlohmann::json::array({r->center().x, r->center().y}).dump();
+    return webGame->reply.c_str();
+}
+
+// {"frames": N, "meanMs": ..., "maxMs": ...} of the page's frames since the previous call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ck_take_frame_times() {
+    if (!webGame) return "null";
+    WebGame& g = *webGame;
+    g.reply = nlohmann::json{{"frames", g.timedFrames},
+                             {"meanMs", g.timedFrames ? g.frameMsTotal / g.timedFrames : 0.0},
+                             {"maxMs", g.frameMsMax}}
+                  .dump();
+    g.timedFrames = 0;
+    g.frameMsTotal = g.frameMsMax = 0;
+    return g.reply.c_str();
+}
+
+int main() {
+    return start();
+}

@@ -1,0 +1,215 @@
+// KeyValueStore in a browser: one localStorage entry per setting, written at every set().
+//
+// localStorage writes are synchronous and kept by the browser as soon as the call returns, so a
+// tab closed at any moment loses nothing the game was told was stored, as with the native store.
+// The store's "file" names the key prefix ("<file>/<key>"), so several stores (or other pages of
+// the same origin) do not see each other's entries. When the page may not use localStorage (a
+// privacy setting, a sandboxed frame) the store says so once in the log and keeps the settings
+// in memory for this visit. An in-memory store never touches the page's storage.
+#include "platform/storage/key_value_store.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/device/log.h"
+
+namespace {
+
+// Each returns a malloc'd UTF-8 string (the caller frees it) or 0.
+// clang-format off
+EM_JS(int, ck_storage_available, (), {
+    try {
+        const probe = "__chromakeep_probe__";
+        window.localStorage.setItem(probe, "1");
+        window.localStorage.removeItem(probe);
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+
+EM_JS(char*, ck_storage_get, (const char* key), {
+    let value = null;
+    try { value = window.localStorage.getItem(UTF8ToString(key)); } catch (e) { return -1; }
+    if (value === null) return 0;
+    const size = lengthBytesUTF8(value) + 1;
+    const out = _malloc(size);
+    stringToUTF8(value, out, size);
+    return out;
+});
+
+EM_JS(int, ck_storage_set, (const char* key, const char* value), {
+    try {
+        window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+
+EM_JS(int, ck_storage_remove, (const char* key), {
+    try {
+        window.localStorage.removeItem(UTF8ToString(key));
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+
+// The keys that start with `prefix`, as a JSON array of strings without the prefix.
+EM_JS(char*, ck_storage_keys, (const char* prefixPtr), {
+    const prefix = UTF8ToString(prefixPtr);
+    const keys = [];
+    try {
+        for (let i = 0; i < window.localStorage.length; ++i) {
+            const k = window.localStorage.key(i);
+            if (k !== null && k.startsWith(prefix)) keys.push(k.substring(prefix.length));
+        }
+    } catch (e) {
+        return 0;
+    }
+    const text = JSON.stringify(keys);
+    const size = lengthBytesUTF8(text) + 1;
+    const out = _malloc(size);
+    stringToUTF8(text, out, size);
+    return out;
+});
+// clang-format on
+
+// Takes ownership of a string from the functions above.
+std::optional<std::string> takeString(char* text) {
+    if (text == nullptr || reinterpret_cast<std::intptr_t>(text) == -1) return std::nullopt;
+    std::string out(text);
+    std::free(text);
+    return out;
+}
+
+}  // namespace
+
+namespace ck {
+
+struct KeyValueStore::Impl {
+    Log* log = nullptr;
+    std::filesystem::path file;  // empty: in memory
+    std::string prefix;
+    std::map<std::string, std::string, std::less<>> memory;
+    std::uint64_t writes = 0;
+
+    bool inBrowser() const { return !file.empty(); }
+    std::string keyOf(std::string_view key) const { return prefix + std::string(key); }
+    void error(const std::string& what) const {
+        if (log) log->error(what);
+    }
+};
+
+KeyValueStore::KeyValueStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+KeyValueStore::~KeyValueStore() = default;
+
+std::filesystem::path KeyValueStore::defaultFile(const std::filesystem::path& dataDir) {
+    return dataDir / "prefs";
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::openInMemory(Log& log) {
+    auto impl = std::make_unique<Impl>();
+    impl->log = &log;
+    return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::filesystem::path& file,
+                                                       Log& log) {
+    if (file.empty() || !ck_storage_available()) {
+        log.error("could not open prefs store \"" + file.string() +
+                  "\" (the page may not use the browser's storage); settings are kept in "
+                  "memory for this visit only");
+        return openInMemory(log);
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->log = &log;
+    impl->file = file;
+    impl->prefix = file.string() + "/";
+    return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
+}
+
+std::optional<std::string> KeyValueStore::find(std::string_view key) const {
+    if (!impl_->inBrowser()) {
+        auto it = impl_->memory.find(key);
+        if (it == impl_->memory.end()) return std::nullopt;
+        return it->second;
+    }
+    char* raw = ck_storage_get(impl_->keyOf(key).c_str());
+    if (reinterpret_cast<std::intptr_t>(raw) == -1)
+        impl_->error("could not read the setting \"" + std::string(key) + "\"");
+    return takeString(raw);
+}
+
+bool KeyValueStore::set(std::string_view key, std::string_view value) {
+    if (impl_->inBrowser()) {
+        // localStorage holds strings; an embedded NUL would cut the value short.
+        if (value.find('\0') != std::string_view::npos ||
+            !ck_storage_set(impl_->keyOf(key).c_str(), std::string(value).c_str())) {
+            impl_->error("could not store the setting \"" + std::string(key) + "\"");
+            return false;
+        }
+    } else {
+        impl_->memory.insert_or_assign(std::string(key), std::string(value));
+    }
+    ++impl_->writes;
+    return true;
+}
+
+void KeyValueStore::remove(std::string_view key) {
+    if (impl_->inBrowser()) {
+        if (!ck_storage_remove(impl_->keyOf(key).c_str())) {
+            impl_->error("could not delete the setting \"" + std::string(key) + "\"");
+            return;
+        }
+    } else if (auto it = impl_->memory.find(key); it != impl_->memory.end()) {
+        impl_->memory.erase(it);
+    }
+    ++impl_->writes;
+}
+
+std::vector<std::pair<std::string, std::string>> KeyValueStore::list() const {
+    std::vector<std::pair<std::string, std::string>> out;
+    if (!impl_->inBrowser()) {
+        for (const auto& [k, v] : impl_->memory) out.emplace_back(k, v);
+        return out;
+    }
+    std::optional<std::string> keys = takeString(ck_storage_keys(impl_->prefix.c_str()));
+    nlohmann::json names = nlohmann::json::parse(keys.value_or("[]"), nullptr, false);
+    if (!names.is_array()) {
+        impl_->error("could not list the settings");
+        return out;
+    }
+    for (const auto& name : names) {
+        if (!name.is_string()) continue;
+        std::string k = name.get<std::string>();
+        if (std::optional<std::string> v = find(k)) out.emplace_back(std::move(k), std::move(*v));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::uint64_t KeyValueStore::writeCount() const {
+    return impl_->writes;
+}
+
+bool KeyValueStore::persistent() const {
+    return impl_->inBrowser();
+}
+
+const std::filesystem::path& KeyValueStore::file() const {
+    return impl_->file;
+}
+
+void KeyValueStore::setLog(Log& log) {
+    impl_->log = &log;
+}
+
+}  // namespace ck

@@ -1,0 +1,224 @@
+// chromakeep balance through the executable: a small run is the same for the same seed, its CSV
+// rows add up to what each player's game saved, and the page holds one plot per figure and
+// nothing from elsewhere.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "run_chromakeep.h"
+
+using nlohmann::json;
+
+namespace {
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The CSV as rows of named fields.
+std::vector<std::map<std::string, std::string>> readCsv(const std::filesystem::path& file) {
+    std::istringstream in(readFile(file));
+    std::string line;
+    std::getline(in, line);
+    std::vector<std::string> header;
+    std::istringstream names(line);
+    for (std::string f; std::getline(names, f, ',');) header.push_back(f);
+    std::vector<std::map<std::string, std::string>> rows;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::map<std::string, std::string> row;
+        std::size_t i = 0;
+        for (std::string f; std::getline(fields, f, ','); ++i)
+            if (i < header.size()) row[header[i]] = f;
+        EXPECT_EQ(i, header.size()) << line;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+long long num(const std::map<std::string, std::string>& row, const std::string& name) {
+    auto it = row.find(name);
+    EXPECT_NE(it, row.end()) << name;
+    return it == row.end() ? 0 : std::stoll(it->second);
+}
+
+const char* const kSpent[] = {"spent_fire_rate", "spent_castle_hp", "spent_rage",
+                              "spent_weapon1",   "spent_weapon2",   "spent_weapon3",
+                              "spent_castle1",   "spent_castle2",   "spent_other"};
+const char* const kTracks[] = {"fire_rate_level", "castle_hp_level", "rage_level"};
+
+class Balance : public ::testing::Test {
+protected:
+    static constexpr int kPlayers = 4;
+    int levels() const { return e2e::quick() ? 3 : 5; }
+    e2e::RunResult balance(const std::string& out, const std::string& seed,
+                           const std::string& strategy = "cheapest") {
+        return e2e::run({"balance", "--players", std::to_string(kPlayers), "--levels",
+                         std::to_string(levels()), "--seed", seed, "--strategy", strategy, "--out",
+                         out});
+    }
+    e2e::TempDir dir;
+};
+
+TEST_F(Balance, TheSameSeedGivesTheSameReport) {
+    const auto a = dir.path() / "a", b = dir.path() / "b";
+    e2e::RunResult first = balance(a.string(), "11");
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ASSERT_EQ(balance(b.string(), "11").exitCode, 0);
+    EXPECT_EQ(readFile(a / "balance.csv"), readFile(b / "balance.csv"));
+    EXPECT_EQ(readFile(a / "balance.html"), readFile(b / "balance.html"));
+    // One row per player and level played, the players in order with their seeds.
+    auto rows = readCsv(a / "balance.csv");
+    ASSERT_FALSE(rows.empty());
+    std::map<long long, long long> attempts;
+    for (const auto& row : rows) {
+        EXPECT_EQ(num(row, "seed"), 10 + num(row, "player"));
+        attempts[num(row, "player")] += num(row, "attempts");
+    }
+    ASSERT_EQ(attempts.size(), static_cast<std::size_t>(kPlayers));
+    for (const auto& [player, n] : attempts) EXPECT_EQ(n, levels()) << "player " << player;
+}
+
+TEST_F(Balance, RowsAddUpToEachPlayersSavedRecords) {
+    const auto out = dir.path() / "out";
+    e2e::RunResult r = balance(out.string(), "21", "value");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto rows = readCsv(out / "balance.csv");
+
+    for (long long player = 1; player <= kPlayers; ++player) {
+        SCOPED_TRACE("player " + std::to_string(player));
+        // Walking the rows in order, the coins at each level's end follow from what came in and
+        // went out since the starting 10.
+        long long coins = 10;
+        const std::map<std::string, std::string>* last = nullptr;
+        for (const auto& row : rows) {
+            if (num(row, "player") != player) continue;
+            coins += num(row, "coins_earned");
+            for (const char* s : kSpent) coins -= num(row, s);
+            EXPECT_EQ(coins, num(row, "coins_at_end")) << "level " << num(row, "level");
+            last = &row;
+        }
+        ASSERT_NE(last, nullptr);
+        // The same player, as autoplay plays it into a data directory: the saved records there
+        // are what the rows add up to.
+        if (player != 2) continue;
+        e2e::TempDir data;
+        ASSERT_EQ(e2e::run({"autoplay", "--levels", std::to_string(levels()), "--seed", "22",
+                            "--strategy", "value", "--data-dir", data.str()})
+                      .exitCode,
+                  0);
+        auto get = [&](const char* key) {
+            e2e::RunResult v = e2e::run({"prefs", "get", key, "--data-dir", data.str()});
+            EXPECT_EQ(v.exitCode, 0) << key;
+            return v.exitCode == 0 ? json::parse(v.out) : json::object();
+        };
+        json game = get("GameData");
+        EXPECT_EQ(game["Coin"].get<long long>(), coins);
+        EXPECT_EQ(game["Lvl"].get<long long>(), num(*last, "level") + num(*last, "win"));
+        for (int t = 0; t < 3; ++t) {
+            const std::string key = "UpdateInfo" + std::to_string(t);
+            e2e::RunResult v = e2e::run({"prefs", "get", key, "--data-dir", data.str()});
+            // A track never bought is never stored.
+            const long long level =
+                v.exitCode == 0 ? json::parse(v.out)["currentLevel"].get<long long>() : 0;
+            EXPECT_EQ(level, num(*last, kTracks[t])) << key;
+        }
+        long long weaponSpend = 0;
+        for (const auto& row : rows)
+            if (num(row, "player") == player)
+                weaponSpend += num(row, "spent_weapon1") + num(row, "spent_weapon2") +
+                               num(row, "spent_weapon3");
+        EXPECT_EQ(game["WeaponPurchased"].get<std::string>() != "0", weaponSpend > 0);
+    }
+}
+
+TEST_F(Balance, ThePageHoldsOnePlotPerFigureAndOpensOffline) {
+    const auto out = dir.path() / "out";
+    ASSERT_EQ(balance(out.string(), "5").exitCode, 0);
+    const std::string page = readFile(out / "balance.html");
+    std::size_t plots = 0;
+    for (std::size_t at = 0; (at = page.find("<svg", at)) != std::string::npos; ++at) ++plots;
+    EXPECT_EQ(plots, 5u);
+    for (const char* id : {"win-rate", "attempts", "coins-vs-price", "time", "stalls"})
+        EXPECT_NE(page.find(std::string("id=\"") + id + "\""), std::string::npos) << id;
+    // Nothing loaded from elsewhere: no scripts, style sheets, images or fonts by address.
+    for (const char* outside : {"<script", "<link", "<img", "src=", "url(", "@import"})
+        EXPECT_EQ(page.find(outside), std::string::npos) << outside;
+    std::string rest = page;
+    for (std::size_t at; (at = rest.find("http://www.w3.org/2000/svg")) != std::string::npos;)
+        rest.erase(at, 26);
+    EXPECT_EQ(rest.find("http"), std::string::npos);
+}
+
+TEST_F(Balance, StrategiesSpendByTheirRules) {
+    struct Case {
+        const char* strategy;
+        bool buysUpgrades;
+        bool neverCastles;  // else castles may be bought once they are in reach
+    };
+    std::map<std::string, std::string> csvs;
+    for (const Case& c :
+         {Case{"thrifty", false, true}, Case{"value", true, true}, Case{"cheapest", true, false}}) {
+        SCOPED_TRACE(c.strategy);
+        const auto out = dir.path() / c.strategy;
+        ASSERT_EQ(balance(out.string(), "3", c.strategy).exitCode, 0);
+        long long upgrades = 0, castles = 0;
+        for (const auto& row : readCsv(out / "balance.csv")) {
+            upgrades +=
+                num(row, "spent_fire_rate") + num(row, "spent_castle_hp") + num(row, "spent_rage");
+            castles += num(row, "spent_castle1") + num(row, "spent_castle2");
+            EXPECT_EQ(num(row, "spent_other"), 0);
+        }
+        EXPECT_EQ(upgrades > 0, c.buysUpgrades);
+        if (c.neverCastles) {
+            EXPECT_EQ(castles, 0);
+        }
+        csvs[c.strategy] = readFile(out / "balance.csv");
+    }
+    // The value rule saves for the best gain per coin; the cheapest rule buys what it can at once.
+    EXPECT_NE(csvs["value"], csvs["cheapest"]);
+}
+
+TEST(BalanceHelp, StatesEachStrategysRule) {
+    EXPECT_NE(e2e::run({"--help"}).out.find("balance"), std::string::npos);
+    for (const char* command : {"balance", "autoplay"}) {
+        e2e::RunResult r = e2e::run({command, "--help"});
+        EXPECT_EQ(r.exitCode, 0) << command;
+        for (const char* rule : {"cheapest (default) buys the cheapest upgrade", "value buys the",
+                                 "thrifty buys nothing", "--strategy"})
+            EXPECT_NE(r.out.find(rule), std::string::npos) << command << ": " << rule;
+    }
+    e2e::RunResult r = e2e::run({"balance", "--help"});
+    for (const char* option :
+         {"--players", "--levels", "--seed", "--out", "balance.csv", "balance.html"})
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
+TEST_F(Balance, BadOptionsEndWithOneLine) {
+    const std::string file = (dir.path() / "file").string();
+    std::ofstream(file) << "x";
+    struct Case {
+        std::vector<std::string> args;
+    };
+    for (const Case& c :
+         std::vector<Case>{{{"balance", "--players", "2", "--levels", "1", "--out", file}},
+                           {{"balance", "--players", "2", "--levels", "1", "--strategy", "greedy",
+                             "--out", dir.str()}},
+                           {{"balance", "--players", "0", "--levels", "1", "--out", dir.str()}},
+                           {{"balance", "--levels", "1", "--out", dir.str()}}}) {
+        e2e::RunResult r = e2e::run(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args[5];
+        EXPECT_EQ(r.errLines().size(), 1u) << r.err;
+    }
+}
+
+}  // namespace
