@@ -203,14 +203,13 @@ void AutoPlayer::act(GameSession& s) {
 }
 
 void AutoPlayer::look(GameSession& s) {
-    field_ = enemiesOnField(s);
+    index_.refresh(s);
+    index_.enemies(field_);
     // Projectiles in flight: a pooled one seen again with a new aim point was fired anew. Each
     // new one is filed under the enemy aimed at when it left.
     std::unordered_map<int, Shot> flying;
-    for (const auto& root : s.scene().roots()) {
-        if (!root->activeInHierarchy()) continue;
-        const Bullet* b = root->get<Bullet>();
-        if (!b || !b->enabled()) continue;
+    index_.shots(inFlight_);
+    for (const auto& [root, b] : inFlight_) {
         const int id = root->instanceId();
         auto it = shots_.find(id);
         if (it != shots_.end() && it->second.aim == b->target)
@@ -221,30 +220,41 @@ void AutoPlayer::look(GameSession& s) {
     shots_ = std::move(flying);
 }
 
-std::vector<AutoPlayer::Target> AutoPlayer::targets(GameSession& s, const ShotModel& model) {
-    std::vector<Target> out;
+void AutoPlayer::targets(GameSession& s) {
+    targets_.clear();
     const ck::Object* destination = s.objects().destination.get();
     const ck::Vec3 dest = destination ? destination->position() : ck::Vec3{};
     for (const EnemyView& v : field_) {
         const Enemy& e = *v.enemy;
         if (!e.isDie) continue;  // isDie is true while the enemy lives
-        const int id = v.root->instanceId();
         ck::Vec3 toward = dest - v.position;
         toward.y = 0;
         const float distance = ck::length(toward);
         ck::Vec3 velocity{};
         if (e.moving && distance > 1e-3f)
             velocity = toward / distance * (e.speed / ck::Clock::kFixedStep);
-        std::optional<ck::Vec2> px = s.worldToScreen(leadPoint(model, v.position, velocity));
-        if (!px || !insideScreen(s, *px)) continue;
-        float hp = e.myHealth;
-        for (const auto& [bullet, shot] : shots_)
-            if (shot.enemy == id) hp -= shot.damage;
-        out.push_back({id, e.type, distance, hp, *px});
+        targets_.push_back(
+            {v.root->instanceId(), e.type, distance, e.myHealth, {}, v.position, velocity});
     }
-    std::stable_sort(out.begin(), out.end(),
+    // The shots on their way count against their enemy, each taken off in the order the shots
+    // are kept, as the hit points will fall.
+    byId_.clear();
+    for (std::size_t i = 0; i < targets_.size(); ++i) byId_.push_back({targets_[i].id, i});
+    std::sort(byId_.begin(), byId_.end());
+    for (const auto& [bullet, shot] : shots_) {
+        auto it = std::lower_bound(byId_.begin(), byId_.end(), std::pair{shot.enemy, std::size_t{0}});
+        if (it != byId_.end() && it->first == shot.enemy) targets_[it->second].hp -= shot.damage;
+    }
+    std::stable_sort(targets_.begin(), targets_.end(),
                      [](const Target& a, const Target& b) { return a.distance < b.distance; });
-    return out;
+}
+
+bool AutoPlayer::aimAt(GameSession& s, const ShotModel& model, Target& t) {
+    // Worked out only for the targets the choice reaches: the nearest few.
+    std::optional<ck::Vec2> px = s.worldToScreen(leadPoint(model, t.position, t.velocity));
+    if (!px || !insideScreen(s, *px)) return false;
+    t.screen = *px;
+    return true;
 }
 
 std::optional<ck::Vec2> AutoPlayer::harmlessPoint(GameSession& s) {
@@ -268,13 +278,14 @@ void AutoPlayer::playField(GameSession& s) {
     const UIManager* ui = s.uiManager();
     const GameManager* gm = s.gameManager();
     if (!model || !ui || !gm) return;
-    const std::vector<Target> all = targets(s, *model);
+    targets(s);
     const bulletType ammo = ui->currentBullet;
     const bool rage = gm->isRageActive;
     const Target* nearest = nullptr;
     const Target* sameColour = nullptr;
-    for (const Target& t : all) {
+    for (Target& t : targets_) {
         if (t.hp <= 0) continue;  // enough is on its way
+        if (!aimAt(s, *model, t)) continue;  // off the screen: out of reach
         // A press must not land on a control: the UI would take it.
         if (!held_ && s.ui().hitTest(t.screen)) continue;
         if (!nearest) nearest = &t;

@@ -13,14 +13,17 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
 #include "app/auto_player_strategy.h"
+#include "app/field_index.h"
 #include "app/game_state.h"
 #include "game/weapons/bullet_type.h"
 #include "platform/core/math.h"
 
+class Bullet;
 class GameSession;
 
 namespace app {
@@ -50,7 +53,9 @@ private:
         bulletType colour = bulletType::Red;
         float distance = 0;  // to the point the enemies walk to
         float hp = 0;        // hit points left once the shots on their way have landed
-        ck::Vec2 screen{};   // where to hold the pointer to hit it
+        ck::Vec2 screen{};   // where to hold the pointer to hit it (once aimAt found it)
+        ck::Vec3 position{};  // on the ground, now
+        ck::Vec3 velocity{};  // walking, per second
     };
     // A projectile in flight and the enemy it was fired at.
     struct Shot {
@@ -66,7 +71,10 @@ private:
     bool tap(GameSession& session, const char* button);
     // Takes in the field: the enemies, and the projectiles fired since the last look.
     void look(GameSession& session);
-    std::vector<Target> targets(GameSession& session, const ShotModel& model);
+    // The live enemies into targets_, nearest the castle first.
+    void targets(GameSession& session);
+    // Where to hold the pointer to hit `t`; false when that is off the screen.
+    static bool aimAt(GameSession& session, const ShotModel& model, Target& t);
     // A point where a shot hurts nobody, to flip the colour with a tap.
     std::optional<ck::Vec2> harmlessPoint(GameSession& session);
     void hold(GameSession& session, ck::Vec2 at);
@@ -76,7 +84,11 @@ private:
     double heldSince_ = 0;
     // The enemy the pointer was last held over (0: none).
     int aimedAt_ = 0;
+    FieldIndex index_;
     std::vector<EnemyView> field_;
+    std::vector<std::pair<const ck::Object*, const Bullet*>> inFlight_;
+    std::vector<Target> targets_;
+    std::vector<std::pair<int, std::size_t>> byId_;  // targets_ by enemy id, for the shots
     // Projectiles in flight, by instance id.
     std::unordered_map<int, Shot> shots_;
     // Shop pages looked at during this visit of the menu.

@@ -113,6 +113,7 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
 
     SessionOptions options = sessionOptions(common, /*echoLog=*/false);
     options.jobThreads = kHeadlessJobThreads;
+    options.drawn = false;
     GameSession session(options);
     requirePersistentStore(session, common);
     if (recorder) recorder->attach(session);

@@ -179,23 +179,35 @@ std::string_view colourName(bulletType colour) {
     return colour == bulletType::Blue ? "Blue" : "Red";
 }
 
-std::vector<EnemyView> enemiesOnField(GameSession& session) {
+bool isEnemyClone(GameSession& session, const ck::Object& root) {
     // Enemies on the field are the pool's clones of the enemy and boss templates, named after
     // their template; the templates themselves sit under an inactive holder.
-    std::vector<std::string> names;
+    const std::string& name = root.name();
+    if (!endsWith(name, kCloneSuffix)) return false;
+    const std::string_view base(name.data(), name.size() - kCloneSuffix.size());
     const GameSceneObjects& objects = session.objects();
     for (const auto* list : {&objects.enemyTemplateList, &objects.bossTemplateList})
         for (const ck::Ref<ck::Object>& t : *list)
-            if (const ck::Object* o = t.get())
-                names.push_back(o->name() + std::string(kCloneSuffix));
+            if (const ck::Object* o = t.get(); o && o->name() == base) return true;
+    return false;
+}
+
+const Enemy* bodyEnemy(const ck::Object& root) {
+    return root.childCount() > 0 ? root.child(0).get<Enemy>() : nullptr;
+}
+
+const Enemy* fieldEnemy(const ck::Object& root, const Enemy* atBody) {
+    // The body is child 0 of the enemy root; look deeper only if a template says otherwise.
+    if (atBody && atBody->object().activeInHierarchy()) return atBody;
+    return root.firstInChildren<Enemy>(false);
+}
+
+std::vector<EnemyView> enemiesOnField(GameSession& session) {
     std::vector<EnemyView> out;
     for (const auto& root : session.scene().roots()) {
-        if (!root->activeInHierarchy() || !endsWith(root->name(), kCloneSuffix)) continue;
-        if (std::find(names.begin(), names.end(), root->name()) == names.end()) continue;
-        // The body is child 0 of the enemy root; look deeper only if a template says otherwise.
-        const Enemy* e = root->childCount() > 0 ? root->child(0).get<Enemy>() : nullptr;
-        if (!e || !e->object().activeInHierarchy()) e = root->firstInChildren<Enemy>(false);
-        if (e) out.push_back({root.get(), e, e->object().position()});
+        if (!root->activeInHierarchy() || !isEnemyClone(session, *root)) continue;
+        if (const Enemy* e = fieldEnemy(*root, bodyEnemy(*root)))
+            out.push_back({root.get(), e, e->object().position()});
     }
     return out;
 }

@@ -32,6 +32,13 @@ struct EnemyView {
 };
 // Every enemy on the field (alive or lying dead), in scene order.
 std::vector<EnemyView> enemiesOnField(GameSession& session);
+// Whether a scene root is a pool clone of one of the enemy or boss templates (by its name).
+bool isEnemyClone(GameSession& session, const ck::Object& root);
+// The Enemy (or Boss) of an enemy root that is on the field: its body's, where the templates put
+// it (`atBody`, may be null), else the first active one below the root.
+const Enemy* fieldEnemy(const ck::Object& root, const Enemy* atBody);
+// The Enemy on an enemy root's body (child 0), if any.
+const Enemy* bodyEnemy(const ck::Object& root);
 
 // The saved game record as the game would read it, without the game's side effects: an unreadable
 // record reads as the default one here, but is neither logged nor set aside (the game does that

@@ -11,16 +11,16 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
+#include "bench/level_start.h"
 #include "game/enemies/enemy_generator.h"
-#include "game/flow/game_data.h"
 #include "game/scene/game_session.h"
-#include "platform/storage/key_value_store.h"
 #include "tests/game/session_player.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
+using bench::kFrame;
 
 SessionOptions benchOptions() {
     SessionOptions o;
@@ -33,13 +33,10 @@ void BM_Level5Frames(benchmark::State& state) {
     std::int64_t frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto session = std::make_unique<GameSession>(benchOptions());
-        GameData record;
-        record.Lvl = 5;
-        saveGameData(session->store(), record);
+        std::string error;
+        auto session = bench::sessionInLevel(5, error);
+        if (!error.empty()) state.SkipWithError("Play could not be tapped");
         session_test::AimingPlayer player(*session);
-        for (int i = 0; i < 3; ++i) session->advance(kFrame);
-        if (!session->tap("Play").empty()) state.SkipWithError("Play could not be tapped");
         for (int f = 0; f < 600; ++f) {
             player.beforeFrame();
             session->advance(kFrame);

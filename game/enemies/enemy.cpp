@@ -78,6 +78,7 @@ void Enemy::onActivate() {
         }
     }
     isDie = true;
+    _givenBack = false;
     if (ck::SkinnedMeshRenderer* renderer = mySkinnedMeshRenderer.get())
         renderer->setMaterial(defaultMat);
     EnableRg(false);
@@ -175,7 +176,13 @@ void Enemy::Die(LevelState /*state*/) {
 ck::Routine Enemy::WaiterToDie() {
     moving = false;
     co_await ck::waitSeconds(4);
-    if (PoolManager::instance) PoolManager::instance->AddToDisablePool(root());
+    GiveBack();
+}
+
+void Enemy::GiveBack() {
+    if (_givenBack || !PoolManager::instance) return;
+    _givenBack = true;
+    PoolManager::instance->AddToDisablePool(root());
 }
 
 void Enemy::EnableRg(bool enableRg) {
@@ -201,6 +208,12 @@ void Enemy::EnableRg(bool enableRg) {
 void Enemy::EnemyWin(LevelState /*state*/) {
     moving = false;
     ck::Object& r = root();
+    if (!r.activeInHierarchy()) return;
+    // Back to the pool, walking or dead, to be reused like any other: an enemy left inactive
+    // outside the pool would never be seen again, and every lost level would strand a field of
+    // them while the next level cloned new ones. Giving back deactivates the root, which also
+    // stops a dead enemy's pending WaiterToDie, so it is queued once.
+    GiveBack();
     if (r.activeInHierarchy()) r.deactivate();
 }
 

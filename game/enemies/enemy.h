@@ -79,6 +79,8 @@ private:
     ck::Object& root() const;
     void EnemyWin(LevelState state);
     ck::Routine WaiterToDie();
+    // Gives the enemy root back to the pool, once per life (activation clears the mark).
+    void GiveBack();
     // Switches between the living body (false) and the ragdoll (true).
     void EnableRg(bool enableRg);
 
@@ -95,4 +97,6 @@ private:
     // The level manager whose level-end notification this enemy is subscribed to, so that it
     // unsubscribes from the same one.
     ck::Ref<LevelManager> _subscribedTo;
+    // This life's root has been given back to the pool: it must not be queued a second time.
+    bool _givenBack = false;
 };

@@ -22,7 +22,10 @@ ck::Object* PoolManager::Get(const ck::Ref<ck::Object>& tmpl) {
     // Counts for the whole run; held at the limit rather than overflowing.
     if (spawnedUnits < std::numeric_limits<int>::max()) ++spawnedUnits;
 
-    auto queue = disabledPool.find(source->name() + "(Clone)");
+    // The key is built in storage kept for the purpose: a request is made for every shot.
+    _key.assign(source->name());
+    _key += "(Clone)";
+    auto queue = disabledPool.find(_key);
     if (queue != disabledPool.end()) {
         while (!queue->second.empty()) {
             ck::Ref<ck::Object> head = queue->second.front();

@@ -43,6 +43,7 @@ public:
 
 private:
     ck::Routine Disabler(ck::Ref<ck::Object> obj, float time);
+    std::string _key;  // the queue key of the request in progress
 };
 
 class Disabler : public ck::Cloneable<Disabler> {

@@ -116,6 +116,9 @@ EnemyType& buildCommon(ck::Scene& scene, ck::Object& root, bulletType colour,
         rb.setMass(limbLayout.mass);
         rb.setKinematic(true);
         rb.setUseGravity(false);
+        // No rule reads where a limb falls: it lies on the ground and passes through the walkers
+        // and the other fallen, which spares the physics the heaps by the castle.
+        rb.setTouchesMoving(false);
         limbs.push_back(limb.ref());
         pose.emplace_back(limb.localPosition, limb.localRotation);
     }

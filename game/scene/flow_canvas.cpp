@@ -40,11 +40,12 @@ constexpr ck::Vec2 kBottom{0.5f, 1};
 constexpr int kButtonBorder = 40;
 ck::TexturePtr buttonFace() {
     constexpr float kSide = 128, kRadius = 36, kRim = 5, kLip = 10;
-    ck::paint::Painter p(static_cast<int>(kSide), static_cast<int>(kSide));
-    p.roundedRect(0, 0, kSide, kSide, kRadius, kButtonRim);
-    p.roundedRect(kRim, kRim, kSide - 2 * kRim, kSide - 2 * kRim - kLip, kRadius - kRim,
-                  kButtonColour);
-    return p.finish("Button");
+    return ck::paint::paintLater(
+        "Button", static_cast<int>(kSide), static_cast<int>(kSide), [](ck::paint::Painter& p) {
+            p.roundedRect(0, 0, kSide, kSide, kRadius, kButtonRim);
+            p.roundedRect(kRim, kRim, kSide - 2 * kRim, kSide - 2 * kRim - kLip, kRadius - kRim,
+                          kButtonColour);
+        });
 }
 
 // One picture per kind, shared by every panel and button of the canvas.

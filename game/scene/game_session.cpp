@@ -27,6 +27,7 @@
 #include "platform/input/screen.h"
 #include "platform/jobs/job_scheduler.h"
 #include "platform/physics/physics_world.h"
+#include "platform/render/particle_effect.h"
 #include "platform/storage/key_value_store.h"
 #include "platform/time/frame_loop.h"
 #include "platform/ui/ui_input.h"
@@ -83,6 +84,7 @@ void GameSession::addSystems() {
     if (!mixer) mixer = std::make_shared<ck::NullMixer>();
     ck::installMixer(s, std::move(mixer));
     s.addSystem<ck::JobScheduler>(options_.jobThreads);
+    if (!options_.drawn) s.addSystem<ck::ParticlesUndrawn>();
     // The ad network is always there; without a key the ad component says once that ads are off
     // and starts nothing, and a key the network refuses leaves the game running without ads.
     ck::Log* logRef = &log;
@@ -156,7 +158,12 @@ RageSystem* GameSession::rageSystem() const {
     return objects_.rageSystem.get();
 }
 ck::Camera* GameSession::camera() const {
-    return ck::Camera::main(*scene_);
+    if (ck::Camera* kept = camera_.get();
+        kept && kept->isActive() && kept->object().tag() == ck::Camera::kMainTag)
+        return kept;
+    ck::Camera* found = ck::Camera::main(*scene_);
+    camera_ = found ? ck::ref(*found) : ck::Ref<ck::Camera>();
+    return found;
 }
 
 void GameSession::advance(float frameSeconds) {

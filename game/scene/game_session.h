@@ -18,6 +18,7 @@
 
 #include "game/scene/game_scene.h"
 #include "platform/core/math.h"
+#include "platform/core/ref.h"
 
 namespace ck {
 class AdSystem;
@@ -63,6 +64,9 @@ struct SessionOptions {
     int jobThreads = 0;
     // The game is drawn in a window: what only a window shows (the interstitial card) is on.
     bool window = false;
+    // Something draws the scene. A run that nothing draws (autoplay) says false, and the
+    // particle effects then skip their particles (ck::ParticlesUndrawn).
+    bool drawn = true;
     // Saved settings written into the store before the game is built, as if a player had left
     // them there: a replay starts from the records its recording started from.
     std::vector<std::pair<std::string, std::string>> records;
@@ -120,7 +124,8 @@ public:
     GunManager* gunManager() const;
     GamePlay* gamePlay() const;
     RageSystem* rageSystem() const;
-    // The main camera (tagged "MainCamera"), or null if it has been switched off.
+    // The main camera (tagged "MainCamera"), or null if it has been switched off. The one found
+    // is kept while it stays usable (alive, on, still tagged), since finding it walks the scene.
     ck::Camera* camera() const;
 
     // --- running ---
@@ -158,4 +163,5 @@ private:
     ck::Vec2 pointerAt_{};
     std::vector<std::pair<std::string, std::string>> startingRecords_;
     SessionObserver* observer_ = nullptr;
+    mutable ck::Ref<ck::Camera> camera_;
 };

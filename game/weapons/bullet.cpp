@@ -129,7 +129,8 @@ void Bullet::Hit() {
 
     // Trails finish on their own in the world instead of vanishing with the projectile. The
     // first effect of the hierarchy is the projectile's own (or its flight effect) and stays.
-    std::vector<ck::ParticleEffect*> effects = self.inChildren<ck::ParticleEffect>();
+    std::vector<ck::ParticleEffect*>& effects = _effects;
+    self.inChildren(effects);
     for (std::size_t i = 1; i < effects.size(); ++i) {
         ck::Object& owner = effects[i]->object();
         if (owner.name().find(kTrailName) == std::string::npos) continue;

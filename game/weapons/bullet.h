@@ -7,6 +7,8 @@
 // per shot, a child of the projectile while it flies, destroyed 3 s after arrival.
 #pragma once
 
+#include <vector>
+
 #include "game/weapons/bullet_type.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
@@ -14,6 +16,7 @@
 
 namespace ck {
 class Object;
+class ParticleEffect;
 }
 
 class Bullet : public ck::Cloneable<Bullet> {
@@ -63,4 +66,6 @@ public:
 private:
     // Arrival: effects, back to the pool, parked at the current weapon, then the damage.
     void Hit();
+    // The effects below the projectile at its arrival, in storage kept from shot to shot.
+    std::vector<ck::ParticleEffect*> _effects;
 };

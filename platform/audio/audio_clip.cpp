@@ -42,8 +42,28 @@ AudioClipPtr AudioClip::fromFloat(std::string name, int sampleRate, int channels
     return clip;
 }
 
+AudioClipPtr AudioClip::fromFloatLater(std::string name, int sampleRate, int channels,
+                                       std::size_t frames,
+                                       std::function<std::vector<float>()> make) {
+    auto clip =
+        std::make_shared<AudioClip>(Key{}, std::move(name), sampleRate, channels, Format::Float32);
+    clip->frames_ = frames;
+    clip->make_ = std::move(make);
+    return clip;
+}
+
+void AudioClip::computeOnce() const {
+    std::call_once(computed_, [this] {
+        if (!make_) return;
+        float_ = make_();
+        make_ = nullptr;  // frees what the code held
+        float_.resize(frames_ * static_cast<std::size_t>(channels_));
+    });
+}
+
 float AudioClip::sample(std::size_t frame, int channel) const {
     assert(frame < frames_ && channel >= 0 && channel < channels_);
+    computeOnce();
     std::size_t i = frame * static_cast<std::size_t>(channels_) + static_cast<std::size_t>(channel);
     if (format_ == Format::Int16) return static_cast<float>(int16_[i]) / 32768.0f;
     return float_[i];

@@ -1,5 +1,6 @@
 // Synthesis of mono float clips: oscillators with phase accumulation (so glides stay smooth),
-// a seeded noise source, an amplitude envelope, and layering and joining of clips.
+// a seeded noise source, an amplitude envelope, and layering and joining of clips. Each clip's
+// length is known at once; its samples are computed when first read (see AudioClip).
 
 #include "platform/audio/synth.h"
 
@@ -92,17 +93,28 @@ AudioClipPtr oscillate(std::string name, Wave wave, float seconds, Envelope env,
                        int rate, Freq freq) {
     rate = usableRate(rate);
     std::size_t n = frameCount(seconds, rate);
-    Shape shape(env, n, rate);
-    float gain = usableVolume(volume);
-    std::vector<float> out(n);
-    double phase = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        double f = freq(i, n);
-        out[i] = f > 0 ? waveAt(wave, phase) * shape.at(i) * gain : 0.0f;
-        phase += f / rate;
-        phase -= std::floor(phase);
-    }
-    return AudioClip::fromFloat(std::move(name), rate, 1, std::move(out));
+    return AudioClip::fromFloatLater(std::move(name), rate, 1, n, [=] {
+        Shape shape(env, n, rate);
+        float gain = usableVolume(volume);
+        std::vector<float> out(n);
+        double phase = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            double f = freq(i, n);
+            out[i] = f > 0 ? waveAt(wave, phase) * shape.at(i) * gain : 0.0f;
+            phase += f / rate;
+            phase -= std::floor(phase);
+        }
+        return out;
+    });
+}
+
+// How many samples monoAt gives for the clip, without computing them.
+std::size_t monoFrames(const AudioClip& clip, int rate) {
+    std::size_t frames = clip.frames();
+    if (clip.sampleRate() == rate) return frames;
+    if (frames == 0) return 0;
+    double step = static_cast<double>(clip.sampleRate()) / rate;
+    return static_cast<std::size_t>(std::floor(static_cast<double>(frames - 1) / step)) + 1;
 }
 
 // The clip as mono float samples at `rate` (channels averaged, linear resampling).
@@ -120,7 +132,7 @@ std::vector<float> monoAt(const AudioClip& clip, int rate) {
     }
     if (frames == 0) return {};
     double step = static_cast<double>(clip.sampleRate()) / rate;
-    auto n = static_cast<std::size_t>(std::floor(static_cast<double>(frames - 1) / step)) + 1;
+    std::size_t n = monoFrames(clip, rate);
     std::vector<float> out(n);
     for (std::size_t i = 0; i < n; ++i) {
         double src = static_cast<double>(i) * step;
@@ -169,31 +181,33 @@ AudioClipPtr noise(std::string name, float seconds, Envelope envelope, float vol
                    float lowpassHz, std::uint32_t seed, int sampleRate) {
     sampleRate = usableRate(sampleRate);
     std::size_t n = frameCount(seconds, sampleRate);
-    Shape shape(envelope, n, sampleRate);
-    float gain = usableVolume(volume);
-    double cutoff = nonNegative(lowpassHz);
-    float alpha =
-        cutoff > 0
-            ? static_cast<float>(1.0 - std::exp(-2.0 * std::numbers::pi * cutoff / sampleRate))
-            : 1.0f;
-    std::uint32_t x = seed ? seed : 1;
-    float y = 0;
-    std::vector<float> out(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        float white = static_cast<float>(x) / 4294967296.0f * 2.0f - 1.0f;
-        y += alpha * (white - y);
-        out[i] = y * shape.at(i) * gain;
-    }
-    return AudioClip::fromFloat(std::move(name), sampleRate, 1, std::move(out));
+    return AudioClip::fromFloatLater(std::move(name), sampleRate, 1, n, [=] {
+        Shape shape(envelope, n, sampleRate);
+        float gain = usableVolume(volume);
+        double cutoff = nonNegative(lowpassHz);
+        float alpha =
+            cutoff > 0
+                ? static_cast<float>(1.0 - std::exp(-2.0 * std::numbers::pi * cutoff / sampleRate))
+                : 1.0f;
+        std::uint32_t x = seed ? seed : 1;
+        float y = 0;
+        std::vector<float> out(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            float white = static_cast<float>(x) / 4294967296.0f * 2.0f - 1.0f;
+            y += alpha * (white - y);
+            out[i] = y * shape.at(i) * gain;
+        }
+        return out;
+    });
 }
 
 AudioClipPtr mix(std::string name, const std::vector<Layer>& layers, int sampleRate) {
     sampleRate = usableRate(sampleRate);
     struct Placed {
-        std::vector<float> samples;
+        AudioClipPtr clip;
         std::size_t offset;
         float gain;
     };
@@ -201,28 +215,40 @@ AudioClipPtr mix(std::string name, const std::vector<Layer>& layers, int sampleR
     std::size_t total = 0;
     for (const Layer& l : layers) {
         if (!l.clip) continue;
-        Placed p{monoAt(*l.clip, sampleRate), frameCount(l.offset, sampleRate),
-                 std::isfinite(l.gain) ? l.gain : 0.0f};
-        total = std::max(total, p.offset + p.samples.size());
+        Placed p{l.clip, frameCount(l.offset, sampleRate), std::isfinite(l.gain) ? l.gain : 0.0f};
+        total = std::max(total, p.offset + monoFrames(*l.clip, sampleRate));
         placed.push_back(std::move(p));
     }
-    std::vector<float> out(total);
-    for (const Placed& p : placed)
-        for (std::size_t i = 0; i < p.samples.size(); ++i)
-            out[p.offset + i] += p.samples[i] * p.gain;
-    for (float& v : out) v = std::clamp(v, -1.0f, 1.0f);
-    return AudioClip::fromFloat(std::move(name), sampleRate, 1, std::move(out));
+    return AudioClip::fromFloatLater(std::move(name), sampleRate, 1, total, [=] {
+        std::vector<float> out(total);
+        for (const Placed& p : placed) {
+            std::vector<float> samples = monoAt(*p.clip, sampleRate);
+            for (std::size_t i = 0; i < samples.size(); ++i)
+                out[p.offset + i] += samples[i] * p.gain;
+        }
+        for (float& v : out) v = std::clamp(v, -1.0f, 1.0f);
+        return out;
+    });
 }
 
 AudioClipPtr concat(std::string name, const std::vector<AudioClipPtr>& clips, int sampleRate) {
     sampleRate = usableRate(sampleRate);
-    std::vector<float> out;
+    std::vector<AudioClipPtr> parts;
+    std::size_t total = 0;
     for (const AudioClipPtr& c : clips) {
         if (!c) continue;
-        std::vector<float> part = monoAt(*c, sampleRate);
-        out.insert(out.end(), part.begin(), part.end());
+        total += monoFrames(*c, sampleRate);
+        parts.push_back(c);
     }
-    return AudioClip::fromFloat(std::move(name), sampleRate, 1, std::move(out));
+    return AudioClip::fromFloatLater(std::move(name), sampleRate, 1, total, [=] {
+        std::vector<float> out;
+        out.reserve(total);
+        for (const AudioClipPtr& c : parts) {
+            std::vector<float> part = monoAt(*c, sampleRate);
+            out.insert(out.end(), part.begin(), part.end());
+        }
+        return out;
+    });
 }
 
 }  // namespace ck::synth

@@ -19,7 +19,9 @@ namespace ck {
 
 class Scene;
 
-class Object : public std::enable_shared_from_this<Object> {
+// Aligned to a cache line: the parent pointer and the local transform, which every pose walk
+// reads for thousands of objects a step, then lie on one line instead of straddling two.
+class alignas(64) Object : public std::enable_shared_from_this<Object> {
 public:
     Object(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
     Object(const Object&) = delete;
@@ -122,10 +124,21 @@ public:
         collect<T>(out, includeInactive);
         return out;
     }
+    // The same into `out` (emptied first), so a caller can keep the storage.
+    template <class T>
+    void inChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
+        collect<T>(out, includeInactive);
+    }
+    // The first of inChildren, found without making the list.
     template <class T>
     T* firstInChildren(bool includeInactive = false) const {
-        auto all = inChildren<T>(includeInactive);
-        return all.empty() ? nullptr : all.front();
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && (includeInactive || c->enabled())) return t;
+        for (auto& ch : children_)
+            if (T* t = ch->template firstInChildren<T>(includeInactive)) return t;
+        return nullptr;
     }
     const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
 

@@ -137,15 +137,17 @@ void Scene::destroy(const Ref<Object>& object, float delaySeconds) {
 
 void Scene::runDestructions() {
     if (!delayedDestroy_.empty()) {
-        std::vector<DelayedDestroy> keep;
+        // Compacted in place (destroy() with no delay does not touch this list).
+        std::size_t kept = 0;
         for (auto& d : delayedDestroy_) {
             if (!d.object) continue;
             if (clock_.time >= d.dueTime)
                 destroy(*d.object);
-            else
-                keep.push_back(std::move(d));
+            else if (DelayedDestroy& slot = delayedDestroy_[kept++]; &slot != &d)
+                slot = std::move(d);
         }
-        delayedDestroy_ = std::move(keep);
+        delayedDestroy_.erase(delayedDestroy_.begin() + static_cast<std::ptrdiff_t>(kept),
+                              delayedDestroy_.end());
     }
     // Hooks run during a destruction may request more; those go in the same pass.
     for (std::size_t i = 0; i < pendingDestroy_.size(); ++i) {
@@ -158,17 +160,23 @@ void Scene::runDestructions() {
 void Scene::destroyNow(Object& o) {
     if (o.activeInHierarchy_) cascadeDeactivate(o);
     // onDestroy for the subtree, parent first.
-    std::vector<Object*> order{&o};
+    Borrowed<Object*> orderList(objectLists_);
+    std::vector<Object*>& order = *orderList;
+    order.push_back(&o);
     for (std::size_t i = 0; i < order.size(); ++i)
         for (auto& ch : order[i]->children_) order.push_back(ch.get());
+    Borrowed<std::shared_ptr<Component>> compList(componentLists_);
+    std::vector<std::shared_ptr<Component>>& comps = *compList;
     for (Object* x : order) {
         x->destroyRequested_ = true;
-        auto comps = x->components_;
+        comps = x->components_;
         for (auto& c : comps) {
             routines_.stopAll(*c);
             if (c->created_) c->onDestroy();
         }
     }
+    comps.clear();  // no component may outlive its object in the borrowed list
+    order.clear();
     // Dropping the owning pointer frees the subtree; Refs to it now read as absent.
     auto& list = o.parent_ ? o.parent_->children_ : roots_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &o; });
@@ -256,8 +264,10 @@ void Scene::setActivation(Object& o, bool on) {
 
 void Scene::cascadeActivate(Object& root) {
     // Objects that become active, pre-order.
-    std::vector<Object*> objs;
-    std::vector<Object*> stack{&root};
+    Borrowed<Object*> objList(objectLists_), stackList(objectLists_);
+    std::vector<Object*>& objs = *objList;
+    std::vector<Object*>& stack = *stackList;
+    stack.push_back(&root);
     while (!stack.empty()) {
         Object* o = stack.back();
         stack.pop_back();
@@ -268,7 +278,8 @@ void Scene::cascadeActivate(Object& root) {
     }
     // Every creation hook of the subtree before any activation hook, so that components can find
     // each other in onActivate. A hook may deactivate part of the subtree; those are skipped.
-    std::vector<std::shared_ptr<Component>> comps;
+    Borrowed<std::shared_ptr<Component>> compList(componentLists_);
+    std::vector<std::shared_ptr<Component>>& comps = *compList;
     for (Object* o : objs) {
         if (!o->activeInHierarchy_) continue;
         comps = o->components_;
@@ -295,8 +306,10 @@ void Scene::cascadeActivate(Object& root) {
 }
 
 void Scene::cascadeDeactivate(Object& root) {
-    std::vector<Object*> objs;
-    std::vector<Object*> stack{&root};
+    Borrowed<Object*> objList(objectLists_), stackList(objectLists_);
+    std::vector<Object*>& objs = *objList;
+    std::vector<Object*>& stack = *stackList;
+    stack.push_back(&root);
     while (!stack.empty()) {
         Object* o = stack.back();
         stack.pop_back();
@@ -306,7 +319,8 @@ void Scene::cascadeDeactivate(Object& root) {
     }
     // The whole subtree reads as inactive before the first hook runs.
     for (Object* o : objs) o->activeInHierarchy_ = false;
-    std::vector<std::shared_ptr<Component>> comps;
+    Borrowed<std::shared_ptr<Component>> compList(componentLists_);
+    std::vector<std::shared_ptr<Component>>& comps = *compList;
     for (Object* o : objs) {
         comps = o->components_;
         for (auto& c : comps) routines_.stopAll(*c);

@@ -127,6 +127,30 @@ private:
         double dueTime;
     };
     using HookList = std::vector<Component*>;
+    // A work list lent from a stack of spares and given back, emptied, at the end of the scope:
+    // cascades nest (hooks activate other objects), and each level keeps its own list, while a
+    // steady frame reuses the storage instead of allocating it again.
+    template <class T>
+    class Borrowed {
+    public:
+        explicit Borrowed(std::vector<std::vector<T>>& spares) : spares_(spares) {
+            if (!spares_.empty()) {
+                list_ = std::move(spares_.back());
+                spares_.pop_back();
+            }
+        }
+        ~Borrowed() {
+            list_.clear();
+            spares_.push_back(std::move(list_));
+        }
+        Borrowed(const Borrowed&) = delete;
+        Borrowed& operator=(const Borrowed&) = delete;
+        std::vector<T>& operator*() { return list_; }
+
+    private:
+        std::vector<std::vector<T>>& spares_;
+        std::vector<T> list_;
+    };
 
     void registerSystem(std::type_index type, std::shared_ptr<void> ptr, LoopSystem* loop);
     void setActivation(Object& o, bool on);
@@ -154,6 +178,9 @@ private:
     bool frameDirty_ = false, stepDirty_ = false, pendingDirty_ = false;
     std::vector<Ref<Object>> pendingDestroy_;
     std::vector<DelayedDestroy> delayedDestroy_;
+    // Spare work lists of the activation cascades and destructions (see Borrowed).
+    std::vector<std::vector<Object*>> objectLists_;
+    std::vector<std::vector<std::shared_ptr<Component>>> componentLists_;
     std::vector<SystemSlot> systems_;
     int lastInstanceId_ = 0;
     std::vector<LoopSystem*> loopSystems_;

@@ -209,9 +209,11 @@ void WorldImpl::rebuildBodies() {
 }
 
 void WorldImpl::sortBodies() {
-    // Parents before children: a child's pose is written relative to its parent's new one.
-    std::stable_sort(bodies_.begin(), bodies_.end(),
-                     [](const auto& a, const auto& b) { return a->depth < b->depth; });
+    // Parents before children: a child's pose is written relative to its parent's new one. A
+    // stable insertion sort: the list is nearly in order already, and it needs no buffer.
+    auto byDepth = [](const auto& a, const auto& b) { return a->depth < b->depth; };
+    for (auto it = bodies_.begin(); it != bodies_.end(); ++it)
+        std::rotate(std::upper_bound(bodies_.begin(), it, *it, byDepth), it, std::next(it));
     for (std::size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->slot = i;
     bodiesUnsorted_ = false;
 }
@@ -245,11 +247,19 @@ void WorldImpl::teleportMoved() {
     }
 }
 
-void WorldImpl::writeBack() {
+void WorldImpl::writeBack(float step) {
     if (bodiesUnsorted_) sortBodies();
+    // Bullet adds one step to a still body's clock per step and puts it to sleep after
+    // gDeactivationTime; the extra brings that down to kSettleSeconds.
+    const float extraStill =
+        gDeactivationTime > kSettleSeconds ? step * (gDeactivationTime / kSettleSeconds - 1) : 0;
     for (auto& owned : bodies_) {
         BodyEntry& b = *owned;
         if (!b.rb) continue;
+        // Asleep, it has not moved; code that moves it wakes it first (teleportMoved).
+        if (b.rb->getActivationState() == ISLAND_SLEEPING) continue;
+        if (float still = b.rb->getDeactivationTime(); still > 0)
+            b.rb->setDeactivationTime(still + extraStill);
         const btTransform& t = b.rb->getWorldTransform();
         Vec3 pos = fromBt(t.getOrigin());
         Quat rot = fromBt(t.getRotation());

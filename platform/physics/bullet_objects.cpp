@@ -111,6 +111,7 @@ void buildShape(ColliderEntry& e, const Collider& c, Vec3 scale) {
     }
     e.dims = d;
     e.center = c.center();
+    e.offsetValid = false;
     e.shape.reset(shape);
     if (e.co) e.co->setCollisionShape(shape);
 }
@@ -137,6 +138,7 @@ static void computeBounds(ColliderEntry& e) {
         ext = Vec3{std::fabs(u.x), std::fabs(u.y), std::fabs(u.z)} +
               Vec3{d.radius, d.radius, d.radius};
     }
+    e.extent = ext;
     e.aabbMin = c - ext;
     e.aabbMax = c + ext;
 }
@@ -151,9 +153,11 @@ void placeShape(ColliderEntry& e) {
     // The shape's world pose: the object pose with the (scaled) centre applied.
     Vec3 k = e.center;
     Vec3 s = e.pose.scale;
-    e.shapePos = e.pose.position + rotate(e.pose.rotation, {k.x * s.x, k.y * s.y, k.z * s.z});
+    e.shapeOffset = rotate(e.pose.rotation, {k.x * s.x, k.y * s.y, k.z * s.z});
+    e.shapePos = e.pose.position + e.shapeOffset;
     e.shapeRot = e.pose.rotation;
     computeBounds(e);
+    e.offsetValid = true;
     if (e.body) {
         // A dynamic body moved by code: the simulation continues from here.
         btTransform t(toBt(e.shapeRot), toBt(e.shapePos));
@@ -167,7 +171,15 @@ void placeShape(ColliderEntry& e) {
     }
 }
 
+void moveShape(ColliderEntry& e) {
+    e.shapePos = e.pose.position + e.shapeOffset;
+    e.aabbMin = e.shapePos - e.extent;
+    e.aabbMax = e.shapePos + e.extent;
+    e.coStale = true;
+}
+
 void boundsFromSimulation(ColliderEntry& e) {
+    e.offsetValid = false;
     const btTransform& t = e.co->getWorldTransform();
     e.shapePos = fromBt(t.getOrigin());
     e.shapeRot = fromBt(t.getRotation());

@@ -19,17 +19,12 @@ bool boxesOverlap(const ColliderEntry& a, const ColliderEntry& b) {
            b.aabbMin.y <= a.aabbMax.y && a.aabbMin.z <= b.aabbMax.z && b.aabbMin.z <= a.aabbMax.z;
 }
 
-struct Found {
-    std::uint64_t ida, idb;
-    ColliderEntry* a;
-    ColliderEntry* b;
-};
-
 }  // namespace
 
 void WorldImpl::collectPairs() {
     pairs_.clear();
-    std::vector<Found> found;
+    std::vector<FoundPair>& found = foundScratch_;
+    found.clear();
     auto add = [&](ColliderEntry* x, ColliderEntry* y) {
         if (x->id > y->id) std::swap(x, y);
         found.push_back({x->id, y->id, x, y});
@@ -63,16 +58,16 @@ void WorldImpl::collectPairs() {
         }
     }
 
-    std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) {
+    std::sort(found.begin(), found.end(), [](const FoundPair& x, const FoundPair& y) {
         return x.ida != y.ida ? x.ida < y.ida : x.idb < y.idb;
     });
     found.erase(std::unique(found.begin(), found.end(),
-                            [](const Found& x, const Found& y) {
+                            [](const FoundPair& x, const FoundPair& y) {
                                 return x.ida == y.ida && x.idb == y.idb;
                             }),
                 found.end());
     pairs_.reserve(found.size());
-    for (const Found& f : found)
+    for (const FoundPair& f : found)
         pairs_.push_back(
             {f.a->collider, f.b->collider, f.a->collider->leaves_, f.b->collider->leaves_});
 }
@@ -93,7 +88,8 @@ void WorldImpl::dispatch() {
         }
     };
     // The list is the step's snapshot: handlers cannot change it (only the next step does).
-    std::vector<ContactPair> snapshot = pairs_;
+    std::vector<ContactPair>& snapshot = snapshotScratch_;
+    snapshot.assign(pairs_.begin(), pairs_.end());
     for (const ContactPair& p : snapshot) {
         tell(p.a, p.leavesA, p.b, p.leavesB);
         tell(p.b, p.leavesB, p.a, p.leavesA);

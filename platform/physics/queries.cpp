@@ -72,7 +72,8 @@ std::vector<Collider*> WorldImpl::overlapSphere(Vec3 center, float radius) const
     Vec3 r{radius, radius, radius};
     scratch_.clear();
     treeQueryBox(*tree_, center - r, center + r, scratch_);
-    std::vector<std::pair<std::uint64_t, Collider*>> found;
+    std::vector<std::pair<std::uint64_t, Collider*>>& found = overlapScratch_;
+    found.clear();
     for (ColliderEntry* e : scratch_) {
         // Distance from the centre to the exact bounds first: most candidates end here.
         Vec3 q{std::clamp(center.x, e->aabbMin.x, e->aabbMax.x),

@@ -13,6 +13,7 @@ RigidBody::RigidBody(const RigidBody& other)
       kinematic_(other.kinematic_),
       gravity_(other.gravity_),
       mass_(other.mass_),
+      touchesMoving_(other.touchesMoving_),
       velocity_(other.velocity()),
       angularVelocity_(other.angularVelocity()) {}
 

@@ -55,6 +55,14 @@ public:
     // True when a dynamic body has come to rest and the simulation has put it to sleep.
     bool isSleeping() const;
 
+    // A prop (touchesMoving false) is a dynamic body that only the eye reads, such as a fallen
+    // figure's limb: it collides with static colliders only (it lies on the ground) and passes
+    // through every other body, kinematic or dynamic, so a heap of them costs no contacts and no
+    // solver work, and reports no touches with moving things (triggers still see it). Set it
+    // before the body joins the world; pairs found earlier are kept.
+    bool touchesMoving() const { return touchesMoving_; }
+    void setTouchesMoving(bool on) { touchesMoving_ = on; }
+
     void onActivate() override;
     void onDeactivate() override;
 
@@ -66,6 +74,7 @@ private:
     bool kinematic_ = false;
     bool gravity_ = true;
     float mass_ = 1;
+    bool touchesMoving_ = true;
     Vec3 velocity_{};
     Vec3 angularVelocity_{};
     // Set while the physics world simulates this body (dynamic); cleared when it lets go.

@@ -24,12 +24,19 @@ namespace {
 constexpr float kPairSlack = 0.04f;
 // Tree boxes are fattened so that small moves do not touch the tree: a margin plus the last move
 // stretched over a number of steps in its direction. Both are scaled per leaf (see spread()); on
-// average they come to a margin of 0.3 and 30 steps.
+// average they come to a margin of 0.3 and 90 steps. Each renewal is a walk down the tree that
+// misses the cache at every level once the field is large, so long boxes pay: a walker crossing
+// the field renews its leaf about every two seconds, and only a few of them ever lie in the box
+// of a trigger, a query or a dynamic body.
 constexpr float kTreeMargin = 0.2f;
-constexpr float kPredictSteps = 20.0f;
+constexpr float kPredictSteps = 60.0f;
 // A move longer than this in one step is a jump (a pooled enemy put back at its start): it says
 // nothing about the next moves.
 constexpr float kJump = 1.0f;
+// How many levels above a moved leaf an ancestor may be that still holds its new box, for the
+// leaf to stay where it is (see refitInPlace). Walkers keep their neighbours, so the leaves of a
+// crowd keep theirs; a tree of 100,000 leaves is about twenty levels deep.
+constexpr int kRefitLevels = 16;
 
 struct TreeProxy : btBroadphaseProxy {
     ColliderEntry* entry = nullptr;  // null for a collider-less body (outside the tree)
@@ -225,9 +232,15 @@ public:
     void moveLeaf(TreeProxy* p, const btVector3& motion) {
         btDbvtVolume v = btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax);
         const float k = spread(p->m_uniqueId);
-        btVector3 ahead =
-            motion.length2() < kJump * kJump ? motion * (kPredictSteps * k) : btVector3(0, 0, 0);
-        tree.update(p->leaf, v, ahead, kTreeMargin * k);
+        const bool jumped = !(motion.length2() < kJump * kJump);
+        btVector3 ahead = jumped ? btVector3(0, 0, 0) : motion * (kPredictSteps * k);
+        if (!p->leaf->volume.Contain(v)) {
+            const float margin = kTreeMargin * k;
+            v.Expand(btVector3(margin, margin, margin));
+            v.SignedExpand(ahead);
+            // A jump lands somewhere new: the leaf goes where its neighbours now are.
+            if (jumped || !refitInPlace(p->leaf, v)) tree.update(p->leaf, v);
+        }
         if (p->entry) {
             const btVector3& mn = p->leaf->volume.Mins();
             const btVector3& mx = p->leaf->volume.Maxs();
@@ -237,6 +250,24 @@ public:
     }
 
 private:
+    // A leaf whose new box still fits inside an ancestor keeps its place: its box changes, and
+    // the nodes between it and that ancestor are refitted to their children. That reads the path
+    // up to the ancestor, where taking the leaf out and putting it back from the root also walks
+    // a whole path down a tree that, with 100,000 leaves, misses the cache at every level. Every
+    // node still holds its subtree's box, so queries see the same leaves.
+    static bool refitInPlace(btDbvtNode* leaf, const btDbvtVolume& v) {
+        btDbvtNode* holder = leaf->parent;
+        for (int up = 0; holder && !holder->volume.Contain(v); ++up) {
+            if (up == kRefitLevels) return false;
+            holder = holder->parent;
+        }
+        if (!holder) return false;
+        leaf->volume = v;
+        for (btDbvtNode* n = leaf->parent; n != holder; n = n->parent)
+            Merge(n->childs[0]->volume, n->childs[1]->volume, n->volume);
+        return true;
+    }
+
     std::vector<TreeProxy*> loose_;
 };
 

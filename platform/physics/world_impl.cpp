@@ -14,8 +14,39 @@
 
 namespace ck::physics_detail {
 
+namespace {
+
+bool isProp(const ColliderEntry& e) {
+    return e.body && !e.body->body->touchesMoving();
+}
+
+// Keeps props (RigidBody::touchesMoving false) away from everything but static colliders. Bullet
+// asks before it files a new pair of the broadphase.
+struct PropFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        const auto* ea = static_cast<const ColliderEntry*>(
+            static_cast<btCollisionObject*>(a->m_clientObject)->getUserPointer());
+        const auto* eb = static_cast<const ColliderEntry*>(
+            static_cast<btCollisionObject*>(b->m_clientObject)->getUserPointer());
+        if (!ea || !eb) return true;
+        if (isProp(*ea)) return eb->motion == Motion::Static;
+        if (isProp(*eb)) return ea->motion == Motion::Static;
+        return true;
+    }
+};
+// Holds no state; Bullet wants a pointer it can keep.
+PropFilter propFilter;
+
+}  // namespace
+
 WorldImpl::WorldImpl(PhysicsWorld& owner) : owner_(owner) {
-    config_.reset(new btDefaultCollisionConfiguration);
+    // Bullet's default pools hold 4,096 manifolds and algorithms, made (and written) up front:
+    // a millisecond of every start. The game's handful of dynamic bodies needs far fewer; past a
+    // pool's end Bullet takes memory from the heap, so a bigger field only allocates more.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 256;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    config_.reset(new btDefaultCollisionConfiguration(pools));
     dispatcher_.reset(new btCollisionDispatcher(config_.get()));
     tree_ = makeTreeBroadphase();
     solver_.reset(new btSequentialImpulseConstraintSolver);
@@ -24,6 +55,10 @@ WorldImpl::WorldImpl(PhysicsWorld& owner) : owner_(owner) {
     dynamics_->setGravity(btVector3(gravity_.x, gravity_.y, gravity_.z));
     // Bodies at rest keep their boxes; the world holds only dynamic bodies anyway.
     dynamics_->setForceUpdateAllAabbs(false);
+    // The dynamic bodies are loose props (a fallen enemy's limbs) whose poses only the eye reads:
+    // a few solver passes keep them out of the ground and out of each other well enough.
+    dynamics_->getSolverInfo().m_numIterations = kSolverIterations;
+    asBroadphase(*tree_)->getOverlappingPairCache()->setOverlapFilterCallback(&propFilter);
 }
 
 WorldImpl::~WorldImpl() {
@@ -201,7 +236,10 @@ void WorldImpl::pushMoved() {
     // step, so the loop asks for the next ones' memory while it works on this one.
     const std::size_t n = colliders_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + kAheadEntry < n) prefetch(colliders_[i + kAheadEntry].get(), sizeof(ColliderEntry));
+        if (i + kAheadEntry < n) {
+            const ColliderEntry* ahead = colliders_[i + kAheadEntry].get();
+            prefetchBetween(ahead, &ahead->offsetValid + 1);
+        }
         if (i + kAheadObject < n) colliders_[i + kAheadObject]->object->prefetchPose();
         if (i + kAheadParent < n)
             if (const Object* parent = colliders_[i + kAheadParent]->object->parent())
@@ -212,13 +250,17 @@ void WorldImpl::pushMoved() {
         Pose p = worldPose(*e.object);
         if (p == e.pose) continue;
         bool rescaled = !(p.scale == e.pose.scale);
+        bool moveOnly = !rescaled && p.rotation == e.pose.rotation && e.offsetValid;
         e.pose = p;
         if (rescaled) {
             treeForgetPairs(*tree_, e, dispatcher_.get());
             buildShape(e, *e.collider, p.scale);
         }
         Vec3 old = e.shapePos;
-        placeShape(e);
+        if (moveOnly)
+            moveShape(e);
+        else
+            placeShape(e);
         treeUpdate(*tree_, e, e.shapePos - old);
         e.movedStep = step_;
     }
@@ -232,7 +274,7 @@ void WorldImpl::simulate(float step) {
     if (!bodies_.empty()) {
         teleportMoved();
         dynamics_->stepSimulation(step, 0, step);
-        writeBack();
+        writeBack(step);
     }
     collectPairs();
 }

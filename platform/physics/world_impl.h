@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -81,19 +82,23 @@ struct ShapeDims {
 };
 
 // Cache-line aligned, with what the per-step pose push reads and writes first: that loop visits
-// every entry each step, and this way it touches three lines of each.
+// every entry each step, and a walker's move (position only) touches the first three lines.
 struct alignas(64) ColliderEntry {
     Object* object = nullptr;
     BodyEntry* body = nullptr;  // the dynamic body this collider shapes, if any
     Pose pose;                  // object pose last pushed to (or written from) the simulation
-    Vec3 center{};              // the collider's centre, kept here for the per-step loop
-    ShapeDims dims;
-    Vec3 shapePos{};  // world pose of the shape (object pose with the centre applied)
-    Quat shapeRot{};
+    // What placeShape worked out from the rotation and scale: the centre's offset from the
+    // object and the half size of the bounds. A move that only translates reuses them.
+    Vec3 shapeOffset{}, extent{};
+    Vec3 shapePos{};              // world position of the shape (object pose with the centre)
     Vec3 aabbMin{}, aabbMax{};    // exact world bounds of the shape
     Vec3 fatMin{}, fatMax{};      // the tree leaf's (fattened) box: moves inside it skip the tree
     std::uint64_t movedStep = 0;  // step in which the pose last changed
     bool coStale = true;  // co's transform lags shapePos/shapeRot (static and kinematic only)
+    bool offsetValid = false;  // shapeOffset and extent belong to pose
+    Quat shapeRot{};           // world rotation of the shape
+    Vec3 center{};             // the collider's centre, kept here for the per-step loop
+    ShapeDims dims;
     btBroadphaseProxy* proxy = nullptr;  // tree leaf, owned by the TreeBroadphase
 
     Collider* collider = nullptr;
@@ -117,6 +122,13 @@ struct BodyEntry {
     BtPtr<btCollisionObject> own;  // collider-less body
     BtPtr<btCollisionShape> ownShape;
     Pose pose;  // object pose last written
+};
+
+// A touching pair while a step's pairs are collected: ids of a and b, a's the lower.
+struct FoundPair {
+    std::uint64_t ida, idb;
+    ColliderEntry* a;
+    ColliderEntry* b;
 };
 
 // One touching pair, as dispatched: a has the lower join id.
@@ -150,6 +162,9 @@ void buildShape(ColliderEntry& e, const Collider& c, Vec3 scale);
 // Recomputes shapePos/shapeRot and the bounds from e.pose (a dynamic body's Bullet object moves
 // there at once; other objects when a dynamic body pairs with them).
 void placeShape(ColliderEntry& e);
+// The same for a static or kinematic entry whose pose has only moved since the last placeShape
+// (rotation and scale unchanged): the same numbers, without the rotations.
+void moveShape(ColliderEntry& e);
 // The object pose for a shape pose (inverse of placeShape's centre offset).
 Pose objectPoseFromShape(const ColliderEntry& e, const Collider& c, Vec3 shapePos, Quat shapeRot);
 // Recomputes shapePos/shapeRot and the bounds from the Bullet object's current transform.
@@ -161,6 +176,15 @@ bool sphereTouches(const ColliderEntry& e, Vec3 center, float radius);
 // Ray origin + t * dir (dir of unit length) against one shape: the first t in [0, maxT] at which
 // it enters the shape, and the outward normal there. A ray starting inside does not hit.
 bool rayHit(const ColliderEntry& e, Vec3 origin, Vec3 dir, float maxT, float& t, Vec3& normal);
+
+// --- settling (bodies.cpp, world_impl.cpp) ---
+// Bullet's default is 10 passes; the bodies of this world are props nothing else reads.
+constexpr int kSolverIterations = 4;
+// A body counts as still below Bullet's own speeds (0.8 units/s, 1 radian/s) and sleeps after
+// kSettleSeconds of stillness instead of Bullet's 2 s. The wait stays longer than the time a
+// kicked limb hangs below that speed at the top of its flight (2 x 0.8 / 9.81 = 0.16 s), so
+// nothing falls asleep in mid-air.
+constexpr float kSettleSeconds = 0.3f;
 
 // --- body velocity (bodies.cpp) ---
 Vec3 bodyVelocity(const BodyEntry& b, Vec3 stored);
@@ -192,7 +216,7 @@ public:
     void pushMoved();
     void rebuildBodies();
     void teleportMoved();
-    void writeBack();
+    void writeBack(float step);
     Vec3 gravity() const { return gravity_; }
     void setGravity(Vec3 g);
 
@@ -228,7 +252,11 @@ private:
     std::vector<ColliderEntry*> triggers_;
     std::vector<std::unique_ptr<BodyEntry>> bodies_;
     std::vector<ContactPair> pairs_;
+    // Storage kept from step to step, so that a steady step allocates nothing.
     mutable std::vector<ColliderEntry*> scratch_;
+    mutable std::vector<std::pair<std::uint64_t, Collider*>> overlapScratch_;
+    std::vector<FoundPair> foundScratch_;
+    std::vector<ContactPair> snapshotScratch_;
 
     BtPtr<btDefaultCollisionConfiguration> config_;
     BtPtr<btCollisionDispatcher> dispatcher_;

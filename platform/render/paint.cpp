@@ -165,11 +165,25 @@ Rgba8 Painter::pixel(int x, int y) const {
                        static_cast<std::size_t>(x)]);
 }
 
-TexturePtr Painter::finish(std::string name) const {
+std::vector<Rgba8> Painter::rows() const {
     std::vector<Rgba8> out;
     out.reserve(px_.size());
     for (const Color& c : px_) out.push_back(toRgba8(c));
-    return std::make_shared<const Texture>(std::move(name), width_, height_, std::move(out));
+    return out;
+}
+
+TexturePtr Painter::finish(std::string name) const {
+    return std::make_shared<const Texture>(std::move(name), width_, height_, rows());
+}
+
+TexturePtr paintLater(std::string name, int width, int height, std::function<void(Painter&)> draw,
+                      Color background) {
+    return std::make_shared<const Texture>(std::move(name), width, height,
+                                           [width, height, background, draw = std::move(draw)] {
+                                               Painter p(width, height, background);
+                                               draw(p);
+                                               return p.rows();
+                                           });
 }
 
 }  // namespace ck::paint

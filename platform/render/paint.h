@@ -40,6 +40,8 @@ public:
                    const std::function<bool(float, float)>& inside, Color c);
 
     Rgba8 pixel(int x, int y) const;
+    // The canvas as texture rows (see Texture).
+    std::vector<Rgba8> rows() const;
     TexturePtr finish(std::string name) const;
 
 private:
@@ -48,7 +50,13 @@ private:
     std::vector<Color> px_;
 };
 
-// --- ready-made pictures ---
+// A picture painted by `draw` on a width × height canvas of `background` when its pixels are
+// first read (see Texture): making it costs nothing until something shows it. `draw` must be
+// self-contained: it runs later, and perhaps on another thread.
+TexturePtr paintLater(std::string name, int width, int height,
+                      std::function<void(Painter&)> draw, Color background = {0, 0, 0, 0});
+
+// --- ready-made pictures (each painted when first read, see paintLater) ---
 TexturePtr solid(std::string name, Color c, int size = 4);
 // A filled rounded rectangle with an optional border inside its edge.
 TexturePtr roundedRect(std::string name, int width, int height, float radius, Color fill,

@@ -28,10 +28,15 @@ void ParticleEffect::play() {
 void ParticleEffect::stop(bool clearParticles) {
     emitting_ = false;
     playing_ = false;
-    if (clearParticles) particles_.clear();
+    if (clearParticles) {
+        particles_.clear();
+        undrawnLife_ = 0;
+    }
 }
 
 void ParticleEffect::onActivate() {
+    // Looked up here rather than each frame: systems are added before the scene is built.
+    undrawn_ = scene().system<ParticlesUndrawn>() != nullptr;
     if (playOnActivate) play();
 }
 
@@ -40,7 +45,11 @@ void ParticleEffect::onDeactivate() {
 }
 
 void ParticleEffect::onFrame() {
-    simulate(scene().clock().deltaTime);
+    const float dt = scene().clock().deltaTime;
+    if (undrawn_)
+        simulateUndrawn(dt);
+    else
+        simulate(dt);
 }
 
 float ParticleEffect::random01() {
@@ -50,10 +59,10 @@ float ParticleEffect::random01() {
     return static_cast<float>(rng_ >> 8) / 16777216.0f;
 }
 
-void ParticleEffect::emit() {
+void ParticleEffect::emit(Vec3 position, Quat rotation) {
     if (particles_.size() >= maxParticles) return;
     Particle p;
-    p.position = object().position();
+    p.position = position;
     float half =
         std::clamp(nonNegative(coneAngle), 0.0f, 180.0f) * std::numbers::pi_v<float> / 180.0f;
     float tilt = half * std::sqrt(random01());
@@ -61,9 +70,36 @@ void ParticleEffect::emit() {
     Vec3 local{std::sin(tilt) * std::cos(around), std::sin(tilt) * std::sin(around),
                std::cos(tilt)};
     float speed = std::isfinite(startSpeed) ? startSpeed : 0;
-    p.velocity = rotate(object().rotation(), local) * speed;
+    p.velocity = rotate(rotation, local) * speed;
     p.lifetime = nonNegative(startLifetime);
-    if (p.lifetime > 0) particles_.push_back(p);
+    if (p.lifetime <= 0) return;
+    if (particles_.capacity() == 0) {
+        // Room at once for what the rate keeps alive, rather than growing a step at a time.
+        float alive = nonNegative(emissionRateOverTime) * p.lifetime + 1;
+        particles_.reserve(static_cast<std::size_t>(
+            std::min(alive, static_cast<float>(std::min<std::size_t>(maxParticles, 4096)))));
+    }
+    particles_.push_back(p);
+}
+
+int ParticleEffect::dueEmissions(float dt) {
+    if (!emitting_) return 0;
+    float window = dt;
+    if (!looping) {
+        float left = nonNegative(duration) - elapsed_;
+        window = std::clamp(left, 0.0f, dt);
+    }
+    elapsed_ += dt;
+    // Never more than the cap in one go, whatever the rate says.
+    float cap = static_cast<float>(maxParticles);
+    emitDebt_ = std::min(emitDebt_ + nonNegative(emissionRateOverTime) * window, cap);
+    int due = 0;
+    while (emitDebt_ >= 1) {
+        emitDebt_ -= 1;
+        ++due;
+    }
+    if (!looping && elapsed_ >= nonNegative(duration)) emitting_ = false;
+    return due;
 }
 
 void ParticleEffect::simulate(float dt) {
@@ -76,23 +112,21 @@ void ParticleEffect::simulate(float dt) {
     }
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
 
-    if (emitting_) {
-        float window = dt;
-        if (!looping) {
-            float left = nonNegative(duration) - elapsed_;
-            window = std::clamp(left, 0.0f, dt);
-        }
-        elapsed_ += dt;
-        // Never more than the cap in one go, whatever the rate says.
-        float cap = static_cast<float>(maxParticles);
-        emitDebt_ = std::min(emitDebt_ + nonNegative(emissionRateOverTime) * window, cap);
-        while (emitDebt_ >= 1) {
-            emitDebt_ -= 1;
-            emit();
-        }
-        if (!looping && elapsed_ >= nonNegative(duration)) emitting_ = false;
+    if (int due = dueEmissions(dt); due > 0) {
+        // Every particle of a frame leaves from the same pose.
+        const Vec3 position = object().position();
+        const Quat rotation = object().rotation();
+        for (int i = 0; i < due; ++i) emit(position, rotation);
     }
     if (playing_ && !emitting_ && particles_.empty()) playing_ = false;
+}
+
+void ParticleEffect::simulateUndrawn(float dt) {
+    dt = nonNegative(dt);
+    particles_.clear();
+    undrawnLife_ = std::max(undrawnLife_ - dt, 0.0f);
+    if (dueEmissions(dt) > 0) undrawnLife_ = std::max(undrawnLife_, nonNegative(startLifetime));
+    if (playing_ && !emitting_ && undrawnLife_ <= 0) playing_ = false;
 }
 
 }  // namespace ck

@@ -12,6 +12,11 @@
 // playOnActivate (default true) starts the effect each time its object becomes active;
 // deactivation stops it and clears its particles. The spread uses a generator private to the
 // effect, so particles never consume draws of the game's shared random source.
+//
+// In a scene that carries the ParticlesUndrawn system (nothing draws it: a headless run) the
+// effects make and move no particles: they keep only the emitter's state (playing, emitting,
+// the end of a one-shot effect once its last particle would have died), which is all that the
+// rest of a game could see of them.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +34,9 @@ struct Particle {
     float age = 0;
     float lifetime = 1;
 };
+
+// Marks a scene whose particles nothing draws (see above).
+struct ParticlesUndrawn {};
 
 class ParticleEffect : public Cloneable<ParticleEffect> {
 public:
@@ -60,14 +68,21 @@ public:
     void onFrame() override;
 
 private:
-    void emit();
+    // Emits one particle from the emitter's pose.
+    void emit(Vec3 position, Quat rotation);
     float random01();
+    // How many particles of `dt` to emit now (the emitter's clock and debt move on).
+    int dueEmissions(float dt);
+    // simulate() where nothing draws: no particles, only the time the last one would live.
+    void simulateUndrawn(float dt);
 
     bool playing_ = false;
     bool emitting_ = false;
     float elapsed_ = 0;
     float emitDebt_ = 0;
     std::uint32_t rng_ = 0x9e3779b9u;
+    bool undrawn_ = false;   // the scene carries ParticlesUndrawn (seen at activation)
+    float undrawnLife_ = 0;  // undrawn: seconds until the last particle would have died
     std::vector<Particle> particles_;
 };
 

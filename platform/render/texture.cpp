@@ -38,7 +38,22 @@ Texture::Texture(std::string name, int width, int height, std::vector<Rgba8> pix
     pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
 }
 
+Texture::Texture(std::string name, int width, int height, Paint paint)
+    : name_(std::move(name)),
+      width_(side(width)),
+      height_(side(height)),
+      paint_(std::move(paint)) {}
+
+void Texture::paintOnce() const {
+    std::call_once(painted_, [this] {
+        if (paint_) pixels_ = paint_();
+        paint_ = nullptr;  // frees what the painting code held
+        pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+    });
+}
+
 Rgba8 Texture::pixel(int x, int y) const {
+    paintOnce();
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
     return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +

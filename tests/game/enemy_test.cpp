@@ -330,8 +330,16 @@ TEST(Enemy, TheLevelEndTakesWalkingAndDeadEnemiesOffTheField) {
             EXPECT_FALSE(e->moving);
         }
         EXPECT_FALSE(dead.isDie) << "the dead one stays dead";
+        // Mended: everybody goes back to the pool instead of being stranded, and the dead one,
+        // whose own return was still due, is queued once, not again when its wait would end.
+        auto queued = [&](Enemy& e) {
+            int n = 0;
+            for (const auto& [name, queue] : s.pool->disabledPool)
+                for (const auto& o : queue) n += o.get() == &rootOf(e) ? 1 : 0;
+            return n;
+        };
         s.runSeconds(5.0f, 0.25f);
-        EXPECT_TRUE(s.pool->disabledPool.empty()) << "nobody is given back: they are lost";
+        for (Enemy* e : {&walking, &other, &dead}) EXPECT_EQ(queued(*e), 1);
         EXPECT_TRUE(s.activeEnemies().empty());
         // Unsubscribed on deactivation: a later level end does not reach them.
         const std::size_t subscribers = s.levels->OnEnd.size();
@@ -339,6 +347,17 @@ TEST(Enemy, TheLevelEndTakesWalkingAndDeadEnemiesOffTheField) {
         EXPECT_EQ(s.levels->OnEnd.size(), subscribers + 1);
         walking.object().parent()->deactivate();
         EXPECT_EQ(s.levels->OnEnd.size(), subscribers);
+        // The next requests reuse them, in the order they were given back; counting as before.
+        const int handedOut = s.pool->spawnedUnits;
+        EXPECT_EQ(&s.spawn(s.templates.red, {0, 0, 30}), &walking);
+        EXPECT_EQ(&s.spawn(s.templates.red, {0, 0, 30}), &dead);
+        EXPECT_TRUE(dead.isDie) << "reused alive";
+        EXPECT_EQ(s.pool->spawnedUnits, handedOut + 2);
+        EXPECT_EQ(queued(dead), 0) << "handed out again";
+        // A new life is given back again when it dies.
+        killInStep(s, dead);
+        s.runSeconds(4.1f, 0.25f);
+        EXPECT_EQ(queued(dead), 1);
     }
 }
 

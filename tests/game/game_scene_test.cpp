@@ -212,6 +212,28 @@ TEST(GameScene, MainCameraShowsTheCastleAndTheSpawnBox) {
     EXPECT_NE(s.scene().findByName("Ground")->get<ck::Collider>(), nullptr);
 }
 
+// The session keeps the main camera it found only while it stays the main camera: switched off,
+// untagged or replaced, the next look finds what is main now.
+TEST(GameScene, TheKeptMainCameraFollowsWhatIsMain) {
+    GameSession s(headless());
+    settle(s);
+    ck::Camera* cam = s.camera();
+    ASSERT_NE(cam, nullptr);
+    ck::Object& first = cam->object();
+    first.deactivate();
+    EXPECT_EQ(s.camera(), nullptr) << "switched off";
+    first.activate();
+    EXPECT_EQ(s.camera(), cam);
+    ck::Object& other = s.scene().createObject("OtherCamera");
+    other.setTag(ck::Camera::kMainTag);
+    ck::Camera& second = other.add<ck::Camera>();
+    EXPECT_EQ(s.camera(), cam) << "the first found stays while usable";
+    first.setTag("Untagged");
+    EXPECT_EQ(s.camera(), &second);
+    second.setEnabled(false);
+    EXPECT_EQ(s.camera(), nullptr);
+}
+
 TEST(GameScene, TappingPlayStartsALevel) {
     GameSession s(headless());
     settle(s);

@@ -382,6 +382,28 @@ TEST(SynthTest, MixSumsLayersAndClipsToFullScale) {
     EXPECT_FLOAT_EQ(late->floatSamples()[100], 0) << "silence before the offset";
 }
 
+TEST(AudioClipTest, AClipMadeWithItsCodeComputesItsSamplesOnceWhenFirstRead) {
+    int runs = 0;
+    auto clip = ck::AudioClip::fromFloatLater("later", 8000, 2, 3, [&runs] {
+        ++runs;
+        return std::vector<float>{0.5f, -0.5f, 0.25f, 1, 1, 1, 1, 1};  // two samples too many
+    });
+    EXPECT_EQ(clip->frames(), 3u);
+    EXPECT_NEAR(clip->length(), 3.0 / 8000, 1e-9);
+    EXPECT_EQ(runs, 0) << "the length is known without the samples";
+    EXPECT_FLOAT_EQ(clip->sample(0, 1), -0.5f);
+    EXPECT_EQ(clip->floatSamples().size(), 6u) << "cut to whole frames";
+    EXPECT_TRUE(clip->int16Samples().empty());
+    EXPECT_EQ(runs, 1);
+
+    // A mix of clips not yet computed is as long as its layers say, and sums them when read.
+    using namespace ck::synth;
+    auto a = tone("a", Wave::Square, 100, 0.1f, kFlat, 0.25f);
+    auto m = mix("m", {{a, 0, 1}, {a, 0.05f, 1}});
+    EXPECT_EQ(m->frames(), 4410u + 2205u);
+    EXPECT_FLOAT_EQ(m->floatSamples()[2205 + 10], a->floatSamples()[10] + a->floatSamples()[2215]);
+}
+
 TEST(AudioClipTest, FactoriesKeepWholeFramesAndFallBackOnBadFormats) {
     auto stereo = ck::AudioClip::fromInt16("s", 22050, 2, {1, 2, 3, 4, 5});
     EXPECT_EQ(stereo->frames(), 2u);

@@ -302,6 +302,32 @@ TEST_F(GlRenderTest, WorldCanvasBeamAndParticlesAreDrawn) {
     EXPECT_EQ(renderer_->stats().worldCanvases, 0);
 }
 
+TEST_F(GlRenderTest, MoreFiguresOfAKindAddNoDrawCallsAndEachIsDrawnInItsColour) {
+    draw();
+    const int calls = renderer_->stats().drawCalls;
+    const int meshes = renderer_->stats().meshDraws;
+    // Twelve more walkers of the demo's kinds (capsules, two colours, a shadow each) in a row in
+    // front of the boss: their shapes join the instanced draws and their shadows one batch.
+    const ck::Color colours[2] = {{0.9f, 0.2f, 0.2f, 1}, {0.2f, 0.35f, 0.95f, 1}};
+    std::vector<ck::Object*> added;
+    for (int i = 0; i < 12; ++i) {
+        ck::Object& e = scene.createObject("Extra" + std::to_string(i));
+        e.localPosition = {-11.0f + 2.0f * static_cast<float>(i), 0, 16};
+        e.add<ck::SkinnedMeshRenderer>(
+            ck::MeshShapeHint{ck::MeshShape::Capsule, {0.8f, 2, 0.8f}, {0, 1, 0}},
+            material("Extra", colours[i % 2], false));
+        added.push_back(&e);
+    }
+    Picture p = draw();
+    EXPECT_EQ(renderer_->stats().meshDraws, meshes + 12);
+    EXPECT_EQ(renderer_->stats().drawCalls, calls) << "instancing and joined shadow batches";
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        SCOPED_TRACE(added[i]->name());
+        ck::Vec2 at = project(added[i]->position() + ck::Vec3{0, 1, 0});
+        EXPECT_GT(p.count(around(at, 2), colours[i % 2], 10), 10);
+    }
+}
+
 TEST_F(GlRenderTest, FiguresCastASoftShadowBesideThem) {
     // Walker0 stands at (-6, 0, 12): the ground just beside its foot is darker than a step away.
     auto brightness = [](ck::Rgba8 p) { return p.r + p.g + p.b; };

@@ -1,6 +1,7 @@
 // Physics facility: queries, who takes part, contact reports and their dispatch, dynamic bodies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -160,6 +161,58 @@ TEST_F(PhysicsTest, QueriesSeeMovedCollidersAfterTheStep) {
     o.setPosition({20, 0, 0});
     world.syncTransforms();
     EXPECT_EQ(names(world.overlapSphere({20, 0, 0}, 1)), (std::vector<std::string>{"mover"}));
+}
+
+TEST_F(PhysicsTest, ACrowdWalkingFarIsFoundWhereItIsAtEveryStep) {
+    // Kinematic walkers in a crowd, most walking one way at a steady pace and every fifth one
+    // across the others; now and then one jumps back to its start. Their tree leaves keep or
+    // change their places as they go; every query must still find each walker where it stands.
+    struct Walker {
+        ck::Object* o;
+        ck::Vec3 start, velocity;
+    };
+    std::vector<Walker> crowd;
+    for (int i = 0; i < 120; ++i) {
+        const ck::Vec3 at{static_cast<float>(i % 12) * 1.5f, 0, static_cast<float>(i / 12) * 1.5f};
+        ck::Object& o = make("w" + std::to_string(i), at);
+        o.add<ck::RigidBody>().setKinematic(true);
+        o.add<ck::SphereCollider>(0.3f);
+        const ck::Vec3 v = i % 5 == 0 ? ck::Vec3{0.12f, 0, 0} : ck::Vec3{0, 0, 0.05f + 0.001f * i};
+        crowd.push_back({&o, at, v});
+    }
+    ck::Object& gate = box("gate", {9, 0, 40}, {30, 4, 2}, true);
+    gate.add<TouchLog>(&trace);
+    int crossed = 0;
+    for (int s = 1; s <= 900; ++s) {
+        for (std::size_t i = 0; i < crowd.size(); ++i) {
+            Walker& w = crowd[i];
+            const bool back = (s + static_cast<int>(i) * 7) % 311 == 0;
+            w.o->setPosition(back ? w.start : w.o->position() + w.velocity);
+        }
+        trace.clear();
+        step();
+        if (s % 50 != 0) continue;
+        SCOPED_TRACE("step " + std::to_string(s));
+        int crossing = 0;
+        for (const Walker& w : crowd) {
+            const ck::Vec3 at = w.o->position();
+            const auto found = names(world.overlapSphere(at, 0.01f));
+            EXPECT_NE(std::find(found.begin(), found.end(), w.o->name()), found.end())
+                << w.o->name();
+            const auto hits = world.raycastAll(at + ck::Vec3{0, 5, 0}, {0, -1, 0}, 10);
+            EXPECT_TRUE(std::any_of(hits.begin(), hits.end(), [&](const ck::RayHit& h) {
+                return &h.collider->object() == w.o;
+            })) << w.o->name();
+            crossing += std::fabs(at.z - 40) < 1.3f ? 1 : 0;
+        }
+        EXPECT_EQ(static_cast<int>(
+                      std::count_if(trace.begin(), trace.end(),
+                                    [](const std::string& t) { return t.rfind("gate>", 0) == 0; })),
+                  crossing)
+            << "the gate reports exactly the walkers inside it";
+        crossed += crossing;
+    }
+    EXPECT_GT(crossed, 0) << "walkers did come through the gate";
 }
 
 // ---------------------------------------------------------------- taking part
@@ -380,6 +433,38 @@ TEST_F(PhysicsTest, RagdollLimbHoldsStillWhileKinematicThenFallsAndRests) {
     EXPECT_LT(length(body.velocity()), 0.05f);
     ASSERT_FALSE(trace.empty());
     EXPECT_EQ(trace.back(), "Ground>limb") << "a dynamic solid reports with the ground";
+}
+
+// A prop falls through a kinematic block and another falling body, and lands on the ground; an
+// ordinary body dropped the same way lands on the block.
+TEST_F(PhysicsTest, PropsMeetOnlyStaticCollidersAndSettleSoon) {
+    ck::Object& ground = box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    ground.add<TouchLog>(&trace);
+    ck::Object& block = box("block", {0, 1, 0}, {4, 1, 4});
+    block.add<ck::RigidBody>().setKinematic(true);
+    block.add<TouchLog>(&trace);
+    auto drop = [&](const std::string& name, float x, bool prop) -> ck::RigidBody& {
+        ck::Object& o = box(name, {x, 4, 0}, {0.4f, 0.4f, 0.4f});
+        auto& rb = o.add<ck::RigidBody>();
+        rb.setTouchesMoving(!prop);
+        return rb;
+    };
+    ck::RigidBody& prop = drop("prop", 0, true);
+    ck::RigidBody& plain = drop("plain", 1, false);
+    ck::RigidBody& under = drop("under", 0, false);  // falls with the prop, just below it
+    under.object().setPosition({0, 3.5f, 0});
+    int steps = 0;
+    for (; steps < 400 && !(prop.isSleeping() && plain.isSleeping()); ++steps) step();
+    EXPECT_TRUE(prop.isSleeping());
+    EXPECT_NEAR(prop.object().position().y, 0.2f, 0.03f) << "through the block, on the ground";
+    EXPECT_NEAR(plain.object().position().y, 1.7f, 0.03f) << "an ordinary body lands on the block";
+    for (const std::string& t : trace) {
+        EXPECT_NE(t, "block>prop");
+        EXPECT_NE(t, "under>prop");
+    }
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "Ground>prop"), trace.end());
+    // From 4 units up it lands after about 0.9 s; it sleeps well before Bullet's own 2 s wait.
+    EXPECT_LT(steps, 100);
 }
 
 TEST_F(PhysicsTest, DynamicBodyWithoutGravityFliesAtItsVelocity) {

@@ -33,6 +33,32 @@ TEST(TextureTest, SizesAndPixelVectorsAreMadeConsistent) {
     EXPECT_EQ(padded.pixel(-5, -5), padded.pixel(0, 0)) << "coordinates are clamped";
 }
 
+TEST(TextureTest, APictureMadeWithItsPaintingCodeIsPaintedOnceWhenFirstRead) {
+    int paints = 0;
+    auto draw = [&paints](ck::paint::Painter& p) {
+        ++paints;
+        p.circle(8, 8, 6, {0, 1, 0, 1});
+    };
+    auto later = ck::paint::paintLater("later", 16, 16, draw, {0, 0, 1, 0.5f});
+    EXPECT_EQ(later->width(), 16);
+    EXPECT_EQ(later->name(), "later");
+    EXPECT_EQ(paints, 0) << "making the picture paints nothing";
+
+    ck::paint::Painter now(16, 16, {0, 0, 1, 0.5f});
+    draw(now);
+    EXPECT_EQ(later->pixels(), now.finish("now")->pixels()) << "the same pixels as painting at once";
+    EXPECT_EQ(later->pixel(8, 8), (ck::Rgba8{0, 255, 0, 255}));
+    EXPECT_NE(later->bytes(), nullptr);
+    EXPECT_EQ(paints, 2) << "painted once for the picture, once for the comparison";
+
+    // Code that returns the wrong number of pixels is held to the size like a pixel vector.
+    ck::Texture shortRows("s", 2, 2, ck::Texture::Paint([] {
+                              return std::vector<ck::Rgba8>{{1, 2, 3, 4}};
+                          }));
+    ASSERT_EQ(shortRows.pixels().size(), 4u);
+    EXPECT_EQ(shortRows.pixel(1, 1), (ck::Rgba8{}));
+}
+
 TEST(TextureTest, ColourConversionClampsAndRejectsNaN) {
     EXPECT_EQ(ck::toRgba8({1.5f, -1, kNaN, 0.5f}), (ck::Rgba8{255, 0, 0, 128}));
     EXPECT_EQ(ck::toRgba8(ck::toColor({12, 34, 56, 78})), (ck::Rgba8{12, 34, 56, 78}));
@@ -210,6 +236,43 @@ TEST_F(ParticleTest, AnEffectThatDoesNotLoopStopsByItself) {
     run(1.0f);
     EXPECT_TRUE(fx.particles().empty());
     EXPECT_FALSE(fx.isPlaying());
+}
+
+// Where nothing draws, effects make no particles but play and stop on the same frames as drawn
+// ones: a one-shot effect until its last particle would have died.
+TEST(ParticleUndrawnTest, NoParticlesAndPlayingAsWhenDrawn) {
+    struct Case {
+        bool looping;
+        float duration, lifetime;
+    };
+    for (Case c : {Case{false, 0.25f, 1}, {false, 0.5f, 0.25f}, {true, 5, 1}}) {
+        ck::Scene drawn, undrawn;
+        undrawn.addSystem<ck::ParticlesUndrawn>();
+        ck::FrameLoop drawnLoop{drawn}, undrawnLoop{undrawn};
+        std::vector<ck::ParticleEffect*> fx;
+        for (ck::Scene* s : {&drawn, &undrawn}) {
+            ck::Object& o = s->createObject("flame", nullptr, false);
+            auto& e = o.add<ck::ParticleEffect>();
+            e.emissionRateOverTime = 8;
+            e.looping = c.looping;
+            e.duration = c.duration;
+            e.startLifetime = c.lifetime;
+            o.activate();
+            fx.push_back(&e);
+        }
+        int playingFrames = 0;
+        for (int frame = 0; frame < 48; ++frame) {
+            drawnLoop.advance(1.0f / 16);
+            undrawnLoop.advance(1.0f / 16);
+            EXPECT_TRUE(fx[1]->particles().empty());
+            EXPECT_EQ(fx[1]->isPlaying(), fx[0]->isPlaying()) << "frame " << frame;
+            playingFrames += fx[1]->isPlaying() ? 1 : 0;
+        }
+        EXPECT_GT(playingFrames, 0);
+        if (c.looping) {
+            EXPECT_FALSE(fx[0]->particles().empty()) << "the drawn one has particles";
+        }
+    }
 }
 
 TEST_F(ParticleTest, UnusableSettingsEmitNothingRatherThanMisbehave) {

@@ -59,6 +59,9 @@ public:
     }
     // The next quad starts a batch of its own (items drawn apart, e.g. after sorting).
     void split() { split_ = true; }
+    // Appends the vertices of batch `b` of `from`, joining the last batch when it has the same
+    // texture and blending and no split came between.
+    void append(const QuadBuffer& from, const QuadBatch& b);
     // Corners in order around the quad.
     void quad(unsigned texture, bool alphaOnly, Blend blend, const QuadVertex& a,
               const QuadVertex& b, const QuadVertex& c, const QuadVertex& d);
@@ -117,10 +120,20 @@ private:
 // --- GPU programs ---
 struct MeshProgram {
     unsigned id = 0;
-    int viewProj = -1, model = -1, normalMat = -1, shapeScale = -1, shapeCenter = -1, capHalf = -1;
-    int color = -1, lit = -1, useTex = -1, tex = -1, lightDir = -1, eye = -1, fogColor = -1,
-        fogRange = -1;
+    int viewProj = -1, tex = -1, lightDir = -1, eye = -1, fogColor = -1, fogRange = -1;
 };
+// One shape as the mesh program reads it per instance (attribute locations 4 to 14).
+struct MeshInstance {
+    float model[16];
+    float normal[9];
+    float shape[4];  // scale of the unit mesh, then a capsule's straight half length
+    float center[3];
+    float color[4];
+    float flags[2];  // lit, textured
+};
+constexpr int kFirstInstanceAttribute = 4;
+// Points a shape's vertex array at instances starting `byteOffset` into the bound buffer.
+void pointInstances(std::size_t byteOffset);
 struct QuadProgram {
     unsigned id = 0;
     int viewProj = -1, tex = -1, alphaOnly = -1, alphaCut = -1;

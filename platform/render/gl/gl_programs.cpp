@@ -1,5 +1,6 @@
 // The renderer's two shader programs: lit shapes, and textured coloured quads (sprites, beams,
-// particles, world canvases and the screen UI).
+// particles, world canvases and the screen UI). Shapes are drawn instanced: each one's pose,
+// size and colour come as per-instance attributes, so one draw call serves every shape of a kind.
 //
 // Quads use premultiplied alpha throughout: textures are premultiplied at upload and the quad
 // shader premultiplies the vertex colour, so filtered edges never darken and one blend function
@@ -18,21 +19,27 @@ layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in float a_cap;
+// One per drawn shape (instanced): see MeshInstance.
+layout(location = 4) in mat4 i_model;
+layout(location = 8) in mat3 i_normalMat;
+layout(location = 11) in vec4 i_shape;
+layout(location = 12) in vec3 i_center;
+layout(location = 13) in vec4 i_color;
+layout(location = 14) in vec2 i_flags;
 uniform mat4 u_viewProj;
-uniform mat4 u_model;
-uniform mat3 u_normalMat;
-uniform vec3 u_shapeScale;
-uniform vec3 u_shapeCenter;
-uniform float u_capHalf;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec3 v_world;
+flat out vec4 v_color;
+flat out vec2 v_flags;
 void main() {
-    vec3 local = a_pos * u_shapeScale + vec3(0.0, a_cap * u_capHalf, 0.0) + u_shapeCenter;
-    vec4 world = u_model * vec4(local, 1.0);
+    vec3 local = a_pos * i_shape.xyz + vec3(0.0, a_cap * i_shape.w, 0.0) + i_center;
+    vec4 world = i_model * vec4(local, 1.0);
     v_world = world.xyz;
-    v_normal = u_normalMat * (a_normal / u_shapeScale);
+    v_normal = i_normalMat * (a_normal / i_shape.xyz);
     v_uv = a_uv;
+    v_color = i_color;
+    v_flags = i_flags;
     gl_Position = u_viewProj * world;
 }
 )";
@@ -41,9 +48,8 @@ const char* kMeshFragment = R"(
 in vec3 v_normal;
 in vec2 v_uv;
 in vec3 v_world;
-uniform vec4 u_color;
-uniform int u_lit;
-uniform int u_useTex;
+flat in vec4 v_color;
+flat in vec2 v_flags;
 uniform sampler2D u_tex;
 uniform vec3 u_lightDir;
 uniform vec3 u_eye;
@@ -51,12 +57,12 @@ uniform vec3 u_fogColor;
 uniform vec2 u_fogRange;
 out vec4 o_color;
 void main() {
-    vec4 c = u_color;
-    if (u_useTex == 1) {
+    vec4 c = v_color;
+    if (v_flags.y > 0.5) {
         vec4 t = texture(u_tex, v_uv);
         c *= vec4(t.a > 0.0 ? t.rgb / t.a : vec3(0.0), t.a);
     }
-    if (u_lit == 1) {
+    if (v_flags.x > 0.5) {
         vec3 n = normalize(v_normal);
         if (!gl_FrontFacing) n = -n;
         float diffuse = max(dot(n, -u_lightDir), 0.0);
@@ -150,14 +156,6 @@ bool buildMeshProgram(MeshProgram& p, std::string& error) {
     if (!p.id) return false;
     auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
     p.viewProj = at("u_viewProj");
-    p.model = at("u_model");
-    p.normalMat = at("u_normalMat");
-    p.shapeScale = at("u_shapeScale");
-    p.shapeCenter = at("u_shapeCenter");
-    p.capHalf = at("u_capHalf");
-    p.color = at("u_color");
-    p.lit = at("u_lit");
-    p.useTex = at("u_useTex");
     p.tex = at("u_tex");
     p.lightDir = at("u_lightDir");
     p.eye = at("u_eye");

@@ -30,6 +30,12 @@ void QuadBuffer::quad(unsigned texture, bool alphaOnly, Blend blend, const QuadV
     vertices.push_back(d);
 }
 
+void QuadBuffer::append(const QuadBuffer& from, const QuadBatch& b) {
+    batchFor(b.texture, b.alphaOnly, b.blend, b.count);
+    const auto start = from.vertices.begin() + b.first;
+    vertices.insert(vertices.end(), start, start + b.count);
+}
+
 void QuadBuffer::triangle(unsigned texture, bool alphaOnly, Blend blend, const QuadVertex& a,
                           const QuadVertex& b, const QuadVertex& c) {
     batchFor(texture, alphaOnly, blend, 3);

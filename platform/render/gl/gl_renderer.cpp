@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "platform/core/scene.h"
@@ -50,12 +51,32 @@ struct GlRenderer::Impl {
     gl::WorldFrame frame;
     gl::QuadBuffer sky, screenUi;
     std::vector<int> order;  // sorted indices into frame.items
+    // The frame's shapes as instances (opaque ones grouped, then the transparent ones), and the
+    // groups of opaque ones that share a kind and a texture: one draw call each.
+    struct ShapeRun {
+        MeshShape kind = MeshShape::Box;
+        unsigned texture = 0;
+        int first = 0, count = 0;
+    };
+    std::vector<gl::MeshInstance> instances;
+    std::vector<ShapeRun> opaqueRuns;
+    std::vector<int> opaqueOrder;
+    // The transparent quads again in drawing order, so that neighbours with the same texture and
+    // blending join into one batch, and what to draw in turn: a transparent shape or a batch.
+    gl::QuadBuffer sortedQuads;
+    struct Step {
+        int mesh = -1;  // index into frame.transparent, or -1 for sortedQuads' batch
+        int batch = 0;
+    };
+    std::vector<Step> steps;
     std::shared_ptr<ShakeState> shake = std::make_shared<ShakeState>();
     RenderStats stats;
     std::uint64_t frames = 0;
 
     unsigned quadVao = 0, quadVbo = 0;
     std::size_t quadCapacity = 0;  // bytes
+    unsigned instanceVbo = 0;
+    std::size_t instanceCapacity = 0;  // bytes
     gl::Targets targets;
     int samples = 0;
 
@@ -64,6 +85,18 @@ struct GlRenderer::Impl {
         gl::destroyProgram(quadProgram.id);
         if (quadVao) glDeleteVertexArrays(1, &quadVao);
         if (quadVbo) glDeleteBuffers(1, &quadVbo);
+        if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
+    }
+
+    void uploadInstances() {
+        std::size_t bytes = instances.size() * sizeof(gl::MeshInstance);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        if (bytes > instanceCapacity)
+            instanceCapacity = std::max<std::size_t>(bytes * 3 / 2, 64 * 1024);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr,
+                     GL_STREAM_DRAW);
+        if (bytes)
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
     }
 
     void upload(const gl::QuadBuffer& q) {
@@ -130,20 +163,88 @@ struct GlRenderer::Impl {
         glActiveTexture(GL_TEXTURE0);
     }
 
-    void drawMesh(const gl::MeshDraw& d) {
-        glUniformMatrix4fv(meshProgram.model, 1, GL_FALSE, d.model.m);
-        glUniformMatrix3fv(meshProgram.normalMat, 1, GL_FALSE, d.normal);
-        glUniform3f(meshProgram.shapeScale, d.shape.scale.x, d.shape.scale.y, d.shape.scale.z);
-        glUniform3f(meshProgram.shapeCenter, d.shape.center.x, d.shape.center.y, d.shape.center.z);
-        glUniform1f(meshProgram.capHalf, d.shape.capHalf);
-        glUniform4f(meshProgram.color, d.color.r, d.color.g, d.color.b, d.color.a);
-        glUniform1i(meshProgram.lit, d.lit ? 1 : 0);
-        glUniform1i(meshProgram.useTex, d.texture ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, d.texture ? d.texture : textures.white());
-        const gl::ShapeMesh& m = shapes.get(d.kind);
+    unsigned textureOf(const gl::MeshDraw& d) const {
+        return d.texture ? d.texture : textures.white();
+    }
+
+    static gl::MeshInstance instanceOf(const gl::MeshDraw& d) {
+        gl::MeshInstance in;
+        std::copy(std::begin(d.model.m), std::end(d.model.m), in.model);
+        std::copy(std::begin(d.normal), std::end(d.normal), in.normal);
+        const gl::ShapeParams& s = d.shape;
+        in.shape[0] = s.scale.x;
+        in.shape[1] = s.scale.y;
+        in.shape[2] = s.scale.z;
+        in.shape[3] = s.capHalf;
+        in.center[0] = s.center.x;
+        in.center[1] = s.center.y;
+        in.center[2] = s.center.z;
+        in.color[0] = d.color.r;
+        in.color[1] = d.color.g;
+        in.color[2] = d.color.b;
+        in.color[3] = d.color.a;
+        in.flags[0] = d.lit ? 1.0f : 0.0f;
+        in.flags[1] = d.texture ? 1.0f : 0.0f;
+        return in;
+    }
+
+    // Instances [first, first + count) of the uploaded ones, all of one kind and texture.
+    void drawShapes(MeshShape kind, unsigned texture, int first, int count) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        const gl::ShapeMesh& m = shapes.get(kind);
         glBindVertexArray(m.vao);
-        glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        gl::pointInstances(static_cast<std::size_t>(first) * sizeof(gl::MeshInstance));
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, count);
         ++stats.drawCalls;
+    }
+
+    // Every shape of the frame goes to the GPU at once: the opaque ones grouped by kind and
+    // texture (with the depth test on, the order they are drawn in does not change the picture),
+    // then the transparent ones, which are drawn one by one in sorted order.
+    void collectInstances() {
+        const auto& opaque = frame.opaque;
+        opaqueOrder.clear();
+        for (std::size_t i = 0; i < opaque.size(); ++i) opaqueOrder.push_back(static_cast<int>(i));
+        std::stable_sort(opaqueOrder.begin(), opaqueOrder.end(), [&](int a, int b) {
+            const gl::MeshDraw& x = opaque[static_cast<std::size_t>(a)];
+            const gl::MeshDraw& y = opaque[static_cast<std::size_t>(b)];
+            if (x.kind != y.kind) return x.kind < y.kind;
+            return textureOf(x) < textureOf(y);
+        });
+        instances.clear();
+        opaqueRuns.clear();
+        for (int i : opaqueOrder) {
+            const gl::MeshDraw& d = opaque[static_cast<std::size_t>(i)];
+            const unsigned tex = textureOf(d);
+            if (opaqueRuns.empty() || opaqueRuns.back().kind != d.kind ||
+                opaqueRuns.back().texture != tex)
+                opaqueRuns.push_back({d.kind, tex, static_cast<int>(instances.size()), 0});
+            ++opaqueRuns.back().count;
+            instances.push_back(instanceOf(d));
+        }
+        for (const gl::MeshDraw& d : frame.transparent) instances.push_back(instanceOf(d));
+        uploadInstances();
+    }
+
+    // The sorted transparent items as steps; quads are copied into sortedQuads in that order.
+    void collectSteps() {
+        sortedQuads.clear();
+        steps.clear();
+        for (int i : order) {
+            const gl::WorldItem& it = frame.items[static_cast<std::size_t>(i)];
+            if (it.mesh >= 0) {
+                steps.push_back({it.mesh, 0});
+                sortedQuads.split();
+                continue;
+            }
+            for (int k = it.batchFirst; k < it.batchFirst + it.batchCount; ++k) {
+                const std::size_t before = sortedQuads.batches.size();
+                sortedQuads.append(frame.quads, frame.quads.batches[static_cast<std::size_t>(k)]);
+                if (sortedQuads.batches.size() != before)
+                    steps.push_back({-1, static_cast<int>(sortedQuads.batches.size()) - 1});
+            }
+        }
     }
 
     void drawSky() {
@@ -192,7 +293,10 @@ struct GlRenderer::Impl {
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         useMeshProgram(viewProj, eye, std::isfinite(camera.farClip) ? camera.farClip : 1000.0f);
-        for (const gl::MeshDraw& d : frame.opaque) drawMesh(d);
+        collectInstances();
+        for (const ShapeRun& run : opaqueRuns)
+            drawShapes(run.kind, run.texture, run.first, run.count);
+        const int firstTransparent = static_cast<int>(frame.opaque.size());
 
         // Transparent things, back to front within each sorting order.
         order.clear();
@@ -205,25 +309,25 @@ struct GlRenderer::Impl {
             if (x.depth != y.depth) return x.depth > y.depth;
             return x.seq < y.seq;
         });
-        upload(frame.quads);
+        collectSteps();
+        upload(sortedQuads);
         glDepthMask(GL_FALSE);
         bool meshMode = true;
-        for (int i : order) {
-            const gl::WorldItem& it = items[static_cast<std::size_t>(i)];
-            if (it.mesh >= 0) {
+        for (const Step& step : steps) {
+            if (step.mesh >= 0) {
                 if (!meshMode)
                     useMeshProgram(viewProj, eye,
                                    std::isfinite(camera.farClip) ? camera.farClip : 1000.0f);
                 meshMode = true;
-                const gl::MeshDraw& d = frame.transparent[static_cast<std::size_t>(it.mesh)];
+                const gl::MeshDraw& d = frame.transparent[static_cast<std::size_t>(step.mesh)];
                 glEnable(GL_BLEND);
                 glBlendFunc(GL_ONE,
                             d.blend == gl::Blend::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-                drawMesh(d);
+                drawShapes(d.kind, textureOf(d), firstTransparent + step.mesh, 1);
             } else {
                 if (meshMode) useQuadProgram(viewProj);
                 meshMode = false;
-                drawBatches(frame.quads, it.batchFirst, it.batchCount);
+                drawBatches(sortedQuads, step.batch, 1);
             }
         }
         glDepthMask(GL_TRUE);
@@ -306,6 +410,12 @@ std::unique_ptr<GlRenderer> GlRenderer::create(const RendererOptions& options, s
     impl->screenUi.vertices.reserve(16384);
     impl->screenUi.batches.reserve(512);
     impl->order.reserve(1024);
+    impl->instances.reserve(1024);
+    impl->opaqueRuns.reserve(16);
+    impl->opaqueOrder.reserve(1024);
+    impl->sortedQuads.vertices.reserve(32768);
+    impl->sortedQuads.batches.reserve(1024);
+    impl->steps.reserve(1024);
 
     // A white disc: sliced, it makes pill-shaped bars; whole, the slider's handle.
     impl->roundPicture = paint::circle("ui-round", 64, {1, 1, 1, 1});
@@ -317,6 +427,7 @@ std::unique_ptr<GlRenderer> GlRenderer::create(const RendererOptions& options, s
 
     glGenVertexArrays(1, &impl->quadVao);
     glGenBuffers(1, &impl->quadVbo);
+    glGenBuffers(1, &impl->instanceVbo);
     glBindVertexArray(impl->quadVao);
     glBindBuffer(GL_ARRAY_BUFFER, impl->quadVbo);
     const GLsizei stride = sizeof(gl::QuadVertex);

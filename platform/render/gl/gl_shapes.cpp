@@ -199,6 +199,28 @@ const ShapeMesh& Shapes::get(MeshShape s) const {
     return meshes_[i >= 0 && i < 5 ? i : 0];
 }
 
+void pointInstances(std::size_t byteOffset) {
+    const GLsizei stride = sizeof(MeshInstance);
+    struct Part {
+        int columns, rows;  // a matrix takes one location per column
+        std::size_t offset;
+    };
+    const Part parts[] = {
+        {4, 4, offsetof(MeshInstance, model)}, {3, 3, offsetof(MeshInstance, normal)},
+        {1, 4, offsetof(MeshInstance, shape)}, {1, 3, offsetof(MeshInstance, center)},
+        {1, 4, offsetof(MeshInstance, color)}, {1, 2, offsetof(MeshInstance, flags)}};
+    GLuint location = kFirstInstanceAttribute;
+    for (const Part& p : parts) {
+        for (int c = 0; c < p.columns; ++c, ++location) {
+            const std::size_t at = byteOffset + p.offset + sizeof(float) * p.rows * c;
+            glEnableVertexAttribArray(location);
+            glVertexAttribPointer(location, p.rows, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(at));
+            glVertexAttribDivisor(location, 1);
+        }
+    }
+}
+
 ShapeParams shapeParams(const MeshShapeHint& h) {
     ShapeParams p;
     float finiteCx = std::isfinite(h.center.x) ? h.center.x : 0;

@@ -1,0 +1,70 @@
+// The built-in player headless, as `chromakeep autoplay` runs it: fixed 60 Hz frames, seed 1,
+// nothing kept. The figure is game time over wall time ("x real"); the same rate at 10 and at
+// 100 levels says that the run does not slow down as levels pile up.
+//
+//   BM_Autoplay/N   N levels played through the screens (menu, upgrades, shop, result), then
+//                   the counters: x real, game seconds, levels won.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "app/auto_player.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/level_manager.h"
+#include "game/scene/game_session.h"
+#include "platform/core/scene.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+// A level lasts at most 80 s; far beyond that the run is stuck.
+constexpr double kStuckSeconds = 600;
+
+void BM_Autoplay(benchmark::State& state) {
+    const int levels = static_cast<int>(state.range(0));
+    double gameSeconds = 0, wallSeconds = 0;
+    int won = 0;
+    for (auto _ : state) {
+        SessionOptions o;
+        o.inMemory = true;
+        o.echoLog = false;
+        o.jobThreads = 2;
+        o.drawn = false;
+        GameSession session(o);
+        const GameManager* gm = session.gameManager();
+        const ck::Clock& clock = session.scene().clock();
+        app::AutoPlayer player;
+        session.advance(kFrame);
+        const auto start = std::chrono::steady_clock::now();
+        const double startTime = clock.time;
+        int played = 0;
+        bool inLevel = false;
+        double lastChange = clock.time;
+        won = 0;
+        while (played < levels) {
+            player.act(session);
+            session.advance(kFrame);
+            const bool playing = gm->PlayTime();
+            if (playing != inLevel) {
+                if (inLevel) {
+                    ++played;
+                    won += gm->lastLevelState == LevelState::Win ? 1 : 0;
+                }
+                inLevel = playing;
+                lastChange = clock.time;
+            }
+            if (clock.time - lastChange > kStuckSeconds) {
+                state.SkipWithError("the built-in player is stuck");
+                return;
+            }
+        }
+        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        gameSeconds += clock.time - startTime;
+    }
+    state.counters["x real"] = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;
+    state.counters["game s"] = gameSeconds / static_cast<double>(state.iterations());
+    state.counters["won"] = won;
+}
+BENCHMARK(BM_Autoplay)->Arg(10)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
