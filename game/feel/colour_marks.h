@@ -1,7 +1,7 @@
 // The colour-blind cue: Red and Blue carry a shape as well as a colour, so a player who cannot
 // tell the two apart still can. Red is a spiked crest, Blue a round shield; the same two symbols
-// stand over every living enemy, ride on every shot, sit on the castle and in the ammunition
-// indicator (these two follow the current ammunition colour).
+// stand over every living enemy, ride on every shot, stand where the beam strikes, sit on the
+// castle and in the ammunition indicator (the last three follow the current ammunition colour).
 //
 // ColourMarks, one per scene, keeps the two pictures and the one switch, `shown`, which follows
 // the player's "Colour-blind cue" setting when it is given the settings panel. Each ColourMark

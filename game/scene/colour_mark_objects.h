@@ -1,5 +1,6 @@
 // Builders of the colour-blind cue (see game/feel/colour_marks.h): the keeper with the two
-// symbols, and the marks on the castle, the ammunition indicator, the enemies and the shots.
+// symbols, and the marks on the castle and the ammunition indicator. The enemy, shot and beam
+// builders add their own marks with addColourMark.
 //
 // Layout:
 //   ColourMarks              ColourMarks (follows the settings panel's colour-blind cue)
@@ -7,6 +8,7 @@
 //   nextBullet/ColourMark    inside the ammunition indicator, in the ammunition colour
 //   <enemy body>/ColourMark  over the head, while the enemy lives (child 2 of the body)
 //   <shot flight>/ColourMark on the flight effect of every projectile
+//   BeamHit/ColourMark       over where the beam strikes, in the ammunition colour
 #pragma once
 
 #include "game/weapons/bullet_type.h"

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "game/feel/colour_marks.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/ui_manager.h"
 #include "game/scene/colour_mark_objects.h"
@@ -242,6 +243,10 @@ ck::Ref<Laser> buildLaser(ck::Scene& scene, const LaserSettings& settings) {
     ck::Object& end = child(scene, weapon, "BeamEnd");
     ck::Object& hit = child(scene, weapon, "BeamHit", {}, false);
     addEffect(hit, {0.6f, 0.9f, 1, 1}, 0.3f, 3, 80, true, 5, 0.3f);
+    // The colour-blind cue stands over where the beam strikes, in the colour it deals.
+    addColourMark(scene, hit, bulletType::Red, {0, 1, 0}, kShotMarkSize)
+        .get<ColourMark>()
+        ->followsAmmo = true;
     ck::Object& flash = child(scene, muzzle, "BeamFlash", {}, false);
     addEffect(flash, {0.8f, 0.95f, 1, 1}, 0.1f, 1, 60, true, 5, 0.3f);
 

@@ -3,9 +3,6 @@
 // off (kept in the "Settings" record).
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +11,9 @@
 #include "game/enemies/enemy_generator.h"
 #include "game/feel/colour_marks.h"
 #include "game/feel/settings.h"
+#include "game/flow/game_data.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/level_manager.h"
 #include "game/flow/ui_manager.h"
 #include "game/scene/game_session.h"
 #include "platform/core/object.h"
@@ -27,10 +27,9 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-SessionOptions headless(std::filesystem::path storeFile = {}) {
+SessionOptions headless() {
     SessionOptions o;
-    o.inMemory = storeFile.empty();
-    o.storeFile = std::move(storeFile);
+    o.inMemory = true;
     o.echoLog = false;
     return o;
 }
@@ -142,6 +141,41 @@ TEST_F(ColourMarksTest, AShotInFlightCarriesItsColoursSymbol) {
     EXPECT_EQ(other, 0) << "a shot showed the other colour's mark";
 }
 
+class ColourMarksWithTheBeam : public ColourMarksTest {
+protected:
+    ColourMarksWithTheBeam() : ColourMarksTest(withTheBeam()) {}
+    static SessionOptions withTheBeam() {
+        SessionOptions o = headless();
+        GameData d;
+        d.selectedWeapon = 1;  // the laser
+        d.WeaponPurchased = "01";
+        o.records = {{std::string(kGameDataKey), toJson(d)}};
+        return o;
+    }
+};
+
+TEST_F(ColourMarksWithTheBeam, TheBeamMarksWhereItStrikesInTheColourItDeals) {
+    start();
+    ck::Object* hit = s.scene().findByName("BeamHit");
+    ASSERT_NE(hit, nullptr);
+    ASSERT_GT(hit->childCount(), 0u);
+    const ck::SpriteDisplay* mark = hit->child(0).get<ck::SpriteDisplay>();
+    EXPECT_EQ(shows(mark), Shows::Nothing) << "no beam, no mark";
+    const std::optional<ck::Vec2> aim = s.worldToScreen({0, 0, 15});
+    ASSERT_TRUE(aim.has_value());
+    s.pointerDown(*aim);
+    frames(5);
+    const bulletType ammo = s.uiManager()->currentBullet;
+    EXPECT_EQ(shows(mark), symbolOf(ammo));
+    s.pointerUp();  // the release flips the ammunition
+    frames(1);
+    s.pointerDown(*aim);
+    frames(5);
+    EXPECT_NE(s.uiManager()->currentBullet, ammo);
+    EXPECT_EQ(shows(mark), symbolOf(s.uiManager()->currentBullet));
+    s.pointerUp();
+}
+
 TEST_F(ColourMarksTest, ADeadEnemyLiesUnmarked) {
     start();
     Enemy* red = nullptr;
@@ -169,22 +203,15 @@ TEST_F(ColourMarksTest, TheSettingsSwitchTurnsEveryMarkOffAndOnAgain) {
 }
 
 TEST(ColourMarksStored, ACueSwitchedOffStaysOffInTheNextGame) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("ck_colour_marks_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const auto file = dir / "store.sqlite";
-    {
-        GameSession first(headless(file));
-        first.store().set(kSettingsKey, R"({"colourCue":0})");
-    }
-    GameSession s(headless(file));
+    SessionOptions o = headless();
+    o.records = {{std::string(kSettingsKey), R"({"colourCue":0})"}};
+    GameSession s(o);
     s.advance(kFrame);
     ASSERT_EQ(s.tap("Play"), "");
     for (int i = 0; i < 3; ++i) s.advance(kFrame);
     ck::Object& indicator = s.objects().flow.nextBullet->object();
     ASSERT_GT(indicator.childCount(), 0u);
     EXPECT_EQ(shows(indicator.child(0).get<ck::Image>()), Shows::Nothing);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
