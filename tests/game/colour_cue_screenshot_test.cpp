@@ -128,11 +128,8 @@ class ColourCuePicture : public test_window::HiddenWindowSuite<540, 960> {
 protected:
     void SetUp() override {
         if (!renderer_) GTEST_SKIP() << skipReason_;
-        SessionOptions o;
-        o.inMemory = true;
-        o.echoLog = false;
-        o.screen = window_->drawableSize();
-        session = std::make_unique<GameSession>(o);
+        session =
+            std::make_unique<GameSession>(session_test::quietSession(window_->drawableSize()));
         s().advance(kFrame);
         ASSERT_EQ(s().tap("Play"), "");
         s().advance(kFrame);

@@ -27,12 +27,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-SessionOptions headless() {
-    SessionOptions o;
-    o.inMemory = true;
-    o.echoLog = false;
-    return o;
-}
+using session_test::quietSession;
 
 // What a mark shows: nothing, the crest or the shield.
 enum class Shows { Nothing, Crest, Shield, Other };
@@ -52,7 +47,7 @@ Shows symbolOf(bulletType c) {
 
 class ColourMarksTest : public ::testing::Test {
 protected:
-    explicit ColourMarksTest(SessionOptions o = headless()) : s(std::move(o)) {}
+    explicit ColourMarksTest(SessionOptions o = quietSession()) : s(std::move(o)) {}
 
     void frames(int n) {
         for (int i = 0; i < n; ++i) s.advance(kFrame);
@@ -145,7 +140,7 @@ class ColourMarksWithTheBeam : public ColourMarksTest {
 protected:
     ColourMarksWithTheBeam() : ColourMarksTest(withTheBeam()) {}
     static SessionOptions withTheBeam() {
-        SessionOptions o = headless();
+        SessionOptions o = quietSession();
         GameData d;
         d.selectedWeapon = 1;  // the laser
         d.WeaponPurchased = "01";
@@ -203,7 +198,7 @@ TEST_F(ColourMarksTest, TheSettingsSwitchTurnsEveryMarkOffAndOnAgain) {
 }
 
 TEST(ColourMarksStored, ACueSwitchedOffStaysOffInTheNextGame) {
-    SessionOptions o = headless();
+    SessionOptions o = quietSession();
     o.records = {{std::string(kSettingsKey), R"({"colourCue":0})"}};
     GameSession s(o);
     s.advance(kFrame);

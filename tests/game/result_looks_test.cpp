@@ -27,13 +27,7 @@ using session_test::shown;
 
 constexpr float kFrame = 1.0f / 60;
 
-SessionOptions headless(ck::Vec2 screen = {1080, 1920}) {
-    SessionOptions o;
-    o.inMemory = true;
-    o.echoLog = false;
-    o.screen = screen;
-    return o;
-}
+using session_test::quietSession;
 
 std::string text(GameSession& s, const char* label) {
     ck::Object* o = s.scene().findByName(label);
@@ -83,7 +77,7 @@ TEST(UnlockNotice, AnUnlockSaysUnlockedNamesTheItemAndPointsToTheShop) {
                           // The last unlock: the rules write "--"; the notice still names it.
                           Case{"W", 2, 2, "Tesla", "--"}}) {
         SCOPED_TRACE(c.item);
-        GameSession s(headless());
+        GameSession s(quietSession());
         frames(s, 1);
         GameData d;
         d.UnlockTurn = c.turn;
@@ -110,7 +104,7 @@ TEST(UnlockNotice, AnUnlockSaysUnlockedNamesTheItemAndPointsToTheShop) {
 }
 
 TEST(UnlockNotice, NoUnlockNoNotice) {
-    GameSession s(headless());
+    GameSession s(quietSession());
     frames(s, 1);
     finishLevel(s, true);
     EXPECT_GT(record(s).unlockAmount, 0.0f);
@@ -119,7 +113,7 @@ TEST(UnlockNotice, NoUnlockNoNotice) {
 }
 
 TEST(BonusPanelLook, SaysThereIsNothingToCollectUntilItsButtonShows) {
-    GameSession s(headless());
+    GameSession s(quietSession());
     frames(s, 1);
     finishLevel(s, true);
     ASSERT_TRUE(shown(s, "extraBouns"));
@@ -140,7 +134,7 @@ TEST(BonusPanelLook, SaysThereIsNothingToCollectUntilItsButtonShows) {
 TEST(ResultReward, TheRewardShownIsTheRewardPaid) {
     for (bool win : {true, false}) {
         SCOPED_TRACE(win ? "won" : "lost");
-        GameSession s(headless());
+        GameSession s(quietSession());
         frames(s, 1);
         const int before = record(s).Coin;
         finishLevel(s, win, 5);
@@ -152,7 +146,7 @@ TEST(ResultReward, TheRewardShownIsTheRewardPaid) {
 }
 
 TEST(UnitCounter, HasACaptionBesideTheCount) {
-    GameSession s(headless());
+    GameSession s(quietSession());
     frames(s, 1);
     ASSERT_EQ(s.tap("Play"), "");
     frames(s, 30);
@@ -173,7 +167,7 @@ TEST(ShopLayout, BackAndTabsStayInPlaceOnTallWindows) {
         ck::Rect back, weapons, castles;
     };
     auto placed = [](ck::Vec2 screen) {
-        GameSession s(headless(screen));
+        GameSession s(quietSession(screen));
         frames(s, 1);
         EXPECT_EQ(s.tap("Shop"), "");
         frames(s, 2);

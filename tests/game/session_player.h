@@ -39,6 +39,15 @@ inline std::vector<Enemy*> liveEnemies(GameSession& s) {
     return out;
 }
 
+// A session in memory that keeps its log to itself, on a virtual screen of `screen` pixels.
+inline SessionOptions quietSession(ck::Vec2 screen = {1080, 1920}) {
+    SessionOptions o;
+    o.inMemory = true;
+    o.echoLog = false;
+    o.screen = screen;
+    return o;
+}
+
 // A walker of `colour` placed by the generator at `at`, found among the live enemies (null, with
 // a test failure, when it is not there).
 inline Enemy* spawnWalker(GameSession& s, bulletType colour, ck::Vec3 at) {
