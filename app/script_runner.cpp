@@ -84,6 +84,9 @@ bool screenSize(const json& v, ck::Vec2& out) {
 json ScriptRunner::handle(std::string_view line) {
     ++line_;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // The parser would skip a byte-order mark; a line is one JSON object and nothing else.
+    if (line.starts_with("\xEF\xBB\xBF"))
+        return {{"error", "a line must not start with a byte-order mark"}};
     json command = json::parse(line, nullptr, /*allow_exceptions=*/false);
     std::string why;
     try {

@@ -3,7 +3,6 @@
 #include "game/castle/coin_purchase.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 
 #include "game/flow/game_manager.h"
@@ -12,9 +11,11 @@
 #include "platform/device/log.h"
 
 std::int32_t coinsAfterPaying(std::int32_t coins, std::int32_t price) {
+    // A price below 0 pays nothing rather than paying the player.
+    if (price <= 0) return coins;
     const std::int64_t left = static_cast<std::int64_t>(coins) - price;
-    return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(left, 0, std::numeric_limits<std::int32_t>::max()));
+    // Never below 0, and never above what was there (a balance already below 0 stays as it is).
+    return static_cast<std::int32_t>(std::min<std::int64_t>(std::max<std::int64_t>(left, 0), coins));
 }
 
 void refuseForMoney(GameManager& game) {

@@ -151,8 +151,15 @@ public:
     // session or be replaced first.
     void setObserver(SessionObserver* observer) { observer_ = observer; }
 
+    // What the message box says once a write of the store has failed: "Progress cannot be saved:
+    // <reason>".
+    static std::string unsavedProgressMessage(std::string_view writeError);
+
 private:
     void addSystems();
+    // Shows unsavedProgressMessage once, the first time the store reports a failed write.
+    void tellOfUnsavedProgress();
+    bool toldOfUnsavedProgress_ = false;
     SessionOptions options_;
     std::unique_ptr<ck::Scene> scene_;
     std::unique_ptr<ck::FrameLoop> loop_;
