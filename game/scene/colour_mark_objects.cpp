@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kSymbolPx = 128;
+constexpr int kSymbolPx = 64;
 // Over the castle's keep, in front of the skin (which faces -z) and its crown.
 constexpr ck::Vec3 kOnCastle{0, 4.6f, -0.05f};
 constexpr float kCastleMarkSize = 2.4f;
