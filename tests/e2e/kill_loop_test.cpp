@@ -110,7 +110,6 @@ TEST(KillLoop, NoKillLosesAnythingThatWasSaved) {
     std::uniform_int_distribution<int> delayMs(0, 300);
     std::int64_t last = 0;
     std::map<std::string, std::string> lastSettings;
-    int changed = 0;
     for (int n = 0; n < kills; ++n) {
         if (n % kKillsPerRound == 0) {
             fs::remove_all(dir);
@@ -120,15 +119,23 @@ TEST(KillLoop, NoKillLosesAnythingThatWasSaved) {
                     .exitCode,
                 0);
             last = kStartingCoins;
+            lastSettings = storedSettings(dir, "after the coins were renewed");
         }
-        const bool autoplay = n % 2 == 0;
+        const bool autoplay = n % 2 == 1;
         const std::string seed = std::to_string(n + 1);
         e2e::Conversation game(autoplay ? std::vector<std::string>{"autoplay", "--levels", "100000",
                                                                    "--seed", seed, "--data-dir",
                                                                    dir.string()}
                                         : std::vector<std::string>{"script", "-", "--seed", seed,
                                                                    "--data-dir", dir.string()});
-        if (!autoplay) game.send(script);
+        // A buying session's first purchase is replied to before the kill can come, so right
+        // after the coins are renewed it is stored progress the kill must not undo.
+        const bool mustStore = n % kKillsPerRound == 0;
+        if (!autoplay) {
+            ASSERT_TRUE(game.ask(R"({"do":"frames","n":1})").has_value());
+            ASSERT_TRUE(game.ask(R"({"do":"tap","button":"UpgradeFireRate"})").has_value());
+            game.send(script);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
         kill(game.pid(), SIGKILL);
         game.finish();
@@ -139,12 +146,9 @@ TEST(KillLoop, NoKillLosesAnythingThatWasSaved) {
         const std::int64_t now = wealth(settings, when);
         ASSERT_GE(now, last) << when;
         last = now;
-        changed += settings != lastSettings;
+        if (mustStore) EXPECT_NE(settings, lastSettings) << when << ": the purchase was lost";
         lastSettings = settings;
     }
-    // The kills come while the games are storing, not before they start: most sessions stored
-    // something, so the sums above were checked against real progress.
-    EXPECT_GE(changed, kills / 2);
 }
 
 }  // namespace
