@@ -2,6 +2,11 @@
 """Makes the before/after pictures of docs/feel/ with a build of chromakeep.
 
     xvfb-run -a -s "-screen 0 1280x1024x24" docs/feel/pictures.py ./build/default/chromakeep after
+    xvfb-run -a -s "-screen 0 1280x1024x24" docs/feel/pictures.py ./build/default/chromakeep after \
+        'docs/{tag}-{name}.png' 540x960 711x400
+
+The optional third argument names the pictures ({name} and {tag} filled in); each further one is
+a window size, and sizes after the first add "-WxH" to the name.
 
 The menu and the level are the README's scripted sessions; rage mode and the result screen come
 from a small player that talks to a headless `chromakeep script -`, one state at a time, and whose
@@ -15,14 +20,17 @@ import os
 import subprocess
 import sys
 
+DEFAULT_PATTERN = "docs/feel/{name}-{tag}.png"
 
-def run(binary, name, tag, script_lines=None, player=None):
+
+def run(binary, name, tag, script_lines=None, player=None, pattern=DEFAULT_PATTERN,
+        screen="540x960"):
     """Draws the scenario (fixed lines, or what `player` decides against a headless run of the
     same game) in the window and keeps the last frame."""
     lines = list(script_lines or [])
     if player:
         p = subprocess.Popen([binary, "script", "-", "--in-memory", "--seed", "1", "--screen",
-                              "540x960"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                              screen], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                              stderr=subprocess.DEVNULL, text=True)
 
         def ask(command):
@@ -38,9 +46,9 @@ def run(binary, name, tag, script_lines=None, player=None):
     with open(script, "w") as f:
         f.write("\n".join(lines) + "\n")
     env = dict(os.environ, SDL_AUDIODRIVER="dummy", LIBGL_ALWAYS_SOFTWARE="1")
-    done = subprocess.run([binary, "play", "--in-memory", "--seed", "1", "--screen", "540x960",
+    done = subprocess.run([binary, "play", "--in-memory", "--seed", "1", "--screen", screen,
                            "--script", script, "--frames", "2", "--screenshot",
-                           f"docs/feel/{name}-{tag}.png"],
+                           pattern.format(name=name, tag=tag)],
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
     os.remove(script)
     if done.returncode != 0:
@@ -77,14 +85,20 @@ def aiming(until_rage):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) < 3:
         sys.exit(__doc__)
     binary, tag = sys.argv[1], sys.argv[2]
-    run(binary, "menu", tag, ['{"do":"frames","n":2}'])
+    pattern = sys.argv[3] if len(sys.argv) > 3 else DEFAULT_PATTERN
+    screens = sys.argv[4:] or ["540x960"]
     with open("docs/screenshot.jsonl") as f:
-        run(binary, "level", tag, f.read().splitlines())
-    run(binary, "rage", tag, player=aiming(True))
-    run(binary, "result", tag, player=aiming(False))
+        level = f.read().splitlines()
+    for i, screen in enumerate(screens):
+        named = pattern if i == 0 else pattern.replace("{name}", "{name}-" + screen)
+        kw = dict(pattern=named, screen=screen)
+        run(binary, "menu", tag, ['{"do":"frames","n":2}'], **kw)
+        run(binary, "level", tag, level, **kw)
+        run(binary, "rage", tag, player=aiming(True), **kw)
+        run(binary, "result", tag, player=aiming(False), **kw)
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@
 #include "game/enemies/enemy_generator.h"
 #include "game/flow/game_events.h"
 #include "game/flow/game_manager.h"
+#include "game/scene/colour_mark_objects.h"
 #include "game/scene/economy_objects.h"
 #include "game/scene/economy_values.h"
 #include "game/scene/rage_flame.h"
@@ -181,5 +182,6 @@ GameSceneObjects buildGameScene(ck::Scene& scene) {
     buildWeapons(scene, out);
     buildScreens(scene, out);
     out.feel = buildFeelObjects(scene, out.flow, out.rageSlider);
+    out.colourMarks = buildColourMarks(scene, out.flow, out.feel.settings);
     return out;
 }

@@ -25,6 +25,7 @@ class Scene;
 }  // namespace ck
 
 class AdsInitializer;
+class ColourMarks;
 class EnemyGenerator;
 class FlameThrowerController;
 class KheshabController;
@@ -59,6 +60,8 @@ struct GameSceneObjects {
     ResultObjects result;
     // What only shows or sounds: settings, cues, feel sounds, the interstitial card.
     FeelObjects feel;
+    // The colour-blind cue's keeper (see colour_mark_objects.h).
+    ck::Ref<ColourMarks> colourMarks;
 };
 
 // Builds the whole game into `scene`, which must already hold the engine systems the game uses

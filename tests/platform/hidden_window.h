@@ -3,6 +3,8 @@
 // window and renderer stay null and `skipReason` says why.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -43,5 +45,27 @@ inline HiddenWindow openHiddenWindow(int width, int height) {
     }
     return w;
 }
+
+// A test suite that draws into one hidden window of width x height pixels, opened for the whole
+// suite. Tests call `GTEST_SKIP() << skipReason_` first when `renderer_` is null.
+template <int Width, int Height>
+class HiddenWindowSuite : public ::testing::Test {
+protected:
+    static constexpr int kWidth = Width, kHeight = Height;
+    static void SetUpTestSuite() {
+        HiddenWindow w = openHiddenWindow(Width, Height);
+        window_ = std::move(w.window);
+        renderer_ = std::move(w.renderer);
+        skipReason_ = w.skipReason;
+    }
+    static void TearDownTestSuite() {
+        renderer_.reset();
+        window_.reset();
+    }
+
+    static inline std::unique_ptr<ck::Window> window_;
+    static inline std::unique_ptr<ck::GlRenderer> renderer_;
+    static inline std::string skipReason_;
+};
 
 }  // namespace test_window

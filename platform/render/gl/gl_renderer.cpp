@@ -353,6 +353,7 @@ struct GlRenderer::Impl {
             gl::CanvasXform xf;
             xf.ax = {s, 0, 0};
             xf.ay = {0, s, 0};
+            xf.pixelsPerUnit = s;
             gl::emitCanvas(screenUi, ui, c->object(), c->canvasRect(size), xf);
         }
         stats.screenCanvases = static_cast<int>(cs.size());
