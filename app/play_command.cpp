@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <string>
 
 #include "app/autoplay_command.h"
 #include "app/data_dir_lock.h"
@@ -38,15 +40,34 @@ int headless(const CommonOptions& common, const std::string& why) {
     return runAutoplay(AutoplayOptions{kHeadlessLevels, {}, {}, "cheapest"}, common);
 }
 
+// A script read line by line. Its first lines may have been read ahead (to find a recording's
+// screen before the window opens); they are handed out again before the rest, as a pipe or a
+// FIFO cannot be wound back to its start.
+struct ScriptLines {
+    std::ifstream file;
+    std::deque<std::string> readAhead;
+
+    bool isOpen() const { return file.is_open(); }
+    bool next(std::string& line) {
+        if (!readAhead.empty()) {
+            line = std::move(readAhead.front());
+            readAhead.pop_front();
+            return true;
+        }
+        return static_cast<bool>(std::getline(file, line));
+    }
+};
+
 // The screen a recording's first frame runs on (its start line, or a screen line before the first
 // frames), so a replay can be watched in a window of that size: the window's size is the game's
-// screen, and a press lands where it was recorded only on the same screen. Leaves the stream at
-// its start.
-std::optional<ck::Vec2> recordedScreen(std::ifstream& script) {
-    if (!script.is_open()) return std::nullopt;
+// screen, and a press lands where it was recorded only on the same screen. The lines it reads
+// stay in the script's read-ahead, to be run first.
+std::optional<ck::Vec2> recordedScreen(ScriptLines& script) {
+    if (!script.isOpen()) return std::nullopt;
     std::optional<ck::Vec2> found;
     std::string text;
-    for (int n = 0; n < 8 && std::getline(script, text); ++n) {
+    for (int n = 0; n < 8 && std::getline(script.file, text); ++n) {
+        script.readAhead.push_back(text);
         nlohmann::json line = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
         if (!line.is_object()) break;
         const nlohmann::json what = line["do"];
@@ -60,8 +81,6 @@ std::optional<ck::Vec2> recordedScreen(std::ifstream& script) {
                                       std::to_string(size[1].get<long long>())))
             found = ck::Vec2{static_cast<float>(screen->width), static_cast<float>(screen->height)};
     }
-    script.clear();
-    script.seekg(0);
     return found;
 }
 
@@ -107,13 +126,13 @@ int runWindowedPlay(const PlayOptions& p, const CommonOptions& commonIn) {
     CommonOptions common = commonIn;
     // A game in a window is a game of its own each time, unless a seed is asked for.
     if (!common.seedGiven) common.seed = std::random_device{}();
-    std::ifstream script;
+    ScriptLines script;
     if (!p.script.empty()) {
         std::error_code ec;
         if (std::filesystem::is_directory(p.script, ec))
             throw UsageError{"cannot read script " + p.script + ": it is a directory"};
-        script.open(p.script);
-        if (!script)
+        script.file.open(p.script);
+        if (!script.file)
             throw UsageError{"cannot read script " + p.script + ": " + std::strerror(errno)};
     }
     std::unique_ptr<SessionRecorder> recorder;
@@ -136,7 +155,7 @@ int runWindowedPlay(const PlayOptions& p, const CommonOptions& commonIn) {
     }
     // Declared before the session, so the session (with its sound device) goes first.
     std::unique_ptr<ck::Window> window = ck::Window::open(look, error);
-    const bool mustWindow = capture || script.is_open() || recorder;
+    const bool mustWindow = capture || script.isOpen() || recorder;
     if (!window) {
         if (mustWindow) throw UsageError{"cannot open a window (" + error + ")"};
         return headless(commonIn, "cannot open a window (" + error + ")");
@@ -193,7 +212,7 @@ int runWindowedPlay(const PlayOptions& p, const CommonOptions& commonIn) {
     };
     if (!window->pumpEvents(session->scene())) return done();
     frame(1.0f / 60.0f);
-    if (script.is_open()) {
+    if (script.isOpen()) {
         // A recording's start line begins a game of its own; the window was opened at its
         // screen size, so the recorded presses land where they did.
         ScriptRunner runner(*session, [&](const SessionStart& start) -> GameSession& {
@@ -206,7 +225,7 @@ int runWindowedPlay(const PlayOptions& p, const CommonOptions& commonIn) {
         });
         runner.setRecorder(recorder.get());
         std::string line;
-        while (!runner.quitRequested() && std::getline(script, line)) {
+        while (!runner.quitRequested() && script.next(line)) {
             writeLine(runner.handle(line));
             if (!window->pumpEvents(session->scene())) return done();
             renderer->render(session->scene(), window->drawableSize());

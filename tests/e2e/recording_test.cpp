@@ -153,6 +153,51 @@ TEST(Recording, AScriptWithStateLinesReplaysEveryReply) {
     EXPECT_EQ(states[2], recordedEnd(readLines(file)));
 }
 
+// A script read from a pipe (here the child's standard input) cannot be wound back: the lines
+// read ahead to find a recording's screen must still be run, for a recording and for a plain
+// script alike.
+TEST(Recording, AScriptFromAPipeIsWatchedInTheWindowLineByLine) {
+    if (!haveDisplay()) GTEST_SKIP() << "no display (make test runs this under xvfb-run)";
+    const e2e::EnvChanges env{{"SDL_AUDIODRIVER", std::string("dummy")},
+                              {"ASAN_OPTIONS", std::string("detect_leaks=0:abort_on_error=1")}};
+    e2e::TempDir dir;
+    const std::string file = (dir.path() / "piped.jsonl").string();
+    e2e::RunResult raw;
+    e2e::runScript({{{"do", "tap"}, {"button", "Play"}},
+                    {{"do", "seconds"}, {"t", 2}},
+                    {{"do", "press"}, {"world", {0, 0, 30}}},
+                    {{"do", "seconds"}, {"t", 1}},
+                    {{"do", "release"}},
+                    {{"do", "state"}}},
+                   {"--in-memory", "--screen", "360x640", "--record", file}, &raw);
+    ASSERT_EQ(raw.exitCode, 0) << raw.err;
+    const std::vector<std::string> lines = readLines(file);
+    ASSERT_GE(lines.size(), 3u);
+    std::string recording;
+    for (const auto& line : lines) recording += line + "\n";
+
+    e2e::RunResult watch = e2e::run(
+        {"play", "--in-memory", "--script", "/dev/stdin", "--frames", "1"}, recording, env);
+    ASSERT_EQ(watch.exitCode, 0) << watch.err;
+    const std::vector<std::string> out = watch.outLines();
+    ASSERT_EQ(out.size(), lines.size()) << watch.err;
+    for (const auto& reply : out) EXPECT_EQ(reply.find("\"error\""), std::string::npos) << reply;
+    EXPECT_EQ(out.back(), recordedEnd(lines));
+    EXPECT_EQ(json::parse(out.back())["screen"], json::array({360, 640}));
+
+    // A plain script: its first line, read to see whether it starts a recording, is run too.
+    e2e::RunResult plain = e2e::run(
+        {"play", "--in-memory", "--seed", "2", "--script", "/dev/stdin", "--frames", "1"},
+        R"({"do":"tap","button":"Play"})" "\n" R"({"do":"frames","n":5})" "\n"
+        R"({"do":"state"})" "\n",
+        env);
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    const std::vector<std::string> replies = plain.outLines();
+    ASSERT_EQ(replies.size(), 3u) << plain.out;
+    EXPECT_EQ(json::parse(replies[0]), json({{"ok", true}}));
+    EXPECT_EQ(json::parse(replies[2])["playTime"], true) << replies[2];
+}
+
 TEST(Recording, LinesChangedByHandAreRefusedByNumber) {
     e2e::TempDir dir;
     const std::string file = (dir.path() / "rec.jsonl").string();
