@@ -75,15 +75,7 @@ float contrast(float a, float b) {
     return (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f);
 }
 
-struct Picture {
-    std::vector<ck::Rgba8> px;
-    int w = 0, h = 0;
-    ck::Rgba8 at(int x, int y) const {
-        x = std::clamp(x, 0, w - 1);
-        y = std::clamp(y, 0, h - 1);
-        return px[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                  static_cast<std::size_t>(x)];
-    }
+struct Picture : test_window::Pixels {
     // The median luminance of the (2 r + 1)² pixels around a point: one colour of a surface,
     // whatever edge or speck lies in the box.
     float surface(ck::Vec2 c, int r, const Vision& v) const {
@@ -145,9 +137,7 @@ protected:
     GameSession& s() { return *session; }
     Picture draw() {
         renderer_->render(s().scene(), window_->drawableSize());
-        Picture p;
-        EXPECT_TRUE(renderer_->readPixels(p.px, p.w, p.h));
-        return p;
+        return readBack<Picture>();
     }
     ck::Vec2 onScreen(ck::Vec3 world) { return session_test::screenPoint(s(), world); }
     // The enemy's mark object (child 2 of its body).

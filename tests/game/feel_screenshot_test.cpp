@@ -28,9 +28,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60;
 constexpr int kWidth = 360, kHeight = 640;
 
-struct Picture {
-    std::vector<ck::Rgba8> px;
-    int w = 0, h = 0;
+struct Picture : test_window::Pixels {
     // Pixels in the box (pixels, clipped to the picture) for which `test` holds.
     int count(int x0, int y0, int x1, int y1, const std::function<bool(ck::Rgba8)>& test) const {
         int n = 0;
@@ -65,25 +63,12 @@ bool reddish(ck::Rgba8 p) {
     return p.r > p.g + 60 && p.r > p.b + 60;
 }
 
-class FeelPicture : public ::testing::Test {
+class FeelPicture : public test_window::HiddenWindowSuite<kWidth, kHeight> {
 protected:
-    static void SetUpTestSuite() {
-        test_window::HiddenWindow w = test_window::openHiddenWindow(kWidth, kHeight);
-        window_ = std::move(w.window);
-        renderer_ = std::move(w.renderer);
-        skipReason_ = w.skipReason;
-    }
-    static void TearDownTestSuite() {
-        renderer_.reset();
-        window_.reset();
-    }
     void SetUp() override {
         if (!renderer_) GTEST_SKIP() << skipReason_;
-        SessionOptions o;
-        o.inMemory = true;
-        o.echoLog = false;
-        o.screen = window_->drawableSize();
-        session = std::make_unique<GameSession>(o);
+        session =
+            std::make_unique<GameSession>(session_test::quietSession(window_->drawableSize()));
         s().advance(kFrame);
         ASSERT_EQ(s().tap("Play"), "");
         frames(3);
@@ -104,28 +89,13 @@ protected:
                                               std::to_string(shots_++) + ".png",
                                           error);
         }
-        Picture p;
-        EXPECT_TRUE(renderer_->readPixels(p.px, p.w, p.h));
-        return p;
+        return readBack<Picture>();
     }
     Enemy& walker(bulletType colour, ck::Vec3 at) {
-        const auto& t = s().objects().enemyTemplates;
-        s().generator()->Spawn(colour == bulletType::Red ? t.red : t.blue, at);
-        Enemy* found = nullptr;
-        for (Enemy* e : session_test::liveEnemies(s()))
-            if (e->type == colour && ck::length(e->object().position() - at) < 1) found = e;
-        EXPECT_NE(found, nullptr);
-        return *found;
+        return *session_test::spawnWalker(s(), colour, at);
     }
-    ck::Vec2 onScreen(ck::Vec3 world) {
-        auto p = s().worldToScreen(world);
-        EXPECT_TRUE(p.has_value());
-        return p.value_or(ck::Vec2{});
-    }
+    ck::Vec2 onScreen(ck::Vec3 world) { return session_test::screenPoint(s(), world); }
 
-    static inline std::unique_ptr<ck::Window> window_;
-    static inline std::unique_ptr<ck::GlRenderer> renderer_;
-    static inline std::string skipReason_;
     std::unique_ptr<GameSession> session;
     int shots_ = 0;
 };

@@ -35,15 +35,7 @@ namespace {
 
 using namespace ck_demo;
 
-struct Picture {
-    std::vector<ck::Rgba8> px;
-    int w = 0, h = 0;
-    ck::Rgba8 at(int x, int y) const {
-        x = std::clamp(x, 0, w - 1);
-        y = std::clamp(y, 0, h - 1);
-        return px[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                  static_cast<std::size_t>(x)];
-    }
+struct Picture : test_window::Pixels {
     // Pixels in the rectangle within `tolerance` (per channel, 0..255) of the colour.
     int count(ck::Rect r, ck::Color c, int tolerance) const {
         ck::Rgba8 want = ck::toRgba8(c);
@@ -72,18 +64,8 @@ ck::Rect around(ck::Vec2 p, float half) {
     return {p.x - half, p.y - half, 2 * half, 2 * half};
 }
 
-class GlRenderTest : public ::testing::Test {
+class GlRenderTest : public test_window::HiddenWindowSuite<kWidth, kHeight> {
 protected:
-    static void SetUpTestSuite() {
-        test_window::HiddenWindow w = test_window::openHiddenWindow(kWidth, kHeight);
-        window_ = std::move(w.window);
-        renderer_ = std::move(w.renderer);
-        skipReason_ = w.skipReason;
-    }
-    static void TearDownTestSuite() {
-        renderer_.reset();
-        window_.reset();
-    }
     void SetUp() override {
         if (!renderer_) GTEST_SKIP() << skipReason_;
         demo = buildDemo(scene);
@@ -94,9 +76,7 @@ protected:
     Picture draw() {
         window_->pumpEvents(scene);
         renderer_->render(scene, window_->drawableSize());
-        Picture p;
-        EXPECT_TRUE(renderer_->readPixels(p.px, p.w, p.h));
-        return p;
+        return readBack<Picture>();
     }
     ck::Vec2 screenSize() const { return window_->drawableSize(); }
     ck::Vec2 project(ck::Vec3 world) const {
@@ -109,10 +89,6 @@ protected:
         EXPECT_TRUE(r.has_value()) << o.name();
         return r.value_or(ck::Rect{});
     }
-
-    static inline std::unique_ptr<ck::Window> window_;
-    static inline std::unique_ptr<ck::GlRenderer> renderer_;
-    static inline std::string skipReason_;
 
     ck::Scene scene;
     ck::FrameLoop loop{scene};

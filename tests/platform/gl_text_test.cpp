@@ -112,9 +112,7 @@ protected:
 
     Ink draw() {
         renderer_->render(scene, kLandscape);
-        Ink p;
-        EXPECT_TRUE(renderer_->readPixels(p.px, p.w, p.h));
-        return p;
+        return readBack<Ink>();
     }
 
     ck::Scene scene;
