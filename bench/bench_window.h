@@ -5,49 +5,25 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
-#include <string>
 
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/window/sdl/window.h"
+#include "tests/support/open_hidden_window.h"
 
 namespace bench {
 
-struct DrawingWindow {
-    // The renderer goes first: its GL objects need the window's context.
-    ~DrawingWindow() {
-        renderer.reset();
-        window.reset();
-    }
-    std::unique_ptr<ck::Window> window;
-    std::unique_ptr<ck::GlRenderer> renderer;
-};
+// The window and its renderer; the renderer goes first, as its GL objects need the window's
+// context.
+using DrawingWindow = test_window::HiddenWindow;
 
 inline std::unique_ptr<DrawingWindow> openDrawingWindow(benchmark::State& state, int width,
                                                         int height, int samples = -1) {
-    if (!std::getenv("DISPLAY")) {
-        state.SkipWithError("no DISPLAY: run under xvfb-run");
-        return nullptr;
-    }
-    ck::WindowOptions options;
-    options.width = width;
-    options.height = height;
-    options.hidden = true;
-    options.vsync = false;
-    options.maxFps = 0;
-    std::string error;
-    auto out = std::make_unique<DrawingWindow>();
-    out->window = ck::Window::open(options, error);
-    if (!out->window) {
-        state.SkipWithError(error.c_str());
-        return nullptr;
-    }
     ck::RendererOptions ro;
     ro.samples = samples;
-    out->renderer = ck::GlRenderer::create(ro, error);
+    auto out = std::make_unique<DrawingWindow>(test_window::openHiddenWindow(width, height, ro));
     if (!out->renderer) {
-        state.SkipWithError(error.c_str());
+        state.SkipWithError(out->skipReason.c_str());
         return nullptr;
     }
     return out;

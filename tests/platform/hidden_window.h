@@ -1,6 +1,6 @@
 // A hidden window with the OpenGL renderer, for the tests that draw and read pixels back (on Xvfb
-// with Mesa's software renderer under make test). Without a display, a window or a context the
-// window and renderer stay null and `skipReason` says why.
+// with Mesa's software renderer under make test): a suite that opens one for all its tests, and
+// the pixels it reads back.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/window/sdl/window.h"
+#include "tests/support/open_hidden_window.h"
 
 namespace test_window {
 
@@ -29,38 +30,6 @@ struct Pixels {
                   static_cast<std::size_t>(x)];
     }
 };
-
-struct HiddenWindow {
-    std::unique_ptr<ck::Window> window;
-    std::unique_ptr<ck::GlRenderer> renderer;
-    std::string skipReason;
-};
-
-inline HiddenWindow openHiddenWindow(int width, int height) {
-    HiddenWindow w;
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-        w.skipReason = "no DISPLAY (run under xvfb-run)";
-        return w;
-    }
-    ck::WindowOptions options;
-    options.width = width;
-    options.height = height;
-    options.hidden = true;
-    options.vsync = false;
-    options.maxFps = 0;
-    std::string error;
-    w.window = ck::Window::open(options, error);
-    if (!w.window) {
-        w.skipReason = "no window: " + error;
-        return w;
-    }
-    w.renderer = ck::GlRenderer::create({}, error);
-    if (!w.renderer) {
-        w.skipReason = "no renderer: " + error;
-        w.window.reset();
-    }
-    return w;
-}
 
 // A test suite that draws into one hidden window of width x height pixels, opened for the whole
 // suite. Tests call `GTEST_SKIP() << skipReason_` first when `renderer_` is null.
