@@ -35,6 +35,7 @@
 
 namespace {
 
+using session_test::quietSession;
 using session_test::shown;
 
 constexpr float kFrame = 1.0f / 60;
@@ -48,13 +49,6 @@ protected:
     void outputStop(ck::AudioSource&) override {}
     void outputVolume(ck::AudioSource&) override {}
 };
-
-SessionOptions headless() {
-    SessionOptions o;
-    o.inMemory = true;
-    o.echoLog = false;
-    return o;
-}
 
 void frames(GameSession& s, int n) {
     for (int i = 0; i < n; ++i) s.advance(kFrame);
@@ -93,7 +87,7 @@ TEST(HitCues, EachKindOfHitShowsAndFades) {
                           Case{"deflected", bulletType::Blue, 0.5f, false},
                           Case{"kill", bulletType::Red, 1000, true}}) {
         SCOPED_TRACE(c.name);
-        GameSession s(headless());
+        GameSession s(quietSession());
         Enemy& walker = levelWithWalker(s, bulletType::Red);
         HitCues& cues = *s.objects().feel.hits;
         EXPECT_EQ(cues.showing(), 0);
@@ -115,7 +109,7 @@ TEST(HitCues, EachKindOfHitShowsAndFades) {
 }
 
 TEST(HitCues, ALevelEndClearsThemSoNoneShowsThroughTheResultScreen) {
-    GameSession s(headless());
+    GameSession s(quietSession());
     Enemy& walker = levelWithWalker(s, bulletType::Red);
     walker.Hit(bulletType::Red, 1000);
     s.tower()->GetDamage(1000);  // lost within the same frame
@@ -130,7 +124,7 @@ TEST(HitCues, ALevelEndClearsThemSoNoneShowsThroughTheResultScreen) {
 }
 
 TEST(HitCues, DamageNumbersShowOnlyWhenTheSettingIsOn) {
-    GameSession s(headless());
+    GameSession s(quietSession());
     Enemy& walker = levelWithWalker(s, bulletType::Blue);
     ASSERT_EQ(s.tap("Pause"), "");
     s.advance(kFrame);
@@ -158,7 +152,7 @@ TEST(HitCues, DamageTextReadsAsAPlayerExpects) {
 }
 
 TEST(CastleCues, AHitShakesThePictureAndFlashesTheEdgeButNotTheCamera) {
-    GameSession s(headless());
+    GameSession s(quietSession());
     startLevel(s);
     const CastleCues& cues = *s.objects().feel.castle;
     const ck::ViewShake& shake = *s.scene().system<ck::ViewShake>();
@@ -180,7 +174,7 @@ TEST(CastleCues, AHitShakesThePictureAndFlashesTheEdgeButNotTheCamera) {
 }
 
 TEST(CastleCues, TheHealthBarPulsesBelowAQuarterAndGetsItsColourBack) {
-    GameSession s(headless());
+    GameSession s(quietSession());
     startLevel(s);
     const ck::Image& bar = *s.objects().flow.castleHealth;
     const ck::Image& glow = *s.objects().feel.castle->warningGlow;
@@ -210,7 +204,7 @@ TEST(CastleCues, TheHealthBarPulsesBelowAQuarterAndGetsItsColourBack) {
 }
 
 TEST(RageCues, TintAndBorderLastExactlyAsLongAsRageMode) {
-    GameSession s(headless());
+    GameSession s(quietSession());
     startLevel(s);
     const RageCues& cues = *s.objects().feel.rage;
     const ck::Image& meter = *s.objects().rageSlider;
@@ -243,7 +237,7 @@ TEST(RageCues, TintAndBorderLastExactlyAsLongAsRageMode) {
 }
 
 TEST(BossCues, TheWarningShowsWhenTheBossIsPlaced) {
-    GameSession s(headless());
+    GameSession s(quietSession());
     startLevel(s);
     const BossCues& cues = *s.objects().feel.boss;
     EXPECT_FALSE(cues.warning->enabled());
@@ -260,7 +254,7 @@ TEST(BossCues, TheWarningShowsWhenTheBossIsPlaced) {
 }
 
 TEST(FeelSounds, HeadlessRunsPlayOnlyTheRulesOwnSounds) {
-    GameSession s(headless());
+    GameSession s(quietSession());
     s.advance(kFrame);
     ASSERT_EQ(s.tap("UpgradeFireRate"), "");  // refused: 10 coins
     s.advance(kFrame);
@@ -269,7 +263,7 @@ TEST(FeelSounds, HeadlessRunsPlayOnlyTheRulesOwnSounds) {
 }
 
 TEST(FeelSounds, EachEventHasItsSound) {
-    SessionOptions o = headless();
+    SessionOptions o = quietSession();
     o.mixer = std::make_shared<HeardMixer>();
     GameSession s(o);
     ck::AudioMixer& mixer = s.mixer();
@@ -299,7 +293,7 @@ TEST(FeelSounds, EachEventHasItsSound) {
 }
 
 TEST(FeelSounds, TheSoundSettingSilencesThemThroughTheMasterVolume) {
-    SessionOptions o = headless();
+    SessionOptions o = quietSession();
     o.mixer = std::make_shared<HeardMixer>();
     GameSession s(o);
     s.advance(kFrame);
@@ -331,7 +325,7 @@ bool logged(GameSession& s, std::string_view text) {
 }
 
 TEST(InterstitialCard, InAWindowTheCardShowsACountdownAndClosingSendsTheClosedEvent) {
-    SessionOptions o = headless();
+    SessionOptions o = quietSession();
     o.adKey = std::string(48, 'a');
     o.window = true;
     GameSession s(o);
@@ -350,7 +344,7 @@ TEST(InterstitialCard, InAWindowTheCardShowsACountdownAndClosingSendsTheClosedEv
 }
 
 TEST(InterstitialCard, HeadlessNothingIsDrawnAndTheAdClosesByItself) {
-    SessionOptions o = headless();
+    SessionOptions o = quietSession();
     o.adKey = std::string(48, 'a');
     GameSession s(o);
     showAd(s);

@@ -40,16 +40,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using session_test::quietSession;
 using session_test::shown;
 
 constexpr float kFrame = 1.0f / 60;
-
-SessionOptions headless() {
-    SessionOptions o;
-    o.inMemory = true;
-    o.echoLog = false;
-    return o;
-}
 
 // Every object of the scene, inactive ones included, depth first.
 void collect(ck::Object& o, std::vector<ck::Object*>& out) {
@@ -113,7 +107,7 @@ std::vector<ContractName> contract() {
 }
 
 TEST(GameScene, EveryContractNameIsOneObjectOfItsKind) {
-    GameSession s(headless());
+    GameSession s(quietSession());
     std::map<std::string, std::vector<ck::Object*>> byName;
     for (ck::Object* o : allObjects(s.scene())) byName[o->name()].push_back(o);
     for (const ContractName& c : contract()) {
@@ -137,7 +131,7 @@ TEST(GameScene, EveryContractNameIsOneObjectOfItsKind) {
 }
 
 TEST(GameScene, FreshGameShowsTheMenuWithDefaultsAndStoresNoRecord) {
-    GameSession s(headless());
+    GameSession s(quietSession());
     settle(s);
     EXPECT_TRUE(shown(s, "menu"));
     EXPECT_FALSE(shown(s, "play"));
@@ -156,7 +150,7 @@ TEST(GameScene, FreshGameShowsTheMenuWithDefaultsAndStoresNoRecord) {
 }
 
 TEST(GameScene, ProvidesEveryShopItemTemplatesOfBothColoursAndABoss) {
-    GameSession s(headless());
+    GameSession s(quietSession());
     const GameSceneObjects& o = s.objects();
 
     ASSERT_EQ(s.gunManager()->_weapons.size(), 4u);
@@ -190,7 +184,7 @@ TEST(GameScene, ProvidesEveryShopItemTemplatesOfBothColoursAndABoss) {
 // The camera shows the field: the castle, the spawn box and the destination are on screen, and
 // the ray under the middle of the field meets the ground.
 TEST(GameScene, MainCameraShowsTheCastleAndTheSpawnBox) {
-    GameSession s(headless());
+    GameSession s(quietSession());
     settle(s);
     ck::Camera* cam = s.camera();
     ASSERT_NE(cam, nullptr);
@@ -215,7 +209,7 @@ TEST(GameScene, MainCameraShowsTheCastleAndTheSpawnBox) {
 // The session keeps the main camera it found only while it stays the main camera: switched off,
 // untagged or replaced, the next look finds what is main now.
 TEST(GameScene, TheKeptMainCameraFollowsWhatIsMain) {
-    GameSession s(headless());
+    GameSession s(quietSession());
     settle(s);
     ck::Camera* cam = s.camera();
     ASSERT_NE(cam, nullptr);
@@ -235,7 +229,7 @@ TEST(GameScene, TheKeptMainCameraFollowsWhatIsMain) {
 }
 
 TEST(GameScene, TappingPlayStartsALevel) {
-    GameSession s(headless());
+    GameSession s(quietSession());
     settle(s);
     ASSERT_EQ(s.tap("Play"), "");
     s.advance(kFrame);
@@ -250,7 +244,7 @@ TEST(GameScene, TappingPlayStartsALevel) {
 }
 
 TEST(GameScene, APlayerWhoDoesNothingLosesLevelOneInUnderAMinute) {
-    GameSession s(headless());
+    GameSession s(quietSession());
     settle(s);
     ASSERT_EQ(s.tap("Play"), "");
     const double took = runUntil(
@@ -271,7 +265,7 @@ TEST(GameScene, APlayerWhoDoesNothingLosesLevelOneInUnderAMinute) {
 }
 
 TEST(GameScene, APlayerWhoAimsAtTheRightColourWinsTheFirstLevels) {
-    GameSession s(headless());
+    GameSession s(quietSession());
     session_test::AimingPlayer player(s);
     settle(s);
     for (int level = 1; level <= 3; ++level) {
@@ -311,7 +305,7 @@ TEST(GameScene, UpgradeButtonsBuyTheirTracks) {
          {Case{"UpgradeFireRate", kFireRateTrack, "245"},
           Case{"UpgradeCastle", kTowerHPTrack, "200"}, Case{"UpgradeRage", kRageTrack, "60"}}) {
         SCOPED_TRACE(c.button);
-        GameSession s(headless());
+        GameSession s(quietSession());
         settle(s);
         const std::string name(c.button);
         GameData record;
@@ -338,7 +332,7 @@ TEST(GameScene, UpgradeButtonsBuyTheirTracks) {
 
 // The shop through taps: an unlocked castle and weapon are bought, then selected, and take effect.
 TEST(GameScene, TheShopSellsAndSelectsUnlockedItems) {
-    GameSession s(headless());
+    GameSession s(quietSession());
     GameData record;
     record.Coin = 1000;
     record.TowerUnlock = 1;
@@ -381,7 +375,7 @@ TEST(GameScene, TheShopSellsAndSelectsUnlockedItems) {
 // Counted hits fill the meter on the play screen; a full one starts rage mode, and with it the
 // flame thrower's attack at the castle.
 TEST(GameScene, RageModeStartsTheFlameThrower) {
-    GameSession s(headless());
+    GameSession s(quietSession());
     session_test::AimingPlayer player(s);
     settle(s);
     ASSERT_EQ(s.tap("Play"), "");
@@ -459,7 +453,7 @@ TEST_F(StoreFile, ProgressIsKeptForTheNextSession) {
 }
 
 TEST(GameSession, WithoutAKeyAdsAreOffInOneLine) {
-    GameSession s(headless());
+    GameSession s(quietSession());
     settle(s);
     int lines = 0;
     for (const ck::LogLine& l : s.log().lines())
@@ -468,7 +462,7 @@ TEST(GameSession, WithoutAKeyAdsAreOffInOneLine) {
 }
 
 TEST(GameSession, ARefusedKeyLeavesTheGameRunningWithoutAds) {
-    SessionOptions o = headless();
+    SessionOptions o = quietSession();
     o.adKey = "not-a-key";
     GameSession s(o);
     settle(s);
@@ -482,7 +476,7 @@ TEST(GameSession, ARefusedKeyLeavesTheGameRunningWithoutAds) {
 // The same seed and the same input give the same game.
 TEST(GameSession, ARunIsRepeatable) {
     auto play = [] {
-        GameSession s(headless());
+        GameSession s(quietSession());
         session_test::AimingPlayer player(s);
         settle(s);
         EXPECT_EQ(s.tap("Play"), "");

@@ -34,12 +34,7 @@ protected:
         EXPECT_TRUE(at.has_value());
         field = at.value_or(ck::Vec2{});
     }
-    static SessionOptions options() {
-        SessionOptions o;
-        o.inMemory = true;
-        o.echoLog = false;
-        return o;
-    }
+    static SessionOptions options() { return session_test::quietSession(); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) s.advance(kFrame);
     }

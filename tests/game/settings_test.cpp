@@ -24,16 +24,10 @@
 
 namespace {
 
+using session_test::quietSession;
 using session_test::shown;
 
 constexpr float kFrame = 1.0f / 60;
-
-SessionOptions headless() {
-    SessionOptions o;
-    o.inMemory = true;
-    o.echoLog = false;
-    return o;
-}
 
 std::string caption(GameSession& s, const char* button) {
     ck::Object* o = s.scene().findByName(std::string(button) + "Caption");
@@ -106,7 +100,7 @@ TEST(SettingsRecord, MasterVolumeFollowsSoundAndVolume) {
 }
 
 TEST(SettingsScreen, OpensFromTheMenuAndStoresEachChangeAtOnce) {
-    GameSession s(headless());
+    GameSession s(quietSession());
     s.advance(kFrame);
     EXPECT_TRUE(shown(s, "Settings"));
     EXPECT_FALSE(shown(s, "settings"));
@@ -143,7 +137,7 @@ TEST(SettingsScreen, OpensFromTheMenuAndStoresEachChangeAtOnce) {
 }
 
 TEST(SettingsScreen, VolumeStaysWithinNoneAndFull) {
-    GameSession s(headless());
+    GameSession s(quietSession());
     s.advance(kFrame);
     tap(s, "Settings");
     for (int i = 0; i < 4; ++i) tap(s, "VolumeUp");
@@ -155,7 +149,7 @@ TEST(SettingsScreen, VolumeStaysWithinNoneAndFull) {
 }
 
 TEST(SettingsScreen, OpensFromThePauseScreenAndGoesBackToIt) {
-    GameSession s(headless());
+    GameSession s(quietSession());
     s.advance(kFrame);
     tap(s, "Play");
     for (int i = 0; i < 30; ++i) s.advance(kFrame);
@@ -184,7 +178,7 @@ TEST(SettingsScreen, OpensFromThePauseScreenAndGoesBackToIt) {
 }
 
 TEST(SettingsScreen, HidesTheSettingsButtonUnderOtherScreens) {
-    GameSession s(headless());
+    GameSession s(quietSession());
     s.advance(kFrame);
     tap(s, "Shop");
     EXPECT_FALSE(shown(s, "Settings"));
@@ -201,7 +195,7 @@ TEST(SettingsScreen, ANewRunShowsTheStoredSettingsAndABadRecordGivesDefaults) {
           std::tuple{R"({"volume":40})", "Sound: On", "Volume 40%", 0.4f},
           std::tuple{R"({"sound":"loud"})", "Sound: On", "Volume 80%", 0.8f}}) {
         SCOPED_TRACE(stored);
-        SessionOptions o = headless();
+        SessionOptions o = quietSession();
         o.inMemory = false;
         o.storeFile = dir / "store.sqlite";
         std::filesystem::remove(o.storeFile);
