@@ -37,44 +37,19 @@ std::size_t utf8Length(std::string_view s) {
 }
 
 void appendString(std::string& out, std::string_view s) {
-    static constexpr char kHex[] = "0123456789abcdef";
     out += '"';
     while (!s.empty()) {
         const unsigned char c = static_cast<unsigned char>(s[0]);
         std::size_t n = 1;
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    out += "\\u00";
-                    out += kHex[c >> 4];
-                    out += kHex[c & 0xF];
-                } else if ((n = utf8Length(s)) != 0) {
-                    out.append(s.data(), n);
-                } else {
-                    out += "\xEF\xBF\xBD";  // U+FFFD for a byte that starts no valid sequence
-                    n = 1;
-                }
+        if (c == '"') {
+            out += "\\\"";
+        } else if (!appendEscapedControl(out, c)) {
+            if ((n = utf8Length(s)) != 0) {
+                out.append(s.data(), n);
+            } else {
+                out += "\xEF\xBF\xBD";  // U+FFFD for a byte that starts no valid sequence
+                n = 1;
+            }
         }
         s.remove_prefix(n);
     }
@@ -86,6 +61,36 @@ constexpr double kFloatRoundingLimit =
     static_cast<double>(std::numeric_limits<float>::max()) + 0x1p103;
 
 }  // namespace
+
+bool appendEscapedControl(std::string& out, unsigned char c) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    switch (c) {
+        case '\\':
+            out += "\\\\";
+            return true;
+        case '\b':
+            out += "\\b";
+            return true;
+        case '\f':
+            out += "\\f";
+            return true;
+        case '\n':
+            out += "\\n";
+            return true;
+        case '\r':
+            out += "\\r";
+            return true;
+        case '\t':
+            out += "\\t";
+            return true;
+        default:
+            if (c >= 0x20) return false;
+            out += "\\u00";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+            return true;
+    }
+}
 
 void JsonWriter::name(std::string_view name) {
     if (!body_.empty()) body_ += ',';

@@ -15,6 +15,10 @@
 
 namespace ck {
 
+// Appends a backslash or a control character (below 0x20) escaped as in a JSON string ("\\n",
+// "\\u001f"...) and returns true; appends nothing and returns false for any other byte.
+bool appendEscapedControl(std::string& out, unsigned char c);
+
 class JsonWriter {
 public:
     JsonWriter& member(std::string_view name, std::int32_t value);
