@@ -25,6 +25,7 @@
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/window/sdl/window.h"
 #include "tests/game/session_player.h"
+#include "tests/game/session_picture_suite.h"
 #include "tests/platform/hidden_window.h"
 
 namespace {
@@ -116,14 +117,11 @@ float overlap(const std::vector<bool>& a, const std::vector<bool>& b) {
     return either ? static_cast<float>(both) / static_cast<float>(either) : 1.0f;
 }
 
-class ColourCuePicture : public test_window::HiddenWindowSuite<540, 960> {
+class ColourCuePicture : public session_test::SessionPictureSuite<540, 960> {
 protected:
     void SetUp() override {
-        if (!renderer_) GTEST_SKIP() << skipReason_;
-        session =
-            std::make_unique<GameSession>(session_test::quietSession(window_->drawableSize()));
-        s().advance(kFrame);
-        ASSERT_EQ(s().tap("Play"), "");
+        SessionPictureSuite::SetUp();
+        if (setUpStopped()) return;
         s().advance(kFrame);
         red = session_test::spawnWalker(s(), bulletType::Red, {-3, 0, 16});
         blue = session_test::spawnWalker(s(), bulletType::Blue, {3, 0, 16});
@@ -132,18 +130,13 @@ protected:
         red->moving = blue->moving = false;
         s().advance(kFrame);
     }
-    void TearDown() override { session.reset(); }
-
-    GameSession& s() { return *session; }
     Picture draw() {
         renderer_->render(s().scene(), window_->drawableSize());
         return readBack<Picture>();
     }
-    ck::Vec2 onScreen(ck::Vec3 world) { return session_test::screenPoint(s(), world); }
     // The enemy's mark object (child 2 of its body).
     ck::Object& mark(Enemy& e) { return e.object().child(2); }
 
-    std::unique_ptr<GameSession> session;
     Enemy* red = nullptr;
     Enemy* blue = nullptr;
 };

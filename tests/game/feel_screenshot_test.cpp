@@ -20,6 +20,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/window/sdl/window.h"
+#include "tests/game/session_picture_suite.h"
 #include "tests/platform/hidden_window.h"
 #include "tests/game/session_player.h"
 
@@ -63,19 +64,13 @@ bool reddish(ck::Rgba8 p) {
     return p.r > p.g + 60 && p.r > p.b + 60;
 }
 
-class FeelPicture : public test_window::HiddenWindowSuite<kWidth, kHeight> {
+class FeelPicture : public session_test::SessionPictureSuite<kWidth, kHeight> {
 protected:
     void SetUp() override {
-        if (!renderer_) GTEST_SKIP() << skipReason_;
-        session =
-            std::make_unique<GameSession>(session_test::quietSession(window_->drawableSize()));
-        s().advance(kFrame);
-        ASSERT_EQ(s().tap("Play"), "");
+        SessionPictureSuite::SetUp();
+        if (setUpStopped()) return;
         frames(3);
     }
-    void TearDown() override { session.reset(); }
-
-    GameSession& s() { return *session; }
     void frames(int n) {
         for (int i = 0; i < n; ++i) s().advance(kFrame);
     }
@@ -94,9 +89,7 @@ protected:
     Enemy& walker(bulletType colour, ck::Vec3 at) {
         return *session_test::spawnWalker(s(), colour, at);
     }
-    ck::Vec2 onScreen(ck::Vec3 world) { return session_test::screenPoint(s(), world); }
 
-    std::unique_ptr<GameSession> session;
     int shots_ = 0;
 };
 
