@@ -14,18 +14,13 @@
 
 namespace {
 
+using e2e::readLines;
+
 std::vector<std::string> levelLines(const e2e::RunResult& r) {
     std::vector<std::string> out;
     for (const auto& line : r.outLines())
         if (line.rfind("level ", 0) == 0) out.push_back(line);
     return out;
-}
-
-std::vector<std::string> readLines(const std::string& file) {
-    std::ifstream in(file);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
 }
 
 TEST(Autoplay, WinsMostOfTheFirstTenLevelsAndRepeatsItselfExactly) {

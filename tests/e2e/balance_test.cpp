@@ -17,12 +17,7 @@ using nlohmann::json;
 
 namespace {
 
-std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using e2e::readFile;
 
 // The CSV as rows of named fields.
 std::vector<std::map<std::string, std::string>> readCsv(const std::filesystem::path& file) {

@@ -16,12 +16,8 @@ using nlohmann::json;
 
 namespace {
 
-std::vector<std::string> readLines(const std::string& file) {
-    std::ifstream in(file);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using e2e::haveDisplay;
+using e2e::readLines;
 
 void writeLines(const std::string& file, const std::vector<std::string>& lines) {
     std::ofstream out(file, std::ios::trunc);
@@ -47,12 +43,6 @@ void expectReplayMatches(const std::string& file, const std::vector<std::string>
     ASSERT_EQ(out.size(), lines.size());
     for (const auto& reply : out) ASSERT_EQ(reply.find("\"error\""), std::string::npos) << reply;
     EXPECT_EQ(out.back(), recordedEnd(lines));
-}
-
-bool haveDisplay() {
-    const char* x = std::getenv("DISPLAY");
-    const char* w = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (w && *w);
 }
 
 TEST(Recording, AutoplayRunReplaysHeadlessToTheSameStateWhateverTheSave) {

@@ -32,6 +32,13 @@ RunResult run(const std::vector<std::string>& args, const std::string& input = {
 RunResult runBehind(const std::vector<std::string>& launcher, const std::vector<std::string>& args,
                     const std::string& input = {}, const EnvChanges& env = {});
 
+// True when there is a display to open a window on (X or Wayland).
+bool haveDisplay();
+
+// The lines of a text file, and all the bytes of a file (nothing when it cannot be read).
+std::vector<std::string> readLines(const std::filesystem::path& file);
+std::string readFile(const std::filesystem::path& file);
+
 // A launcher that runs chromakeep as a user without the right to override file permissions:
 // setpriv to nobody when the tests run as root, nothing otherwise.
 std::vector<std::string> unprivilegedLauncher();

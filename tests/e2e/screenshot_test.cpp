@@ -16,6 +16,8 @@
 
 namespace {
 
+using e2e::haveDisplay;
+
 struct Picture {
     int width = 0, height = 0;
     std::vector<unsigned char> rgb;
@@ -45,12 +47,6 @@ Picture load(const std::string& path) {
     pic.rgb.assign(data, data + static_cast<std::size_t>(pic.width) * pic.height * 3);
     stbi_image_free(data);
     return pic;
-}
-
-bool haveDisplay() {
-    const char* x = std::getenv("DISPLAY");
-    const char* w = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (w && *w);
 }
 
 // Runs the script in the window, returns the last state line and the screenshot.

@@ -17,6 +17,8 @@ using nlohmann::json;
 
 namespace {
 
+using e2e::haveDisplay;
+
 json cmd(const std::string& what) {
     return {{"do", what}};
 }
@@ -145,12 +147,6 @@ TEST(SettingsPlay, AScriptedLevelGivesTheSameStateWithEverythingOnOrOff) {
     ASSERT_EQ(off.size(), on.size());
     for (std::size_t i = 0; i < on.size(); ++i) ASSERT_EQ(off[i], on[i]) << "reply " << i;
     EXPECT_EQ(playWith(nullptr), on);
-}
-
-bool haveDisplay() {
-    const char* x = std::getenv("DISPLAY");
-    const char* w = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (w && *w);
 }
 
 // The same in a window, where the cues are drawn and the feel sounds play on a sound device (SDL's

@@ -28,12 +28,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kRichGame = R"({"Coin":500,"Lvl":1})";
+using e2e::readFile;
 
-std::string readAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+const std::string kRichGame = R"({"Coin":500,"Lvl":1})";
 
 // A data directory holding a saved game with 500 coins, inside `parent`.
 fs::path savedGameIn(const fs::path& parent) {
@@ -118,7 +115,7 @@ TEST(StoreFailure, ReadOnlyDirectory) {
     fs::permissions(file, fs::perms(0666));
     fs::permissions(dir, fs::perms(0555));
     Permissions back{dir, fs::perms(0755)};
-    const std::string before = readAll(file);
+    const std::string before = readFile(file);
     const auto user = e2e::unprivilegedLauncher();
 
     expectOneLineFailure(e2e::runBehind(user, {"prefs", "set", "K", "V", "--data-dir", dir}),
@@ -128,7 +125,7 @@ TEST(StoreFailure, ReadOnlyDirectory) {
     expectOneLineFailure(
         e2e::runBehind(user, {"autoplay", "--levels", "1", "--data-dir", dir.string()}),
         "autoplay");
-    EXPECT_EQ(readAll(file), before);
+    EXPECT_EQ(readFile(file), before);
     EXPECT_FALSE(fs::exists(dir / "game.lock"));
 }
 
@@ -139,7 +136,7 @@ TEST(StoreFailure, ReadOnlyFileForAUserWhoCannotWriteIt) {
     const fs::path file = dir / "prefs.sqlite";
     fs::permissions(dir, fs::perms(0777));
     fs::permissions(file, fs::perms(0444));
-    const std::string before = readAll(file);
+    const std::string before = readFile(file);
     const auto user = e2e::unprivilegedLauncher();
 
     e2e::RunResult set = e2e::runBehind(user, {"prefs", "set", "K", "V", "--data-dir", dir});
@@ -152,7 +149,7 @@ TEST(StoreFailure, ReadOnlyFileForAUserWhoCannotWriteIt) {
 
     expectPurchaseToldUnsaved(user, dir, "readonly");
     expectAutoplayUnsaved(user, dir);
-    EXPECT_EQ(readAll(file), before);
+    EXPECT_EQ(readFile(file), before);
 }
 
 // Mounts a small tmpfs on `where` for the life of the object; mounted() is false where the

@@ -12,11 +12,7 @@
 
 namespace {
 
-bool haveDisplay() {
-    const char* x = std::getenv("DISPLAY");
-    const char* w = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (w && *w);
-}
+using e2e::haveDisplay;
 
 TEST(Window, ScriptedRunEndsWithAScreenshot) {
     if (!haveDisplay()) GTEST_SKIP() << "no display (make test runs this under xvfb-run)";
