@@ -12,16 +12,17 @@
 #include <nlohmann/json.hpp>
 
 #include "run_chromakeep.h"
+#include "../support/file_bytes.h"
 
 using nlohmann::json;
 
 namespace {
 
-using e2e::readFile;
+using ck::test::readBytes;
 
 // The CSV as rows of named fields.
 std::vector<std::map<std::string, std::string>> readCsv(const std::filesystem::path& file) {
-    std::istringstream in(readFile(file));
+    std::istringstream in(readBytes(file));
     std::string line;
     std::getline(in, line);
     std::vector<std::string> header;
@@ -69,8 +70,8 @@ TEST_F(Balance, TheSameSeedGivesTheSameReport) {
     e2e::RunResult first = balance(a.string(), "11");
     ASSERT_EQ(first.exitCode, 0) << first.err;
     ASSERT_EQ(balance(b.string(), "11").exitCode, 0);
-    EXPECT_EQ(readFile(a / "balance.csv"), readFile(b / "balance.csv"));
-    EXPECT_EQ(readFile(a / "balance.html"), readFile(b / "balance.html"));
+    EXPECT_EQ(readBytes(a / "balance.csv"), readBytes(b / "balance.csv"));
+    EXPECT_EQ(readBytes(a / "balance.html"), readBytes(b / "balance.html"));
     // One row per player and level played, the players in order with their seeds.
     auto rows = readCsv(a / "balance.csv");
     ASSERT_FALSE(rows.empty());
@@ -139,7 +140,7 @@ TEST_F(Balance, RowsAddUpToEachPlayersSavedRecords) {
 TEST_F(Balance, ThePageHoldsOnePlotPerFigureAndOpensOffline) {
     const auto out = dir.path() / "out";
     ASSERT_EQ(balance(out.string(), "5").exitCode, 0);
-    const std::string page = readFile(out / "balance.html");
+    const std::string page = readBytes(out / "balance.html");
     std::size_t plots = 0;
     for (std::size_t at = 0; (at = page.find("<svg", at)) != std::string::npos; ++at) ++plots;
     EXPECT_EQ(plots, 5u);
@@ -177,7 +178,7 @@ TEST_F(Balance, StrategiesSpendByTheirRules) {
         if (c.neverCastles) {
             EXPECT_EQ(castles, 0);
         }
-        csvs[c.strategy] = readFile(out / "balance.csv");
+        csvs[c.strategy] = readBytes(out / "balance.csv");
     }
     // The value rule saves for the best gain per coin; the cheapest rule buys what it can at once.
     EXPECT_NE(csvs["value"], csvs["cheapest"]);

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../support/temp_dir.h"
+
 namespace e2e {
 
 struct RunResult {
@@ -35,9 +37,8 @@ RunResult runBehind(const std::vector<std::string>& launcher, const std::vector<
 // True when there is a display to open a window on (X or Wayland).
 bool haveDisplay();
 
-// The lines of a text file, and all the bytes of a file (nothing when it cannot be read).
+// The lines of a text file (none when it cannot be read).
 std::vector<std::string> readLines(const std::filesystem::path& file);
-std::string readFile(const std::filesystem::path& file);
 
 // A launcher that runs chromakeep as a user without the right to override file permissions:
 // setpriv to nobody when the tests run as root, nothing otherwise.
@@ -72,18 +73,16 @@ private:
     std::string buffered_;
 };
 
-// A fresh directory under the system's temporary directory, removed with the object.
+// A fresh directory under the system's temporary directory, removed with the object; throws
+// when it cannot be made.
 class TempDir {
 public:
     TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::string str() const { return path_.string(); }
+    const std::filesystem::path& path() const { return dir_.path; }
+    std::string str() const { return dir_.path.string(); }
 
 private:
-    std::filesystem::path path_;
+    ck::test::TempDir dir_{"ck-e2e"};
 };
 
 // Whether the suite should keep its long runs short (the sanitizer build sets CK_E2E_QUICK).

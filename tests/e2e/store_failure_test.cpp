@@ -22,13 +22,14 @@
 #include <nlohmann/json.hpp>
 
 #include "run_chromakeep.h"
+#include "../support/file_bytes.h"
 
 using nlohmann::json;
 namespace fs = std::filesystem;
 
 namespace {
 
-using e2e::readFile;
+using ck::test::readBytes;
 
 const std::string kRichGame = R"({"Coin":500,"Lvl":1})";
 
@@ -115,7 +116,7 @@ TEST(StoreFailure, ReadOnlyDirectory) {
     fs::permissions(file, fs::perms(0666));
     fs::permissions(dir, fs::perms(0555));
     Permissions back{dir, fs::perms(0755)};
-    const std::string before = readFile(file);
+    const std::string before = readBytes(file);
     const auto user = e2e::unprivilegedLauncher();
 
     expectOneLineFailure(e2e::runBehind(user, {"prefs", "set", "K", "V", "--data-dir", dir}),
@@ -125,7 +126,7 @@ TEST(StoreFailure, ReadOnlyDirectory) {
     expectOneLineFailure(
         e2e::runBehind(user, {"autoplay", "--levels", "1", "--data-dir", dir.string()}),
         "autoplay");
-    EXPECT_EQ(readFile(file), before);
+    EXPECT_EQ(readBytes(file), before);
     EXPECT_FALSE(fs::exists(dir / "game.lock"));
 }
 
@@ -136,7 +137,7 @@ TEST(StoreFailure, ReadOnlyFileForAUserWhoCannotWriteIt) {
     const fs::path file = dir / "prefs.sqlite";
     fs::permissions(dir, fs::perms(0777));
     fs::permissions(file, fs::perms(0444));
-    const std::string before = readFile(file);
+    const std::string before = readBytes(file);
     const auto user = e2e::unprivilegedLauncher();
 
     e2e::RunResult set = e2e::runBehind(user, {"prefs", "set", "K", "V", "--data-dir", dir});
@@ -149,7 +150,7 @@ TEST(StoreFailure, ReadOnlyFileForAUserWhoCannotWriteIt) {
 
     expectPurchaseToldUnsaved(user, dir, "readonly");
     expectAutoplayUnsaved(user, dir);
-    EXPECT_EQ(readFile(file), before);
+    EXPECT_EQ(readBytes(file), before);
 }
 
 // Mounts a small tmpfs on `where` for the life of the object; mounted() is false where the

@@ -18,21 +18,15 @@
 #include "game/flow/update_structor.h"
 #include "platform/device/log.h"
 #include "platform/storage/key_value_store.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readBytes(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& p, const std::string& bytes) {
-    std::ofstream f(p, std::ios::binary | std::ios::trunc);
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using ck::test::readBytes;
+using ck::test::writeBytes;
 
 GameData recordVersion(int v) {
     GameData d;

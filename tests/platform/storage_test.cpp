@@ -17,12 +17,15 @@
 #include <vector>
 
 #include "platform/device/log.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/killed_writer.h"
 
 namespace ck {
 namespace {
 
 namespace fs = std::filesystem;
+using test::readBytes;
+using test::writeBytes;
 
 class QuietLog : public Log {
 public:
@@ -42,18 +45,10 @@ protected:
         fs::remove_all(dir_, ec);
     }
 
-    static void writeBytes(const fs::path& p, const std::string& bytes) {
-        std::ofstream f(p, std::ios::binary | std::ios::trunc);
-        f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
     static void overwriteBytes(const fs::path& p, const std::string& bytes, std::streamoff at) {
         std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
         f.seekp(at);
         f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    static std::string readBytes(const fs::path& p) {
-        std::ifstream f(p, std::ios::binary);
-        return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
     }
     std::vector<fs::path> asideFiles() const {
         std::vector<fs::path> out;

@@ -5,9 +5,9 @@
 #include <sqlite3.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
+
+#include "tests/support/file_bytes.h"
 
 namespace ck::test {
 
@@ -25,11 +25,6 @@ struct ShimFile {
 
 ShimFile& shim(sqlite3_file* f) {
     return *reinterpret_cast<ShimFile*>(f);
-}
-
-std::string contentsOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace
@@ -123,7 +118,7 @@ struct PowerCutVfs::State {
         if (name) {
             s.path = name;
             // What the file held before it was first opened here counts as being on the disk.
-            if (!s.owner->durable_.count(name)) s.owner->durable_[name] = contentsOf(name);
+            if (!s.owner->durable_.count(name)) s.owner->durable_[name] = readBytes(name);
         }
         return SQLITE_OK;
     }
@@ -189,8 +184,7 @@ void PowerCutVfs::restoreDurableFiles() const {
     std::error_code ec;
     for (const auto& [path, image] : durable_) {
         if (image) {
-            std::ofstream out(path, std::ios::binary | std::ios::trunc);
-            out.write(image->data(), static_cast<std::streamsize>(image->size()));
+            writeBytes(path, *image);
         } else {
             std::filesystem::remove(path, ec);
         }
