@@ -64,16 +64,7 @@ void startLevel(GameSession& s) {
 // A level under way, with one walker of `colour` placed in front of the castle.
 Enemy& levelWithWalker(GameSession& s, bulletType colour) {
     startLevel(s);
-    const GameSceneObjects& o = s.objects();
-    const ck::Ref<ck::Object>& tmpl =
-        colour == bulletType::Red ? o.enemyTemplates.red : o.enemyTemplates.blue;
-    s.generator()->Spawn(tmpl, {0, 0, 20});
-    Enemy* found = nullptr;
-    for (Enemy* e : session_test::liveEnemies(s))
-        if (e->type == colour && ck::length(e->object().position() - ck::Vec3{0, 0, 20}) < 3)
-            found = e;
-    EXPECT_NE(found, nullptr);
-    return *found;
+    return *session_test::spawnWalker(s, colour, {0, 0, 20});
 }
 
 TEST(HitCues, EachKindOfHitShowsAndFades) {

@@ -30,9 +30,7 @@ protected:
         frames(3);
         EXPECT_EQ(s.tap("Play"), "");
         frames(3);
-        std::optional<ck::Vec2> at = s.worldToScreen({0, 0, 12});
-        EXPECT_TRUE(at.has_value());
-        field = at.value_or(ck::Vec2{});
+        field = session_test::screenPoint(s, {0, 0, 12});
     }
     static SessionOptions options() { return session_test::quietSession(); }
     void frames(int n) {
