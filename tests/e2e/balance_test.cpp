@@ -11,8 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "run_chromakeep.h"
 #include "../support/file_bytes.h"
+#include "run_chromakeep.h"
 
 using nlohmann::json;
 

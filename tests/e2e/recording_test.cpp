@@ -176,11 +176,13 @@ TEST(Recording, AScriptFromAPipeIsWatchedInTheWindowLineByLine) {
     EXPECT_EQ(json::parse(out.back())["screen"], json::array({360, 640}));
 
     // A plain script: its first line, read to see whether it starts a recording, is run too.
-    e2e::RunResult plain = e2e::run(
-        {"play", "--in-memory", "--seed", "2", "--script", "/dev/stdin", "--frames", "1"},
-        R"({"do":"tap","button":"Play"})" "\n" R"({"do":"frames","n":5})" "\n"
-        R"({"do":"state"})" "\n",
-        env);
+    const std::string script = R"({"do":"tap","button":"Play"}
+{"do":"frames","n":5}
+{"do":"state"}
+)";
+    e2e::RunResult plain =
+        e2e::run({"play", "--in-memory", "--seed", "2", "--script", "/dev/stdin", "--frames", "1"},
+                 script, env);
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
     const std::vector<std::string> replies = plain.outLines();
     ASSERT_EQ(replies.size(), 3u) << plain.out;

@@ -24,8 +24,8 @@
 #include "platform/core/object.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/window/sdl/window.h"
-#include "tests/game/session_player.h"
 #include "tests/game/session_picture_suite.h"
+#include "tests/game/session_player.h"
 #include "tests/platform/hidden_window.h"
 
 namespace {

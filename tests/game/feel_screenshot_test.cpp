@@ -21,8 +21,8 @@
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/window/sdl/window.h"
 #include "tests/game/session_picture_suite.h"
-#include "tests/platform/hidden_window.h"
 #include "tests/game/session_player.h"
+#include "tests/platform/hidden_window.h"
 
 namespace {
 
