@@ -268,12 +268,21 @@ std::optional<ck::Vec2> AutoPlayer::harmlessPoint(GameSession& s) {
             if (ck::distance(v.position, c) < kHarmlessDistance + TirBar::kAimAhead) clear = false;
         if (!clear) continue;
         std::optional<ck::Vec2> px = s.worldToScreen(c);
-        if (px && insideScreen(s, *px) && !s.ui().hitTest(*px)) return px;
+        if (px && insideScreen(s, *px) && !onControl(s, *px)) return px;
     }
     return std::nullopt;
 }
 
+bool AutoPlayer::onControl(GameSession& s, ck::Vec2 at) {
+    if (!layoutTaken_) {
+        layout_ = s.ui().elements();
+        layoutTaken_ = true;
+    }
+    return ck::UiInput::hitTestIn(layout_, at) != nullptr;
+}
+
 void AutoPlayer::playField(GameSession& s) {
+    layoutTaken_ = false;  // the screen may have changed since the last decision
     look(s);
     const std::optional<ShotModel> model = shotModel(s);
     const UIManager* ui = s.uiManager();
@@ -288,7 +297,7 @@ void AutoPlayer::playField(GameSession& s) {
         if (t.hp <= 0) continue;  // enough is on its way
         if (!aimAt(s, *model, t)) continue;  // off the screen: out of reach
         // A press must not land on a control: the UI would take it.
-        if (!held_ && s.ui().hitTest(t.screen)) continue;
+        if (!held_ && onControl(s, t.screen)) continue;
         if (!nearest) nearest = &t;
         if (!sameColour && (rage || t.colour == ammo)) sameColour = &t;
         if (sameColour) break;

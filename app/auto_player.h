@@ -22,6 +22,7 @@
 #include "app/game_state.h"
 #include "game/weapons/bullet_type.h"
 #include "platform/core/math.h"
+#include "platform/ui/ui_input.h"
 
 class Bullet;
 class GameSession;
@@ -77,9 +78,14 @@ private:
     static bool aimAt(GameSession& session, const ShotModel& model, Target& t);
     // A point where a shot hurts nobody, to flip the colour with a tap.
     std::optional<ck::Vec2> harmlessPoint(GameSession& session);
+    // Whether a press at the point would land on a control, against the screen's layout taken at
+    // most once per decision (laying out walks the whole scene).
+    bool onControl(GameSession& session, ck::Vec2 at);
     void hold(GameSession& session, ck::Vec2 at);
     void release(GameSession& session);
 
+    std::vector<ck::UiElement> layout_;
+    bool layoutTaken_ = false;
     bool held_ = false;
     double heldSince_ = 0;
     // The enemy the pointer was last held over (0: none).

@@ -111,14 +111,21 @@ std::optional<Rect> UiInput::rectOnScreen(const Object& object) const {
 }
 
 Object* UiInput::topTarget(Vec2 p) const {
-    auto all = elements(false);
-    for (auto it = all.rbegin(); it != all.rend(); ++it)
+    return topTargetIn(elements(false), p);
+}
+
+Object* UiInput::topTargetIn(const std::vector<UiElement>& layout, Vec2 p) {
+    for (auto it = layout.rbegin(); it != layout.rend(); ++it)
         if (it->screenRect.contains(p) && isRaycastTarget(*it->object)) return it->object;
     return nullptr;
 }
 
 Button* UiInput::hitTest(Vec2 p) const {
     return buttonHit(topTarget(p));
+}
+
+Button* UiInput::hitTestIn(const std::vector<UiElement>& layout, Vec2 p) {
+    return buttonHit(topTargetIn(layout, p));
 }
 
 bool UiInput::pointerDown(Vec2 p) {

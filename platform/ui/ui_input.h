@@ -66,6 +66,9 @@ public:
     std::optional<Rect> rectOnScreen(const Object& object) const;
 
     Button* hitTest(Vec2 screenPx) const;
+    // hitTest against a layout taken once with elements(): laying out walks the whole scene, so a
+    // caller that tests many points in one frame takes the layout once and tests each against it.
+    static Button* hitTestIn(const std::vector<UiElement>& layout, Vec2 screenPx);
 
     // The pointer rule above. pointerDown returns true when the press hit a button (which then
     // shows as held) or a shade that takes presses; pointerUp returns true when it ends a press
@@ -89,6 +92,7 @@ private:
     void pressTapped(Button& b);
     // The object of the topmost raycast target drawn at the point, or nullptr.
     Object* topTarget(Vec2 screenPx) const;
+    static Object* topTargetIn(const std::vector<UiElement>& layout, Vec2 screenPx);
 
     Scene& scene_;
     Vec2 screen_;
