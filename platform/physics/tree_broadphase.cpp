@@ -14,6 +14,7 @@
 
 #include "platform/core/object.h"
 #include "platform/physics/bullet_convert.h"
+#include "platform/physics/tree_bulk_build.h"
 #include "platform/physics/world_impl.h"
 
 namespace ck::physics_detail {
@@ -37,6 +38,11 @@ constexpr float kJump = 1.0f;
 // leaf to stay where it is (see refitInPlace). Walkers keep their neighbours, so the leaves of a
 // crowd keep theirs; a tree of 100,000 leaves is about twenty levels deep.
 constexpr int kRefitLevels = 16;
+// New leaves wait until the tree is next read or changed; from this many on they and the leaves
+// already there are built into a new tree in one pass (when they are at least a quarter of
+// them), which is what setting up a large field costs. Fewer go in one by one, in the order the
+// colliders joined, so a game's trickle of spawns makes the very tree it always made.
+constexpr std::size_t kBulkLeaves = 1024;
 
 struct TreeProxy : btBroadphaseProxy {
     ColliderEntry* entry = nullptr;  // null for a collider-less body (outside the tree)
@@ -80,6 +86,28 @@ public:
     ~TreeBroadphase() override {
         for (TreeProxy* p : loose_) delete p;
     }
+
+    // Puts the waiting leaves in the tree; called before anything reads or changes it.
+    void flush() {
+        if (pending_.empty()) return;
+        if (pending_.size() < kBulkLeaves ||
+            pending_.size() * 4 < static_cast<std::size_t>(tree.m_leaves)) {
+            for (const Pending& n : pending_) n.proxy->leaf = tree.insert(n.volume, n.proxy);
+        } else {
+            bulkLeaves_.clear();
+            for (const Pending& n : pending_) {
+                btDbvtNode* leaf = newTreeLeaf();
+                leaf->volume = n.volume;
+                leaf->data = n.proxy;
+                n.proxy->leaf = leaf;
+                bulkLeaves_.push_back(leaf);
+            }
+            bulkBuild(tree, bulkLeaves_);
+        }
+        pending_.clear();
+    }
+
+    void addLeaf(TreeProxy* p, const btDbvtVolume& v) { pending_.push_back({p, v}); }
 
     btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int,
                                    void* userPtr, int group, int mask, btDispatcher*) override {
@@ -134,6 +162,7 @@ public:
         btVector3 motion = (aabbMin + aabbMax - p->m_aabbMin - p->m_aabbMax) * 0.5f;
         p->m_aabbMin = aabbMin;
         p->m_aabbMax = aabbMax;
+        flush();
         if (p->leaf) moveLeaf(p, motion);
     }
 
@@ -151,6 +180,7 @@ public:
             }
         } policy;
         policy.cb = &cb;
+        flush();
         btDbvt::rayTest(tree.m_root, from, to, policy);
     }
 
@@ -163,11 +193,13 @@ public:
             }
         } policy;
         policy.cb = &cb;
+        flush();
         tree.collideTV(tree.m_root, btDbvtVolume::FromMM(aabbMin, aabbMax), policy);
     }
 
     // Pairs of each dynamic body with the solid colliders its box overlaps; stale pairs go.
     void calculateOverlappingPairs(btDispatcher* dispatcher) override {
+        flush();
         ++stamp;
         struct Policy : btDbvt::ICollide {
             TreeBroadphase* self;
@@ -219,12 +251,26 @@ public:
     const btOverlappingPairCache* getOverlappingPairCache() const override { return &cache; }
 
     void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override {
-        if (tree.m_root) {
-            aabbMin = tree.m_root->volume.Mins();
-            aabbMax = tree.m_root->volume.Maxs();
-        } else {
+        btDbvtVolume all;
+        if (!bounds(all)) {
             aabbMin = aabbMax = btVector3(0, 0, 0);
+            return;
         }
+        aabbMin = all.Mins();
+        aabbMax = all.Maxs();
+    }
+
+    // The box around every leaf, waiting ones included; false when there are none.
+    bool bounds(btDbvtVolume& all) const {
+        if (tree.m_root) all = tree.m_root->volume;
+        for (std::size_t i = 0; i < pending_.size(); ++i) {
+            if (i == 0 && !tree.m_root) {
+                all = pending_[i].volume;
+            } else {
+                Merge(all, pending_[i].volume, all);
+            }
+        }
+        return tree.m_root || !pending_.empty();
     }
 
     void printStats() override {}
@@ -268,7 +314,13 @@ private:
         return true;
     }
 
+    struct Pending {
+        TreeProxy* proxy;
+        btDbvtVolume volume;
+    };
     std::vector<TreeProxy*> loose_;
+    std::vector<Pending> pending_;
+    std::vector<btDbvtNode*> bulkLeaves_;
 };
 
 void BulletDelete::operator()(TreeBroadphase* p) const {
@@ -300,7 +352,7 @@ void treeInsert(TreeBroadphase& t, ColliderEntry& e) {
     btDbvtVolume v = btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax);
     const float margin = kTreeMargin * spread(p->m_uniqueId);
     v.Expand(btVector3(margin, margin, margin));
-    p->leaf = t.tree.insert(v, p);
+    t.addLeaf(p, v);
     e.fatMin = {v.Mins().x(), v.Mins().y(), v.Mins().z()};
     e.fatMax = {v.Maxs().x(), v.Maxs().y(), v.Maxs().z()};
     e.proxy = p;
@@ -316,6 +368,7 @@ void treeUpdate(TreeBroadphase& t, ColliderEntry& e, Vec3 motion) {
         return;
     auto* p = static_cast<TreeProxy*>(e.proxy);
     setProxyBox(p, e);
+    t.flush();
     t.moveLeaf(p, toBt(motion));
 }
 
@@ -328,6 +381,7 @@ void treeRemove(TreeBroadphase& t, ColliderEntry& e, btCollisionDispatcher* disp
     auto* p = static_cast<TreeProxy*>(e.proxy);
     if (!p) return;
     treeForgetPairs(t, e, dispatcher);
+    t.flush();
     t.tree.remove(p->leaf);
     if (e.co && e.co->getBroadphaseHandle() == p) e.co->setBroadphaseHandle(nullptr);
     delete p;
@@ -349,15 +403,17 @@ struct Collect : btDbvt::ICollide {
 };
 }  // namespace
 
-void treeQueryBox(const TreeBroadphase& t, Vec3 min, Vec3 max, std::vector<ColliderEntry*>& out) {
+void treeQueryBox(TreeBroadphase& t, Vec3 min, Vec3 max, std::vector<ColliderEntry*>& out) {
+    t.flush();
     if (!t.tree.m_root) return;
     Collect c;
     c.out = &out;
     t.tree.collideTV(t.tree.m_root, btDbvtVolume::FromMM(toBt(min), toBt(max)), c);
 }
 
-void treeQuerySegment(const TreeBroadphase& t, Vec3 from, Vec3 to,
+void treeQuerySegment(TreeBroadphase& t, Vec3 from, Vec3 to,
                       std::vector<ColliderEntry*>& out) {
+    t.flush();
     if (!t.tree.m_root) return;
     Collect c;
     c.out = &out;
@@ -365,9 +421,10 @@ void treeQuerySegment(const TreeBroadphase& t, Vec3 from, Vec3 to,
 }
 
 bool treeBounds(const TreeBroadphase& t, Vec3& min, Vec3& max) {
-    if (!t.tree.m_root) return false;
-    const btVector3& a = t.tree.m_root->volume.Mins();
-    const btVector3& b = t.tree.m_root->volume.Maxs();
+    btDbvtVolume all;
+    if (!t.bounds(all)) return false;
+    const btVector3& a = all.Mins();
+    const btVector3& b = all.Maxs();
     min = {a.x(), a.y(), a.z()};
     max = {b.x(), b.y(), b.z()};
     return true;
