@@ -43,11 +43,20 @@ constexpr int kRefitLevels = 16;
 // them), which is what setting up a large field costs. Fewer go in one by one, in the order the
 // colliders joined, so a game's trickle of spawns makes the very tree it always made.
 constexpr std::size_t kBulkLeaves = 1024;
+// Leaf changes between two pair searches that are checked one by one against each resting body's
+// box (see restingNear); beyond this many every resting body searches the tree again.
+constexpr std::size_t kTrackedChanges = 256;
 
 struct TreeProxy : btBroadphaseProxy {
     ColliderEntry* entry = nullptr;  // null for a collider-less body (outside the tree)
     btDbvtNode* leaf = nullptr;
     int dynamicSlot = -1;  // index in TreeBroadphase::dynamic_ while it is a dynamic body
+    // While the body rests: the leaves its box overlapped at the last search, in the order the
+    // tree gave them, with the box and the tree epoch of that search.
+    std::vector<TreeProxy*> near;
+    btVector3 nearMin, nearMax;
+    std::uint64_t nearEpoch = 0;
+    bool nearKnown = false;
 };
 
 // A factor in [1, 2) fixed per leaf. Leaves that move together (a crowd spawned at once, walking at
@@ -92,8 +101,12 @@ public:
         if (pending_.empty()) return;
         if (pending_.size() < kBulkLeaves ||
             pending_.size() * 4 < static_cast<std::size_t>(tree.m_leaves)) {
-            for (const Pending& n : pending_) n.proxy->leaf = tree.insert(n.volume, n.proxy);
+            for (const Pending& n : pending_) {
+                n.proxy->leaf = tree.insert(n.volume, n.proxy);
+                leafChanged(n.volume);
+            }
         } else {
+            ++epoch_;  // a new tree gives its leaves in a new order
             bulkLeaves_.clear();
             for (const Pending& n : pending_) {
                 btDbvtNode* leaf = newTreeLeaf();
@@ -108,6 +121,17 @@ public:
     }
 
     void addLeaf(TreeProxy* p, const btDbvtVolume& v) { pending_.push_back({p, v}); }
+
+    // A leaf had or has this box (put in, taken out, moved). Putting leaves in and taking them out
+    // one at a time keeps the order in which a search meets every other leaf, so a resting body
+    // whose box no changed leaf touches meets the same leaves in the same order as before.
+    void leafChanged(const btDbvtVolume& v) {
+        if (changed_.size() < kTrackedChanges) {
+            changed_.push_back(v);
+        } else {
+            changesLost_ = true;
+        }
+    }
 
     btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int,
                                    void* userPtr, int group, int mask, btDispatcher*) override {
@@ -129,6 +153,7 @@ public:
         p->m_collisionFilterMask = mask;
         p->m_aabbMin = aabbMin;
         p->m_aabbMax = aabbMax;
+        p->nearKnown = false;
         if (p->entry) {
             p->dynamicSlot = static_cast<int>(dynamic_.size());
             dynamic_.push_back(p);
@@ -231,11 +256,37 @@ public:
             }
         } policy;
         policy.self = this;
+        if (changesLost_) ++epoch_;
         for (TreeProxy* d : dynamic_) {
             if (d->entry->trigger) continue;
             policy.d = d;
-            tree.collideTV(tree.m_root, btDbvtVolume::FromMM(d->m_aabbMin, d->m_aabbMax), policy);
+            const btDbvtVolume box = btDbvtVolume::FromMM(d->m_aabbMin, d->m_aabbMax);
+            if (static_cast<btCollisionObject*>(d->m_clientObject)->isActive()) {
+                d->nearKnown = false;
+                tree.collideTV(tree.m_root, box, policy);
+                continue;
+            }
+            // A resting body meets what it met before unless a leaf changed where it lies: the
+            // same leaves, in the same order, each looked at afresh.
+            if (!restingNear(d, box)) {
+                struct Gather : btDbvt::ICollide {
+                    std::vector<TreeProxy*>* near;
+                    void Process(const btDbvtNode* leaf) override {
+                        near->push_back(static_cast<TreeProxy*>(leaf->data));
+                    }
+                } gather;
+                d->near.clear();
+                gather.near = &d->near;
+                tree.collideTV(tree.m_root, box, gather);
+                d->nearMin = d->m_aabbMin;
+                d->nearMax = d->m_aabbMax;
+                d->nearEpoch = epoch_;
+                d->nearKnown = true;
+            }
+            for (TreeProxy* o : d->near) policy.Process(o->leaf);
         }
+        changed_.clear();
+        changesLost_ = false;
         if (cache.getNumOverlappingPairs() == 0) return;
         struct Stale : btOverlapCallback {
             int stamp;
@@ -284,6 +335,8 @@ public:
             const float margin = kTreeMargin * k;
             v.Expand(btVector3(margin, margin, margin));
             v.SignedExpand(ahead);
+            leafChanged(p->leaf->volume);
+            leafChanged(v);
             // A jump lands somewhere new: the leaf goes where its neighbours now are.
             if (jumped || !refitInPlace(p->leaf, v)) tree.update(p->leaf, v);
         }
@@ -314,10 +367,23 @@ private:
         return true;
     }
 
+    // Whether the leaves gathered at the body's last search are still the ones its box meets.
+    bool restingNear(const TreeProxy* d, const btDbvtVolume& box) const {
+        if (!d->nearKnown || d->nearEpoch != epoch_ || d->nearMin != d->m_aabbMin ||
+            d->nearMax != d->m_aabbMax)
+            return false;
+        for (const btDbvtVolume& v : changed_)
+            if (Intersect(v, box)) return false;
+        return true;
+    }
+
     struct Pending {
         TreeProxy* proxy;
         btDbvtVolume volume;
     };
+    std::vector<btDbvtVolume> changed_;  // leaf boxes changed since the last pair search
+    bool changesLost_ = false;           // more changes than changed_ holds
+    std::uint64_t epoch_ = 0;            // counts rebuilds of the tree
     std::vector<TreeProxy*> loose_;
     std::vector<Pending> pending_;
     std::vector<btDbvtNode*> bulkLeaves_;
@@ -382,6 +448,7 @@ void treeRemove(TreeBroadphase& t, ColliderEntry& e, btCollisionDispatcher* disp
     if (!p) return;
     treeForgetPairs(t, e, dispatcher);
     t.flush();
+    t.leafChanged(p->leaf->volume);
     t.tree.remove(p->leaf);
     if (e.co && e.co->getBroadphaseHandle() == p) e.co->setBroadphaseHandle(nullptr);
     delete p;

@@ -622,6 +622,40 @@ TEST_F(PhysicsTest, RestingBodyWakesWhenAKinematicColliderPushesIntoIt) {
     EXPECT_GT(crate.position().x, 0.4f) << "pushed along by the plough";
 }
 
+TEST_F(PhysicsTest, RestingBodyWakesWhenAColliderJumpsIntoIt) {
+    // A resting body meets again what it met before unless something changed around it: here a
+    // collider jumping in from far away, twice, with rests in between.
+    box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+    ck::Object& crate = make("crate", {0, 0.5f, 0});
+    crate.add<ck::BoxCollider>();
+    auto& rb = crate.add<ck::RigidBody>();
+    auto settle = [&] {
+        for (int i = 0; i < 400 && !rb.isSleeping(); ++i) step();
+        ASSERT_TRUE(rb.isSleeping());
+        for (int i = 0; i < 30; ++i) step();
+        ASSERT_TRUE(rb.isSleeping()) << "nothing else moves near it";
+    };
+    ck::Object& jumper = make("jumper", {15, 0.5f, 15});
+    jumper.add<ck::RigidBody>().setKinematic(true);
+    jumper.add<ck::BoxCollider>(ck::Vec3{1, 1, 1});
+    settle();
+    jumper.setPosition({0.6f, 0.5f, 0});
+    step();
+    step();
+    EXPECT_FALSE(rb.isSleeping()) << "woken by the jump";
+    jumper.setPosition({15, 0.5f, 15});
+
+    settle();
+    jumper.setPosition(crate.position() + ck::Vec3{0, 0.9f, 0});  // lands on it from above
+    step();
+    step();
+    EXPECT_FALSE(rb.isSleeping()) << "woken by the second jump";
+    jumper.setPosition({15, 0.5f, 15});
+
+    settle();
+    EXPECT_EQ(world.overlapSphere(crate.position(), 0.1f).size(), 1u);
+}
+
 TEST_F(PhysicsTest, DestroyingObjectsWithBodiesMidRunIsClean) {
     box("Ground", {0, -0.5f, 0}, {40, 1, 40});
     ck::Object& enemy = make("enemy", {0, 0, 0});
