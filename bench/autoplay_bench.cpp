@@ -78,7 +78,8 @@ void BM_Autoplay(benchmark::State& state) {
                 return;
             }
         }
-        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        wallSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         gameSeconds += clock.time - startTime;
     }
     state.counters["x real"] = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;

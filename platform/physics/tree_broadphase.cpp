@@ -478,8 +478,7 @@ void treeQueryBox(TreeBroadphase& t, Vec3 min, Vec3 max, std::vector<ColliderEnt
     t.tree.collideTV(t.tree.m_root, btDbvtVolume::FromMM(toBt(min), toBt(max)), c);
 }
 
-void treeQuerySegment(TreeBroadphase& t, Vec3 from, Vec3 to,
-                      std::vector<ColliderEntry*>& out) {
+void treeQuerySegment(TreeBroadphase& t, Vec3 from, Vec3 to, std::vector<ColliderEntry*>& out) {
     t.flush();
     if (!t.tree.m_root) return;
     Collect c;

@@ -241,7 +241,8 @@ TEST_F(PhysicsTest, AFieldJoiningAtOnceIsFoundWhereItIsBeforeAndAfterItMoves) {
             auto found = names(world.overlapSphere(o->position(), 0.1f));
             std::erase(found, "gate");  // a walker may have stopped in the gate
             ASSERT_EQ(found, std::vector<std::string>{o->name()});
-            auto hits = names(world.raycastAll(o->position() + ck::Vec3{0, 0.5f, 0}, {0, -1, 0}, 1));
+            auto hits =
+                names(world.raycastAll(o->position() + ck::Vec3{0, 0.5f, 0}, {0, -1, 0}, 1));
             std::erase(hits, "gate");
             ASSERT_EQ(hits, std::vector<std::string>{o->name()});
         }
@@ -260,8 +261,8 @@ TEST_F(PhysicsTest, AFieldJoiningAtOnceIsFoundWhereItIsBeforeAndAfterItMoves) {
         for (std::size_t i = 0; i < field.size(); ++i) {
             const bool inside = std::fabs(field[i]->position().z - 30) < 0.75f && i % 7 == 0;
             const bool near = std::fabs(field[i]->position().z - 30) < 0.85f && i % 7 == 0;
-            const bool told = std::find(trace.begin(), trace.end(),
-                                        "gate>" + field[i]->name()) != trace.end();
+            const bool told =
+                std::find(trace.begin(), trace.end(), "gate>" + field[i]->name()) != trace.end();
             if (inside) {
                 EXPECT_TRUE(told) << field[i]->name() << " at step " << s;
             }
