@@ -165,12 +165,10 @@ void BM_FieldSetup(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_WalkingEnemiesFrame)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkingEnemiesFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+// A fixed run of frames: the cost of a frame changes as the field walks (leaves renewing in
+// waves), so figures from different counts of frames do not compare.
+BENCHMARK(BM_WalkingEnemiesFrame)->Arg(100000)->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FieldSetup)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkingEnemiesFrameWithEnemyJob)
     ->Arg(100)

@@ -11,6 +11,7 @@
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/core/object.h"
 #include "platform/physics/bullet_convert.h"
@@ -47,16 +48,23 @@ constexpr std::size_t kBulkLeaves = 1024;
 // box (see restingNear); beyond this many every resting body searches the tree again.
 constexpr std::size_t kTrackedChanges = 256;
 
+struct TreeProxy;
+
+// While a dynamic body rests: the leaves its box overlapped at its last tree search, in the order
+// the tree gave them, with the box and the tree epoch of that search. Kept apart from the proxy,
+// which every collider has and the per-step pose push reads.
+struct RestingNear {
+    std::vector<TreeProxy*> near;
+    btVector3 min, max;
+    std::uint64_t epoch = 0;
+    bool known = false;
+};
+
 struct TreeProxy : btBroadphaseProxy {
     ColliderEntry* entry = nullptr;  // null for a collider-less body (outside the tree)
     btDbvtNode* leaf = nullptr;
     int dynamicSlot = -1;  // index in TreeBroadphase::dynamic_ while it is a dynamic body
-    // While the body rests: the leaves its box overlapped at the last search, in the order the
-    // tree gave them, with the box and the tree epoch of that search.
-    std::vector<TreeProxy*> near;
-    btVector3 nearMin, nearMax;
-    std::uint64_t nearEpoch = 0;
-    bool nearKnown = false;
+    std::unique_ptr<RestingNear> resting;  // kept for a dynamic body (see RestingNear)
 };
 
 // A factor in [1, 2) fixed per leaf. Leaves that move together (a crowd spawned at once, walking at
@@ -102,6 +110,8 @@ public:
         if (pending_.size() < kBulkLeaves ||
             pending_.size() * 4 < static_cast<std::size_t>(tree.m_leaves)) {
             for (const Pending& n : pending_) {
+                freeTreeNode(n.nodes.leaf);
+                freeTreeNode(n.nodes.inner);
                 n.proxy->leaf = tree.insert(n.volume, n.proxy);
                 leafChanged(n.volume);
             }
@@ -109,23 +119,30 @@ public:
             ++epoch_;  // a new tree gives its leaves in a new order
             bulkLeaves_.clear();
             for (const Pending& n : pending_) {
-                btDbvtNode* leaf = newTreeLeaf();
-                leaf->volume = n.volume;
-                leaf->data = n.proxy;
-                n.proxy->leaf = leaf;
-                bulkLeaves_.push_back(leaf);
+                n.proxy->leaf = n.nodes.leaf;
+                bulkLeaves_.push_back(n.nodes);
             }
             bulkBuild(tree, bulkLeaves_);
         }
         pending_.clear();
     }
 
-    void addLeaf(TreeProxy* p, const btDbvtVolume& v) { pending_.push_back({p, v}); }
+    // The leaf's nodes are made now, beside the collider's proxy: the per-step pose push that
+    // renews a leaf reads the proxy, the leaf and its parents one after the other.
+    void addLeaf(TreeProxy* p, const btDbvtVolume& v) {
+        BulkLeaf nodes{newTreeNode(), newTreeNode()};
+        nodes.leaf->volume = v;
+        nodes.leaf->data = p;
+        nodes.leaf->childs[1] = nullptr;  // what makes it a leaf
+        pending_.push_back({p, v, nodes});
+    }
 
     // A leaf had or has this box (put in, taken out, moved). Putting leaves in and taking them out
     // one at a time keeps the order in which a search meets every other leaf, so a resting body
     // whose box no changed leaf touches meets the same leaves in the same order as before.
+    // Only while some body rests: a field of walkers renews hundreds of leaves a step.
     void leafChanged(const btDbvtVolume& v) {
+        if (!tracking_) return;
         if (changed_.size() < kTrackedChanges) {
             changed_.push_back(v);
         } else {
@@ -153,7 +170,7 @@ public:
         p->m_collisionFilterMask = mask;
         p->m_aabbMin = aabbMin;
         p->m_aabbMax = aabbMax;
-        p->nearKnown = false;
+        if (p->resting) p->resting->known = false;
         if (p->entry) {
             p->dynamicSlot = static_cast<int>(dynamic_.size());
             dynamic_.push_back(p);
@@ -257,12 +274,16 @@ public:
         } policy;
         policy.self = this;
         if (changesLost_) ++epoch_;
+        bool anyResting = false;
         for (TreeProxy* d : dynamic_) {
-            if (d->entry->trigger) continue;
+            if (d->entry->trigger) {
+                if (d->resting) d->resting->known = false;
+                continue;
+            }
             policy.d = d;
             const btDbvtVolume box = btDbvtVolume::FromMM(d->m_aabbMin, d->m_aabbMax);
             if (static_cast<btCollisionObject*>(d->m_clientObject)->isActive()) {
-                d->nearKnown = false;
+                if (d->resting) d->resting->known = false;
                 tree.collideTV(tree.m_root, box, policy);
                 continue;
             }
@@ -275,18 +296,23 @@ public:
                         near->push_back(static_cast<TreeProxy*>(leaf->data));
                     }
                 } gather;
-                d->near.clear();
-                gather.near = &d->near;
+                if (!d->resting) d->resting = std::make_unique<RestingNear>();
+                RestingNear& r = *d->resting;
+                r.near.clear();
+                gather.near = &r.near;
                 tree.collideTV(tree.m_root, box, gather);
-                d->nearMin = d->m_aabbMin;
-                d->nearMax = d->m_aabbMax;
-                d->nearEpoch = epoch_;
-                d->nearKnown = true;
+                r.min = d->m_aabbMin;
+                r.max = d->m_aabbMax;
+                r.epoch = epoch_;
+                r.known = true;
             }
-            for (TreeProxy* o : d->near) policy.Process(o->leaf);
+            anyResting = true;
+            for (TreeProxy* o : d->resting->near) policy.Process(o->leaf);
         }
         changed_.clear();
         changesLost_ = false;
+        // A gathered list is only ever read while changes have been noted since it was made.
+        tracking_ = anyResting;
         if (cache.getNumOverlappingPairs() == 0) return;
         struct Stale : btOverlapCallback {
             int stamp;
@@ -369,8 +395,9 @@ private:
 
     // Whether the leaves gathered at the body's last search are still the ones its box meets.
     bool restingNear(const TreeProxy* d, const btDbvtVolume& box) const {
-        if (!d->nearKnown || d->nearEpoch != epoch_ || d->nearMin != d->m_aabbMin ||
-            d->nearMax != d->m_aabbMax)
+        const RestingNear* r = d->resting.get();
+        if (!r || !r->known || r->epoch != epoch_ || r->min != d->m_aabbMin ||
+            r->max != d->m_aabbMax)
             return false;
         for (const btDbvtVolume& v : changed_)
             if (Intersect(v, box)) return false;
@@ -380,13 +407,15 @@ private:
     struct Pending {
         TreeProxy* proxy;
         btDbvtVolume volume;
+        BulkLeaf nodes;
     };
     std::vector<btDbvtVolume> changed_;  // leaf boxes changed since the last pair search
     bool changesLost_ = false;           // more changes than changed_ holds
+    bool tracking_ = false;              // changes are noted (some body rests)
     std::uint64_t epoch_ = 0;            // counts rebuilds of the tree
     std::vector<TreeProxy*> loose_;
     std::vector<Pending> pending_;
-    std::vector<btDbvtNode*> bulkLeaves_;
+    std::vector<BulkLeaf> bulkLeaves_;
 };
 
 void BulletDelete::operator()(TreeBroadphase* p) const {

@@ -27,7 +27,14 @@ float halfSurface(const btDbvtVolume& v) {
     return d.x() * d.y() + d.y() * d.z() + d.z() * d.x();
 }
 
-btVector3 centreOf(const btDbvtNode* n) {
+// A leaf to place, and for a new one the node it brings for an internal node of the tree.
+struct Item {
+    btDbvtVolume volume;
+    btDbvtNode* node;
+    btDbvtNode* inner;
+};
+
+btVector3 centreOf(const Item* n) {
     return n->volume.Center();
 }
 
@@ -35,15 +42,20 @@ class Builder {
 public:
     explicit Builder(std::vector<btDbvtNode*> spare) : spare_(std::move(spare)) {}
 
-    btDbvtNode* build(btDbvtNode** begin, btDbvtNode** end, btDbvtNode* parent, int depth) {
+    btDbvtNode* build(Item* begin, Item* end, btDbvtNode* parent, int depth) {
         const std::ptrdiff_t count = end - begin;
         if (count == 1) {
-            (*begin)->parent = parent;
-            return *begin;
+            btDbvtNode* leaf = begin->node;
+            leaf->parent = parent;
+            return leaf;
         }
-        btDbvtNode** mid = depth < kMeasuredDepth ? measuredSplit(begin, end) : nullptr;
+        Item* mid = depth < kMeasuredDepth ? measuredSplit(begin, end) : nullptr;
         if (!mid) mid = halvedSplit(begin, end);
-        btDbvtNode* node = internalNode();
+        // Every split point is another leaf: each internal node is the one a leaf of its second
+        // half brought, so that walking up from a leaf stays near where its proxy was made.
+        btDbvtNode* node = mid->inner;
+        mid->inner = nullptr;
+        if (!node) node = internalNode();
         node->parent = parent;
         node->childs[0] = build(begin, mid, node, depth + 1);
         node->childs[1] = build(mid, end, node, depth + 1);
@@ -61,10 +73,10 @@ private:
 
     // The split of least summed surface times leaves over kBins bins of the centres, on the best
     // axis; null when every centre is in one place.
-    static btDbvtNode** measuredSplit(btDbvtNode** begin, btDbvtNode** end) {
-        btVector3 lo = centreOf(*begin), hi = lo;
-        for (btDbvtNode** it = begin; it != end; ++it) {
-            const btVector3 c = centreOf(*it);
+    static Item* measuredSplit(Item* begin, Item* end) {
+        btVector3 lo = centreOf(begin), hi = lo;
+        for (Item* it = begin; it != end; ++it) {
+            const btVector3 c = centreOf(it);
             lo.setMin(c);
             hi.setMax(c);
         }
@@ -76,12 +88,12 @@ private:
             const float scale = kBins / extent;
             std::array<int, kBins> counts{};
             std::array<btDbvtVolume, kBins> boxes;
-            for (btDbvtNode** it = begin; it != end; ++it) {
-                const int b = binOf(centreOf(*it)[axis], lo[axis], scale);
+            for (Item* it = begin; it != end; ++it) {
+                const int b = binOf(centreOf(it)[axis], lo[axis], scale);
                 if (counts[b]++ == 0) {
-                    boxes[b] = (*it)->volume;
+                    boxes[b] = it->volume;
                 } else {
-                    Merge(boxes[b], (*it)->volume, boxes[b]);
+                    Merge(boxes[b], it->volume, boxes[b]);
                 }
             }
             // Costs of the splits after bin i, from the right side first.
@@ -109,23 +121,23 @@ private:
         if (bestAxis < 0) return nullptr;
         const float l = lo[bestAxis];
         const float scale = kBins / (hi[bestAxis] - l);
-        btDbvtNode** mid = std::partition(begin, end, [&](const btDbvtNode* n) {
-            return binOf(centreOf(n)[bestAxis], l, scale) <= bestBin;
+        Item* mid = std::partition(begin, end, [&](const Item& n) {
+            return binOf(centreOf(&n)[bestAxis], l, scale) <= bestBin;
         });
         return mid == begin || mid == end ? nullptr : mid;
     }
 
     // Half the leaves on each side, by their centres along the longest axis.
-    static btDbvtNode** halvedSplit(btDbvtNode** begin, btDbvtNode** end) {
-        btVector3 lo = centreOf(*begin), hi = lo;
-        for (btDbvtNode** it = begin; it != end; ++it) {
-            lo.setMin(centreOf(*it));
-            hi.setMax(centreOf(*it));
+    static Item* halvedSplit(Item* begin, Item* end) {
+        btVector3 lo = centreOf(begin), hi = lo;
+        for (Item* it = begin; it != end; ++it) {
+            lo.setMin(centreOf(it));
+            hi.setMax(centreOf(it));
         }
         const int axis = (hi - lo).maxAxis();
-        btDbvtNode** mid = begin + (end - begin) / 2;
-        std::nth_element(begin, mid, end, [axis](const btDbvtNode* a, const btDbvtNode* b) {
-            return centreOf(a)[axis] < centreOf(b)[axis];
+        Item* mid = begin + (end - begin) / 2;
+        std::nth_element(begin, mid, end, [axis](const Item& a, const Item& b) {
+            return centreOf(&a)[axis] < centreOf(&b)[axis];
         });
         return mid;
     }
@@ -142,20 +154,27 @@ private:
     }
 
     std::vector<btDbvtNode*> spare_;
+
+public:
+    ~Builder() {
+        for (btDbvtNode* n : spare_) btAlignedFree(n);
+    }
 };
 
 }  // namespace
 
-btDbvtNode* newTreeLeaf() {
-    btDbvtNode* n = allocateNode();
-    n->childs[1] = nullptr;  // what makes it a leaf
-    return n;
+btDbvtNode* newTreeNode() {
+    return allocateNode();
 }
 
-void bulkBuild(btDbvt& tree, const std::vector<btDbvtNode*>& leaves) {
-    std::vector<btDbvtNode*> all;
+void freeTreeNode(btDbvtNode* n) {
+    btAlignedFree(n);
+}
+
+void bulkBuild(btDbvt& tree, const std::vector<BulkLeaf>& added) {
+    std::vector<Item> all;
     std::vector<btDbvtNode*> spare;
-    all.reserve(static_cast<std::size_t>(tree.m_leaves) + leaves.size());
+    all.reserve(static_cast<std::size_t>(tree.m_leaves) + added.size());
     spare.reserve(static_cast<std::size_t>(tree.m_leaves));
     if (tree.m_root) {
         std::vector<btDbvtNode*> stack{tree.m_root};
@@ -163,7 +182,7 @@ void bulkBuild(btDbvt& tree, const std::vector<btDbvtNode*>& leaves) {
             btDbvtNode* n = stack.back();
             stack.pop_back();
             if (n->isleaf()) {
-                all.push_back(n);
+                all.push_back({n->volume, n, nullptr});
             } else {
                 spare.push_back(n);
                 stack.push_back(n->childs[1]);
@@ -171,12 +190,15 @@ void bulkBuild(btDbvt& tree, const std::vector<btDbvtNode*>& leaves) {
             }
         }
     }
-    all.insert(all.end(), leaves.begin(), leaves.end());
+    for (const BulkLeaf& a : added) all.push_back({a.leaf->volume, a.leaf, a.inner});
     tree.m_root = nullptr;
     tree.m_leaves = static_cast<int>(all.size());
     if (all.empty()) return;
     Builder builder(std::move(spare));
     tree.m_root = builder.build(all.data(), all.data() + all.size(), nullptr, 0);
+    // The node brought by the leaf before the first split point is left over (or one more).
+    for (const Item& i : all)
+        if (i.inner) btAlignedFree(i.inner);
 }
 
 }  // namespace ck::physics_detail

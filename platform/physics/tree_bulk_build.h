@@ -1,4 +1,5 @@
-// Internal to platform/physics: building the broadphase tree in one pass from many leaves.
+// Internal to platform/physics (included only by its .cpp files): building the broadphase tree in
+// one pass from many leaves.
 //
 // Putting leaves in one at a time walks the tree from the root for each of them, and a field
 // spawned in rows makes that walk longer with every row. After a mass spawn the whole tree is
@@ -7,18 +8,24 @@
 // of a tree that the steady frames' queries pay for.
 #pragma once
 
-#include <vector>
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 
-struct btDbvt;
-struct btDbvtNode;
+#include <vector>
 
 namespace ck::physics_detail {
 
-// A leaf node for a tree that the caller fills (volume, data) and hands to bulkBuild; freed by
-// the tree like its own nodes.
-btDbvtNode* newTreeLeaf();
-// Rebuilds `tree` over the leaves it has and the new `leaves` (from newTreeLeaf). The tree's
-// internal nodes are reused; the new ones are allocated as the tree allocates its own.
-void bulkBuild(btDbvt& tree, const std::vector<btDbvtNode*>& leaves);
+// Nodes for a tree, allocated and freed as the tree does its own.
+btDbvtNode* newTreeNode();
+void freeTreeNode(btDbvtNode* n);
+
+// A new leaf (volume and data set, childs[1] null) and one more node the build may use inside
+// the tree; both made when the leaf's collider joined, next to its other data in memory.
+struct BulkLeaf {
+    btDbvtNode* leaf;
+    btDbvtNode* inner;
+};
+// Rebuilds `tree` over the leaves it has and the new ones. The tree's internal nodes and the
+// ones the new leaves bring are reused; what is left over is freed.
+void bulkBuild(btDbvt& tree, const std::vector<BulkLeaf>& added);
 
 }  // namespace ck::physics_detail
