@@ -6,18 +6,21 @@ JOBS ?= $(shell nproc)
 play: build
 	./build/default/chromakeep play
 
-# Without a display the windowed tests run on a virtual one (Xvfb, Mesa's software OpenGL).
-test: build
-	@if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
-		LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset default; \
+# Without a display the windowed tests run on a virtual one (Xvfb, Mesa's software OpenGL), in
+# both builds, so neither skips them.
+ON_A_DISPLAY = if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
+		LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1024x24" $(1); \
 	else \
-		ctest --preset default; \
+		$(1); \
 	fi
+
+test: build
+	@$(call ON_A_DISPLAY,ctest --preset default)
 
 asan-test: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
-	ctest --preset asan
+	@$(call ON_A_DISPLAY,ctest --preset asan)
 
 build: deps
 	cmake --preset default >/dev/null

@@ -21,6 +21,7 @@
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "platform/input/screen.h"
+#include "platform/storage/key_value_store.h"
 #include "platform/time/clock.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text_label.h"
@@ -187,7 +188,7 @@ void AutoPlayer::act(GameSession& s) {
         return;
     }
     if (playing) {
-        shopVisited_ = weaponPageSeen_ = castlePageSeen_ = false;
+        shopVisited_ = weaponPageSeen_ = castlePageSeen_ = buyingStopped_ = false;
         playField(s);
         return;
     }
@@ -321,7 +322,20 @@ void AutoPlayer::playField(GameSession& s) {
     aimedAt_ = aim->id;
 }
 
+bool AutoPlayer::purchasesRefused(GameSession& s) {
+    const std::uint64_t failed = s.store().failedWriteCount();
+    if (failed != failedWritesSeen_) {
+        failedWritesSeen_ = failed;
+        buyingStopped_ = true;
+    }
+    return buyingStopped_;
+}
+
 void AutoPlayer::menu(GameSession& s) {
+    if (purchasesRefused(s)) {
+        tap(s, "Play");
+        return;
+    }
     const int have = coins(s);
     // The upgrade the strategy picks first.
     static constexpr const char* kUpgrades[] = {"UpgradeFireRate", "UpgradeCastle", "UpgradeRage"};
@@ -356,6 +370,10 @@ void AutoPlayer::menu(GameSession& s) {
 }
 
 void AutoPlayer::shop(GameSession& s) {
+    if (purchasesRefused(s)) {
+        tap(s, "ShopBack");
+        return;
+    }
     const int have = coins(s);
     const bool weaponPage = on(s.objects().shop.weaponRow);
     const int count = weaponPage ? 3 : 2;

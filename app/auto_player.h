@@ -95,6 +95,11 @@ private:
     bool shopVisited_ = false;
     bool weaponPageSeen_ = false;
     bool castlePageSeen_ = false;
+    // A write the store refused since the last level: purchases are not made then, and trying
+    // them again would keep the player in the menu for ever.
+    bool purchasesRefused(GameSession& session);
+    std::uint64_t failedWritesSeen_ = 0;
+    bool buyingStopped_ = false;
     std::uint64_t taps_ = 0;
     Strategy strategy_;
 };

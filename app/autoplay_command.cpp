@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "app/auto_player.h"
+#include "app/data_dir_lock.h"
 #include "app/game_state.h"
 #include "app/session_recorder.h"
 #include "game/flow/game_manager.h"
@@ -18,6 +19,7 @@
 #include "game/scene/game_session.h"
 #include "platform/core/scene.h"
 #include "platform/device/log.h"
+#include "platform/storage/key_value_store.h"
 
 namespace app {
 
@@ -33,12 +35,14 @@ struct LevelResult {
     int kills = 0;
     long long earned = 0;
     int total = 0;
+    bool saved = true;  // every write of the store from this level's start to the next's committed
 };
 
 struct LevelStart {
     int level = 0;
     int coins = 0;
     double time = 0;
+    std::uint64_t failedWrites = 0;
 };
 
 class Progress {
@@ -68,8 +72,9 @@ private:
 };
 
 void printLevel(const LevelResult& r) {
-    std::printf("level %3d  %-4s  %6.1f s  %4d kills  %+6lld coins  %8d total\n", r.level,
-                r.won ? "Win" : "Lose", r.seconds, r.kills, r.earned, r.total);
+    std::printf("level %3d  %-4s  %6.1f s  %4d kills  %+6lld coins  %8d total%s\n", r.level,
+                r.won ? "Win" : "Lose", r.seconds, r.kills, r.earned, r.total,
+                r.saved ? "" : "  not saved");
     std::fflush(stdout);
 }
 
@@ -108,6 +113,7 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
         report << "level,result,seconds,kills,coins_earned,coin_total\n" << std::flush;
     }
 
+    const DataDirLock lock = lockDataDir(common);
     std::unique_ptr<SessionRecorder> recorder;
     if (!a.record.empty()) recorder = std::make_unique<SessionRecorder>(a.record);
 
@@ -126,6 +132,7 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
     LevelManager* lm = session.levelManager();
     if (!gm || !lm) throw std::runtime_error("the scene has no game manager");
     const ck::Clock& clock = session.scene().clock();
+    const ck::KeyValueStore& store = session.store();
 
     // The first frame before the first tap, as a window shows the game before a player touches it.
     session.advance(kFrameSeconds);
@@ -142,8 +149,12 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
         session.advance(kFrameSeconds);
         const bool playing = gm->PlayTime();
         if (!inLevel && playing) {
+            // Writes between two levels (the level number after a win, purchases) belong to the
+            // level before.
+            if (!results.empty() && store.failedWriteCount() != start.failedWrites)
+                results.back().saved = false;
             GameData data = savedGame(session);
-            start = {data.Lvl, data.Coin, clock.time};
+            start = {data.Lvl, data.Coin, clock.time, store.failedWriteCount()};
             inLevel = true;
             lastChange = clock.time;
         } else if (inLevel && !playing) {
@@ -153,7 +164,8 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
                           clock.time - start.time,
                           gm->enemyKilled,
                           static_cast<long long>(data.Coin) - start.coins,
-                          data.Coin};
+                          data.Coin,
+                          store.failedWriteCount() == start.failedWrites};
             progress.clear();
             printLevel(r);
             if (report) {
@@ -187,22 +199,35 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
 
     if (recorder) recorder->finish();
 
-    int wins = 0;
+    if (!results.empty() && store.failedWriteCount() != start.failedWrites)
+        results.back().saved = false;
+
+    int wins = 0, unsaved = 0;
     double gameSeconds = 0;
     for (const LevelResult& r : results) {
         wins += r.won ? 1 : 0;
+        unsaved += r.saved ? 0 : 1;
         gameSeconds += r.seconds;
     }
     const GameData data = savedGame(session);
+    std::string notSaved;
+    if (unsaved > 0) notSaved = "; " + std::to_string(unsaved) + " not saved";
     std::printf(
-        "%d levels played: %d won, %d lost; %.1f s of game time; now at level %d with %d "
+        "%d levels played: %d won, %d lost%s; %.1f s of game time; now at level %d with %d "
         "coins\n",
-        a.levels, wins, a.levels - wins, gameSeconds, data.Lvl, data.Coin);
+        a.levels, wins, a.levels - wins, notSaved.c_str(), gameSeconds, data.Lvl, data.Coin);
     std::fflush(stdout);
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     std::fprintf(stderr, "autoplay: %.1f s of game time in %.2f s of wall time (%.0fx)\n",
                  clock.time, wall, wall > 0 ? clock.time / wall : 0.0);
+    if (std::optional<std::string> why = store.writeError()) {
+        // A write before the first level (a purchase) fails the run as well, though no level
+        // line shows it.
+        std::fprintf(stderr, "chromakeep autoplay: %d of %d levels not saved: %s\n", unsaved,
+                     a.levels, why->c_str());
+        return 1;
+    }
     return 0;
 }
 

@@ -246,6 +246,9 @@ json gameState(GameSession& s) {
     st["labels"] = labels(s);
     st["buttons"] = buttons(s);
     st["enemies"] = enemies(s);
+    // Why progress is not being saved (the first write that failed), or null while it is.
+    const std::optional<std::string> storeError = s.store().writeError();
+    st["storeError"] = storeError ? json(*storeError) : json(nullptr);
     json log = json::array();
     for (ck::LogLine& line : s.log().takeLines()) log.push_back(std::move(line.text));
     st["log"] = std::move(log);

@@ -2,10 +2,18 @@
 
 #include <CLI/CLI.hpp>
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <system_error>
+#include <vector>
 
 #include "platform/ads/ad_key.h"
+#include "platform/device/log.h"
 #include "platform/storage/key_value_store.h"
 
 namespace app {
@@ -13,8 +21,14 @@ namespace app {
 void addCommonOptions(CLI::App& cmd, CommonOptions& o, const CommonDefaults& defaults) {
     auto* dir = cmd.add_option(
         "--data-dir", o.dataDir,
-        "where the saved settings live (default: " +
-            (defaults.dataDir.empty() ? defaultDataDir().string() : defaults.dataDir) + ")");
+        "where the saved settings live, a plain path (default: " +
+            (defaults.dataDir.empty() ? defaultDataDirText() : defaults.dataDir) + ")");
+    // An empty value would quietly mean the default directory, which is not what was named.
+    dir->check(CLI::Validator(
+        [](std::string& value) {
+            return value.empty() ? std::string("an empty path names no directory") : std::string();
+        },
+        "DIR"));
     auto* memory = cmd.add_flag("--in-memory", o.inMemory, "keep nothing after the run");
     dir->excludes(memory);
     cmd.add_option_function<std::uint32_t>(
@@ -26,17 +40,57 @@ void addCommonOptions(CLI::App& cmd, CommonOptions& o, const CommonDefaults& def
         "seed of the shared random source (default: " + defaults.seed + ")");
     cmd.add_option("--screen", o.screen,
                    "virtual screen of headless runs, WxH (default 1080x1920)");
-    cmd.add_option_function<std::string>(
+    auto* key = cmd.add_option_function<std::string>(
         "--ad-key", [&o](const std::string& k) { o.adKey = k; },
-        "advertising application key (else $CHROMAKEEP_AD_KEY; without one, ads are off)");
+        "advertising application key (else $CHROMAKEEP_AD_KEY; without one, ads are off). "
+        "Other users of this machine can read it in the process list: prefer --ad-key-file or "
+        "$CHROMAKEEP_AD_KEY");
+    auto* keyFile = cmd.add_option("--ad-key-file", o.adKeyFile,
+                                   "read the advertising application key from this file (its "
+                                   "first line)");
+    keyFile->check(CLI::Validator(
+        [](std::string& value) {
+            return value.empty() ? std::string("an empty path names no file") : std::string();
+        },
+        "FILE"));
+    key->excludes(keyFile);
 }
 
-std::filesystem::path defaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return std::filesystem::path(xdg) / "chromakeep";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "share" / "chromakeep";
-    return std::filesystem::path(".chromakeep");
+namespace {
+
+// An absolute path from the environment, or nullopt: a relative one would depend on wherever the
+// game happens to be started, which is why the base directory convention says to ignore it.
+std::optional<std::filesystem::path> absoluteFromEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value || !*value) return std::nullopt;
+    std::filesystem::path p(value);
+    if (!p.is_absolute()) return std::nullopt;
+    return p;
+}
+
+std::optional<std::filesystem::path> homeDirectory() {
+    if (auto home = absoluteFromEnvironment("HOME")) return home;
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
+        return std::nullopt;
+    if (!found->pw_dir || found->pw_dir[0] != '/') return std::nullopt;
+    return std::filesystem::path(found->pw_dir);
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> defaultDataDir() {
+    if (auto xdg = absoluteFromEnvironment("XDG_DATA_HOME")) return *xdg / "chromakeep";
+    if (auto home = homeDirectory()) return *home / ".local" / "share" / "chromakeep";
+    return std::nullopt;
+}
+
+std::string defaultDataDirText() {
+    auto dir = defaultDataDir();
+    return dir ? dir->string() : std::string("none here, as there is no home directory");
 }
 
 std::optional<ScreenSize> parseScreen(const std::string& text) {
@@ -57,9 +111,26 @@ std::optional<ScreenSize> parseScreen(const std::string& text) {
     return ScreenSize{*w, *h};
 }
 
+std::filesystem::path dataDir(const CommonOptions& o) {
+    std::filesystem::path dir;
+    if (!o.dataDir.empty()) {
+        dir = o.dataDir;
+    } else if (auto found = defaultDataDir()) {
+        dir = *found;
+    } else {
+        throw UsageError{
+            "no home directory to keep the saved game in ($HOME is unset and the password "
+            "database has none): give --data-dir DIR, or --in-memory to keep nothing"};
+    }
+    // Absolute, so the store's file name never starts with "file:" or reads as ":memory:".
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(dir, ec);
+    if (ec) throw UsageError{"cannot use data directory " + dir.string() + ": " + ec.message()};
+    return absolute;
+}
+
 std::filesystem::path prepareDataDir(const CommonOptions& o) {
-    std::filesystem::path dir =
-        o.dataDir.empty() ? defaultDataDir() : std::filesystem::path(o.dataDir);
+    const std::filesystem::path dir = dataDir(o);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec || !std::filesystem::is_directory(dir))
@@ -68,10 +139,24 @@ std::filesystem::path prepareDataDir(const CommonOptions& o) {
     return dir;
 }
 
-std::unique_ptr<ck::KeyValueStore> openStore(const CommonOptions& o, ck::Log& log) {
-    if (o.inMemory) return ck::KeyValueStore::openInMemory(log);
-    return ck::KeyValueStore::openFile(ck::KeyValueStore::defaultFile(prepareDataDir(o)), log);
+namespace {
+
+// The key in the first line of `file`, without the line end and surrounding blanks.
+std::string readAdKeyFile(const std::string& file) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec))
+        throw UsageError{"cannot read --ad-key-file " + file + ": it is a directory"};
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw UsageError{"cannot read --ad-key-file " + file + ": " + std::strerror(errno)};
+    std::string line;
+    std::getline(in, line);
+    const auto first = line.find_first_not_of(" \t\r");
+    const auto last = line.find_last_not_of(" \t\r");
+    if (first == std::string::npos) throw UsageError{"--ad-key-file " + file + " holds no key"};
+    return line.substr(first, last - first + 1);
 }
+
+}  // namespace
 
 SessionOptions sessionOptions(const CommonOptions& o, bool echoLog) {
     SessionOptions s;
@@ -81,16 +166,27 @@ SessionOptions sessionOptions(const CommonOptions& o, bool echoLog) {
         throw UsageError{"--screen wants WxH with both between 64 and 16384, not \"" + o.screen +
                          "\""};
     s.screen = {static_cast<float>(screen->width), static_cast<float>(screen->height)};
+    s.adKey =
+        ck::resolveAdKey(o.adKeyFile.empty() ? o.adKey : std::optional(readAdKeyFile(o.adKeyFile)));
     s.inMemory = o.inMemory;
     if (!o.inMemory) s.storeFile = ck::KeyValueStore::defaultFile(prepareDataDir(o));
-    s.adKey = ck::resolveAdKey(o.adKey);
     s.echoLog = echoLog;
     return s;
 }
 
+std::string storeOpenError(const ck::Log& log, std::string fallback) {
+    std::string why = std::move(fallback);
+    for (const ck::LogLine& line : log.lines())
+        if (line.level == ck::LogLevel::Error) why = line.text;
+    constexpr std::string_view kInMemory = "; settings are kept in memory for this run only";
+    if (auto at = why.find(kInMemory); at != std::string::npos) why.erase(at, kInMemory.size());
+    return why;
+}
+
 void requirePersistentStore(GameSession& session, const CommonOptions& o) {
     if (o.inMemory || session.store().persistent()) return;
-    throw UsageError{"cannot open the settings store " + session.options().storeFile.string()};
+    throw UsageError{storeOpenError(
+        session.log(), "cannot open the settings store " + session.options().storeFile.string())};
 }
 
 }  // namespace app

@@ -20,12 +20,13 @@ class Log;
 namespace app {
 
 struct CommonOptions {
-    std::string dataDir;     // empty: the default data directory
+    std::string dataDir;     // empty: the default data directory (--data-dir itself is never empty)
     bool inMemory = false;   // nothing persisted
     std::uint32_t seed = 1;  // the shared random source
     bool seedGiven = false;
     std::string screen = "1080x1920";
     std::optional<std::string> adKey;
+    std::string adKeyFile;  // empty: none
 };
 
 // What a command does when --data-dir or --seed is not given, for its --help.
@@ -35,11 +36,15 @@ struct CommonDefaults {
     std::string seed = "1";
 };
 
-// Adds --data-dir, --in-memory, --seed, --screen and --ad-key to a command.
+// Adds --data-dir, --in-memory, --seed, --screen, --ad-key and --ad-key-file to a command.
 void addCommonOptions(CLI::App& cmd, CommonOptions& options, const CommonDefaults& defaults = {});
 
-// $XDG_DATA_HOME/chromakeep, else ~/.local/share/chromakeep.
-std::filesystem::path defaultDataDir();
+// $XDG_DATA_HOME/chromakeep when that is an absolute path, else <home>/.local/share/chromakeep,
+// the home directory taken from $HOME (when absolute) or else the password database. nullopt when
+// there is no usable home directory.
+std::optional<std::filesystem::path> defaultDataDir();
+// The default data directory for a --help text, or a note saying there is none.
+std::string defaultDataDirText();
 
 struct ScreenSize {
     int width = 1080, height = 1920;
@@ -52,9 +57,10 @@ struct UsageError {
     std::string message;
 };
 
-// Opens the settings store the options ask for. Throws UsageError when the data directory cannot
-// be created.
-std::unique_ptr<ck::KeyValueStore> openStore(const CommonOptions& options, ck::Log& log);
+// The data directory the options name, as an absolute path (so that the store never reads it as
+// anything but a file name), without creating it. Throws UsageError when there is no home
+// directory to put the default one in.
+std::filesystem::path dataDir(const CommonOptions& options);
 
 // The data directory the options name, created if missing. Throws UsageError when it cannot be.
 std::filesystem::path prepareDataDir(const CommonOptions& options);
@@ -64,13 +70,17 @@ std::filesystem::path prepareDataDir(const CommonOptions& options);
 inline constexpr int kHeadlessJobThreads = 2;
 
 // Everything a game session needs from the common options: the seed, the virtual screen, the
-// store file (the data directory is created here) and the advertising key (--ad-key, else
-// CHROMAKEEP_AD_KEY, else the build's). Throws UsageError for a bad --screen or a data directory
-// that cannot be created.
+// store file (the data directory is created here) and the advertising key (--ad-key or
+// --ad-key-file, else CHROMAKEEP_AD_KEY, else the build's). Throws UsageError for a bad --screen,
+// an unreadable --ad-key-file or a data directory that cannot be created.
 SessionOptions sessionOptions(const CommonOptions& options, bool echoLog);
 
 // Throws UsageError when a session that was asked to keep its settings could not open its store
 // file (the store then lives in memory, and the player would lose everything at exit).
 void requirePersistentStore(GameSession& session, const CommonOptions& options);
+
+// The reason in the last error line of `log` (`fallback` when there is none), without the store's
+// note that it carries on in memory: for a command that stops instead.
+std::string storeOpenError(const ck::Log& log, std::string fallback);
 
 }  // namespace app

@@ -11,6 +11,7 @@
 #include <random>
 
 #include "app/autoplay_command.h"
+#include "app/data_dir_lock.h"
 #include "app/recording.h"
 #include "app/script_command.h"
 #include "app/script_runner.h"
@@ -85,7 +86,7 @@ void addPlayCommand(CLI::App& play, PlayOptions& p, CommonOptions& common) {
                     "write the session, until the window closes, to this file as a recording "
                     "that `chromakeep script` replays headless to the same end state");
     addCommonOptions(play, common,
-                     {defaultDataDir().string() +
+                     {defaultDataDirText() +
                           "; the headless fallback keeps nothing unless --data-dir is given",
                       "a new one each run; the headless fallback uses 1"});
 }
@@ -148,6 +149,9 @@ int runWindowedPlay(const PlayOptions& p, const CommonOptions& commonIn) {
     }
     ck::WindowSound sound = ck::openWindowSound();
     options.mixer = sound.mixer;
+    options.window = true;
+    // Taken here, after the headless fallbacks above, which take it themselves.
+    const DataDirLock lock = lockDataDir(common);
     auto session = std::make_unique<GameSession>(options);
     requirePersistentStore(*session, common);
     if (recorder) recorder->attach(*session);
@@ -169,8 +173,10 @@ int runWindowedPlay(const PlayOptions& p, const CommonOptions& commonIn) {
     window->onPointerDown = [&session](ck::Vec2 px) { session->pointerDown(px); };
     window->onPointerMove = [&session](ck::Vec2 px) { session->pointerMove(px); };
     window->onPointerUp = [&session](ck::Vec2) { session->pointerUp(); };
-    // Escape is the pause control while a level runs, and resumes a paused game.
+    // Escape is the pause control while a level runs, and resumes a paused game; on the settings
+    // screen it goes back from it first.
     window->onEscape = [&session] {
+        if (session->tap("SettingsBack").empty()) return;
         if (session->tap("Pause").empty()) return;
         session->tap("Resume");
     };

@@ -2,21 +2,34 @@
 
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "app/text_escape.h"
 #include "platform/device/log.h"
 #include "platform/storage/key_value_store.h"
 
 namespace app {
 
 void addPrefsCommand(CLI::App& root, PrefsOptions& p, CommonOptions& common) {
-    auto* cmd = root.add_subcommand("prefs", "read and edit the saved settings");
+    auto* cmd = root.add_subcommand(
+        "prefs",
+        "read and edit the saved settings. It works while a game runs on the same data "
+        "directory, but that game keeps its upgrade tracks in memory: a track edited meanwhile "
+        "is overwritten by the game's next purchase");
     cmd->require_subcommand(1);
     cmd->fallthrough();  // common options may follow the action
-    cmd->add_subcommand("list", "every setting, one per line: key<TAB>value")->callback([&p] {
-        p.action = "list";
-    });
-    auto* get = cmd->add_subcommand("get", "print one setting's value");
+    cmd->add_subcommand("list",
+                        "every setting, one per line: key<TAB>value, with control characters "
+                        "and backslashes escaped as in JSON")
+        ->callback([&p] { p.action = "list"; });
+    auto* get = cmd->add_subcommand("get", "print one setting's value as stored, then a newline");
     get->add_option("key", p.key, "setting name")->required();
     get->callback([&p] { p.action = "get"; });
     auto* set = cmd->add_subcommand("set", "store a setting");
@@ -30,33 +43,88 @@ void addPrefsCommand(CLI::App& root, PrefsOptions& p, CommonOptions& common) {
     addCommonOptions(*cmd, common);
 }
 
-int runPrefs(const PrefsOptions& p, const CommonOptions& common) {
-    ck::Log log;
-    log.setEchoLevel(ck::LogLevel::Warning);
-    auto store = openStore(common, log);
+namespace {
+
+// Opens the store of the options' data directory. With `create` false (the commands that only
+// read, and delete) a store that does not exist is not created: the result is then null.
+std::unique_ptr<ck::KeyValueStore> openStore(const CommonOptions& o, bool create, ck::Log& log) {
+    if (o.inMemory) return ck::KeyValueStore::openInMemory(log);
+    const std::filesystem::path dir = create ? prepareDataDir(o) : dataDir(o);
+    const std::filesystem::path file = ck::KeyValueStore::defaultFile(dir);
+    if (!create) {
+        // stat itself, not std::filesystem, which reads "a parent is a plain file" as absent.
+        struct stat st {};
+        if (stat(file.c_str(), &st) != 0) {
+            if (errno == ENOENT) return nullptr;
+            throw UsageError{"cannot read the settings store " + file.string() + ": " +
+                             std::strerror(errno)};
+        }
+    }
+    auto store = ck::KeyValueStore::openFile(file, log);
+    if (!store->persistent()) {
+        // The store fell back to memory: nothing read or written here would be the saved game.
+        throw UsageError{storeOpenError(log, "cannot open the settings store " + file.string())};
+    }
+    return store;
+}
+
+int noSetting(const std::string& key) {
+    std::fprintf(stderr, "chromakeep prefs: no setting named \"%s\"\n",
+                 escapeControlCharacters(key).c_str());
+    return 1;
+}
+
+void writeOut(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+// Runs the action on the store (null: there is none, and nothing to read). A write that failed
+// returns 1 and leaves the saying to the store's own error line in the log.
+int runAction(const PrefsOptions& p, ck::KeyValueStore* store) {
     if (p.action == "list") {
-        for (auto& [k, v] : store->list()) std::printf("%s\t%s\n", k.c_str(), v.c_str());
+        if (!store) return 0;
+        for (auto& [k, v] : store->list())
+            writeOut(escapeControlCharacters(k) + "\t" + escapeControlCharacters(v) + "\n");
         return 0;
     }
     if (p.action == "get") {
-        auto v = store->find(p.key);
-        if (!v) {
-            std::fprintf(stderr, "chromakeep prefs: no setting named \"%s\"\n", p.key.c_str());
-            return 1;
-        }
-        std::printf("%s\n", v->c_str());
+        std::optional<std::string> v = store ? store->find(p.key) : std::nullopt;
+        if (!v) return noSetting(p.key);
+        writeOut(*v + "\n");
         return 0;
     }
     if (p.action == "set") return store->set(p.key, p.value) ? 0 : 1;
     if (p.action == "delete") {
-        if (!store->has(p.key)) {
-            std::fprintf(stderr, "chromakeep prefs: no setting named \"%s\"\n", p.key.c_str());
-            return 1;
-        }
-        store->remove(p.key);
-        return 0;
+        if (!store || !store->has(p.key)) return noSetting(p.key);
+        return store->remove(p.key) ? 0 : 1;
     }
     return 2;
+}
+
+}  // namespace
+
+int runPrefs(const PrefsOptions& p, const CommonOptions& common) {
+    ck::Log log;
+    log.setEcho(false);
+    const bool create = p.action == "set";
+    auto store = openStore(common, create, log);
+    int code = runAction(p, store.get());
+    // What the store had to say (a damaged file moved aside, a record read from its previous
+    // version) is shown, one line each; the first error is the reason of the failure, and a read
+    // that met one has failed too, even if it printed something.
+    bool errorShown = false;
+    for (const ck::LogLine& line : log.takeLines()) {
+        if (line.level == ck::LogLevel::Error) {
+            if (errorShown) continue;
+            errorShown = true;
+            if (code == 0) code = 1;
+        }
+        std::fprintf(stderr, "chromakeep prefs: %s\n", line.text.c_str());
+    }
+    if (code == 1 && !errorShown && (p.action == "set" || p.action == "delete") && store &&
+        store->writeError())
+        std::fprintf(stderr, "chromakeep prefs: %s\n", store->writeError()->c_str());
+    return code;
 }
 
 }  // namespace app

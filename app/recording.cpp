@@ -97,6 +97,7 @@ SessionOptions startedSessionOptions(const SessionStart& start, const SessionOpt
     s.mixer = base.mixer;
     s.echoLog = base.echoLog;
     s.jobThreads = base.jobThreads;
+    s.window = start.window;
     if (start.ads) {
         s.adKey = ck::resolveAdKey(common.adKey);
         if (!s.adKey)

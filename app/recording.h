@@ -36,6 +36,9 @@ struct SessionStart {
     ck::Vec2 screen{1080, 1920};
     std::vector<std::pair<std::string, std::string>> records;
     bool ads = false;  // the recorded game had an advertising key
+    // The recorded game was drawn in a window, so it showed the interstitial card; its replay
+    // shows the card too, headless or not, so the recorded presses meet what they met.
+    bool window = false;
 };
 
 // The session options of a started game: in memory, nothing kept, the job threads and log echo of

@@ -7,11 +7,12 @@
 
 namespace app {
 
-inline constexpr std::array<std::string_view, 19> kButtonNames{
+inline constexpr std::array<std::string_view, 26> kButtonNames{
     "Play",          "Continue",    "Pause",       "Resume",      "MessageOk",   "UpgradeFireRate",
     "UpgradeCastle", "UpgradeRage", "Shop",        "ShopBack",    "Wepons",      "Guns",
     "ShopWeapon0",   "ShopWeapon1", "ShopWeapon2", "ShopWeapon3", "ShopCastle0", "ShopCastle1",
-    "ShopCastle2"};
+    "ShopCastle2",   "Settings",    "SettingsBack", "SoundToggle", "VolumeDown", "VolumeUp",
+    "ColourCueToggle", "DamageNumbersToggle"};
 
 inline constexpr std::array<std::string_view, 19> kLabelNames{"coinTXT",
                                                               "lvlTXT",
@@ -33,7 +34,7 @@ inline constexpr std::array<std::string_view, 19> kLabelNames{"coinTXT",
                                                               "ShopCastle1Price",
                                                               "ShopCastle2Price"};
 
-inline constexpr std::array<std::string_view, 6> kPanelNames{"menu", "play",    "result",
-                                                             "shop", "message", "extraBouns"};
+inline constexpr std::array<std::string_view, 7> kPanelNames{
+    "menu", "play", "result", "shop", "message", "extraBouns", "settings"};
 
 }  // namespace app

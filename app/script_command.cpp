@@ -10,6 +10,7 @@
 #include <iostream>
 #include <istream>
 
+#include "app/data_dir_lock.h"
 #include "app/recording.h"
 #include "app/script_runner.h"
 #include "app/session_recorder.h"
@@ -60,6 +61,17 @@ void writeLine(const nlohmann::json& value) {
     std::fflush(stdout);
 }
 
+namespace {
+
+// A replay's first line; one with a byte-order mark is refused by the runner, so it starts nothing.
+bool startsAGameOfItsOwn(const std::string& line) {
+    if (line.starts_with("\xEF\xBB\xBF")) return false;
+    const nlohmann::json command = nlohmann::json::parse(line, nullptr, false);
+    return command.is_object() && command.contains("do") && command["do"] == "start";
+}
+
+}  // namespace
+
 int runScript(const ScriptOptions& s, const CommonOptions& common) {
     std::ifstream file;
     std::istream* in = &std::cin;
@@ -71,13 +83,20 @@ int runScript(const ScriptOptions& s, const CommonOptions& common) {
         if (!file) throw UsageError{"cannot read script " + s.file + ": " + std::strerror(errno)};
         in = &file;
     }
-    // The log reaches the script through the state object; the console stays for the replies.
+    // A replay starts with a game of its own in memory: it neither reads nor writes the data
+    // directory, so it needs none of it, not even its lock (it may run beside the player's game).
+    std::string first;
+    const bool haveFirst = static_cast<bool>(std::getline(*in, first));
+    CommonOptions own = common;
+    if (haveFirst && startsAGameOfItsOwn(first)) own.inMemory = true;
+    const DataDirLock lock = lockDataDir(own);
     std::unique_ptr<SessionRecorder> recorder;
     if (!s.record.empty()) recorder = std::make_unique<SessionRecorder>(s.record);
-    SessionOptions options = sessionOptions(common, /*echoLog=*/false);
+    // The log reaches the script through the state object; the console stays for the replies.
+    SessionOptions options = sessionOptions(own, /*echoLog=*/false);
     options.jobThreads = kHeadlessJobThreads;
     auto session = std::make_unique<GameSession>(options);
-    requirePersistentStore(*session, common);
+    requirePersistentStore(*session, own);
     if (recorder) recorder->attach(*session);
     ScriptRunner runner(*session, [&](const SessionStart& start) -> GameSession& {
         return replaceSession(session, startedSessionOptions(start, options, common),
@@ -88,6 +107,7 @@ int runScript(const ScriptOptions& s, const CommonOptions& common) {
     // can touch it: the components take up their notifications in their first-frame hooks, and a
     // Play tapped before that would start a level nobody listens to.
     session->advance(runner.frameSeconds());
+    if (haveFirst) writeLine(runner.handle(first));
     std::string line;
     // Line by line as it arrives: a client may wait for each reply before sending the next line.
     while (!runner.quitRequested() && std::getline(*in, line)) writeLine(runner.handle(line));

@@ -84,6 +84,9 @@ bool screenSize(const json& v, ck::Vec2& out) {
 json ScriptRunner::handle(std::string_view line) {
     ++line_;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // The parser would skip a byte-order mark; a line is one JSON object and nothing else.
+    if (line.starts_with("\xEF\xBB\xBF"))
+        return {{"error", "a line must not start with a byte-order mark"}};
     json command = json::parse(line, nullptr, /*allow_exceptions=*/false);
     std::string why;
     try {
@@ -258,6 +261,10 @@ json ScriptRunner::start(const json& c) {
     if (c.contains("ads")) {
         if (!c["ads"].is_boolean()) throw CommandError{"\"ads\" must be true or false"};
         start.ads = c["ads"].get<bool>();
+    }
+    if (c.contains("window")) {
+        if (!c["window"].is_boolean()) throw CommandError{"\"window\" must be true or false"};
+        start.window = c["window"].get<bool>();
     }
     if (!restart_) throw CommandError{"this run cannot start a new game"};
     session_ = &restart_(start);

@@ -48,11 +48,14 @@ void SessionRecorder::attach(GameSession& session) {
     json records = json::object();
     for (const auto& [key, value] : session.startingRecords()) records[key] = value;
     screen_ = session.screen().size();
-    write({{"do", "start"},
-           {"seed", session.options().seed},
-           {"screen", {static_cast<int>(screen_.x), static_cast<int>(screen_.y)}},
-           {"records", std::move(records)},
-           {"ads", session.options().adKey.has_value()}});
+    json start{{"do", "start"},
+               {"seed", session.options().seed},
+               {"screen", {static_cast<int>(screen_.x), static_cast<int>(screen_.y)}},
+               {"records", std::move(records)},
+               {"ads", session.options().adKey.has_value()}};
+    // Only a game drawn in a window says so; a headless recording reads as it always has.
+    if (session.options().window) start["window"] = true;
+    write(start);
     // A started game runs at the default frame length until a dt line says otherwise.
     frameSeconds_ = 1.0f / 60.0f;
     session.setObserver(this);

@@ -25,7 +25,10 @@ file(GLOB_RECURSE CK_WEB_SOURCES CONFIGURE_DEPENDS platform/*.cpp game/*.cpp)
 list(FILTER CK_WEB_SOURCES EXCLUDE REGEX "/platform/[a-z]+/sdl/")
 list(REMOVE_ITEM CK_WEB_SOURCES
   ${CMAKE_SOURCE_DIR}/platform/jobs/job_scheduler.cpp
-  ${CMAKE_SOURCE_DIR}/platform/storage/key_value_store.cpp)
+  ${CMAKE_SOURCE_DIR}/platform/storage/key_value_store.cpp
+  ${CMAKE_SOURCE_DIR}/platform/storage/record_checksum.cpp
+  ${CMAKE_SOURCE_DIR}/platform/storage/store_connection.cpp
+  ${CMAKE_SOURCE_DIR}/platform/storage/store_file.cpp)
 list(APPEND CK_WEB_SOURCES
   app/game_state.cpp app/recording.cpp app/script_runner.cpp app/session_recorder.cpp
   app/web/web_main.cpp)

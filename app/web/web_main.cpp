@@ -150,6 +150,9 @@ int start() {
     options.adKey = ck::pickAdKey(pageParameter("ad-key"), nullptr, ck::builtInAdKey());
     ck_page_forget_ad_key();
     options.jobThreads = 1;
+    // The page is drawn like the desktop window, so what only a window shows (the interstitial
+    // card) is on here too.
+    options.window = true;
     std::string soundProblem;
     g->sound = ck::WebAudioMixer::open(soundProblem);
     if (g->sound)

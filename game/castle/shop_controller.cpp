@@ -281,6 +281,7 @@ void ShopController::BuyGun(std::int32_t cost, int gunId) {
     if (UIManager* ui = game.uiManager.get()) ui->UpdateUI();
     CheckCurrentShopMenu();
     Init();
+    announcePurchase(game);
 }
 
 void ShopController::BuyTower(std::int32_t cost, int towerId) {
@@ -300,4 +301,5 @@ void ShopController::BuyTower(std::int32_t cost, int towerId) {
     ChangeTower(towerId);
     if (UIManager* ui = game.uiManager.get()) ui->UpdateUI();
     Init();
+    announcePurchase(game);
 }

@@ -1,5 +1,6 @@
 // The castle: hit points and their bar, the loss, the skins and the colours.
 
+#include "game/flow/game_events.h"
 #include "game/castle/tower.h"
 
 #include <string>
@@ -68,6 +69,10 @@ void Tower::Init() {
 void Tower::GetDamage(float hit) {
     currentHp -= hit;
     if (ck::Image* bar = healthBar.get()) bar->setFillAmount(currentHp / baseHP);
+    if (GameEvents* events = gameEvents(scene())) {
+        const ck::Image* bar = healthBar.get();
+        events->OnCastleHit.invoke(hit, bar ? bar->fillAmount() : 0.0f);
+    }
     if (currentHp <= 0) {
         ck::Notification<LevelState>& onEnd = levelManager().OnEnd;
         if (onEnd.hasSubscribers()) onEnd.invoke(LevelState::Lose);

@@ -1,6 +1,6 @@
 // The three upgrade purchases: fire rate (GunManager), castle hit points (Tower) and rage duration
 // (GameManager). Each press checks the coins, raises the track one level, applies the effect at
-// once, stores the track and then the coins, refreshes the menu and relabels the pressed button.
+// once, stores the track and the coins together, refreshes the menu and relabels the pressed button.
 // They are members of their owners' classes because the scene binds each upgrade button to its
 // owner, but they share one procedure, so they live together here.
 #include <algorithm>
@@ -10,7 +10,9 @@
 #include "game/castle/coin_purchase.h"
 #include "game/castle/tower.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/game_data.h"
 #include "game/flow/level_manager.h"
+#include "game/flow/scene_services.h"
 #include "game/flow/ui_manager.h"
 #include "game/flow/upgrade_button.h"
 #include "game/weapons/gun_manager.h"
@@ -18,6 +20,8 @@
 #include "game/weapons/weapon.h"
 #include "game/weapons/weapon_looks.h"
 #include "platform/core/object.h"
+#include "platform/core/scene.h"
+#include "platform/device/log.h"
 #include "platform/ui/button.h"
 
 namespace {
@@ -29,22 +33,32 @@ constexpr float kMaxRagePeriod = 10;
 // The purchase of one level of `track` (GameManager's copy of track `trackId`). `effect` applies
 // the new level to the game. The button is relabelled from the track after the press, bought or
 // not. Returns whether the level was bought.
+//
+// The raised track and the coins are stored in one transaction (a kill between two writes would
+// give a free level), and before anything changes in play: when the store cannot commit, the
+// purchase is refused as a whole, since the coins live only in the store and a level raised in
+// memory alone would be a free level the next session takes back.
 template <class Effect>
 bool buyLevel(GameManager& game, int trackId, UpdateStructor& track, Effect effect) {
     LevelManager& levels = *game._levelManager;
     GameData data = levels.GetGameData();
     const std::int32_t level = track.currentLevel;
     const std::int32_t price = trackPrice(trackId, level);
-    if (level >= track.maxLevel || !canAfford(data.Coin, price)) {
+    if (level < 0 || level >= track.maxLevel || price < 0 || !canAfford(data.Coin, price)) {
         refuseForMoney(game);
         return false;
     }
-    track.currentLevel = level + 1;  // below maxLevel, so no overflow
-    effect(track.currentLevel);
-    game.SaveNewUpdate(trackId, track);
+    UpdateStructor raised = track;
+    raised.currentLevel = level + 1;  // below maxLevel, so no overflow
     data.Coin = coinsAfterPaying(data.Coin, price);
-    levels.SetGameData(data);
+    if (!savePurchase(settingsOf(game.scene()), trackId, raised, data)) {
+        logOf(game.scene()).warning("the purchase was not stored, so it is not made");
+        return false;
+    }
+    track = std::move(raised);
+    effect(track.currentLevel);
     if (UIManager* ui = game.uiManager.get()) ui->UpdateUI();
+    announcePurchase(game);
     return true;
 }
 

@@ -1,5 +1,6 @@
 // Enemy: walking, the castle attack, the colour rule, the death and the ragdoll.
 
+#include "game/flow/game_events.h"
 #include "game/enemies/enemy.h"
 
 #include <cassert>
@@ -127,13 +128,27 @@ void Enemy::onTouch(ck::Collider& other) {
 void Enemy::Hit(bulletType _type, float damage) {
     GameManager* gm = GameManager::instance;
     const bool rage = gm && gm->isRageActive;
-    if (_type == type || rage) {
+    const bool counted = _type == type || rage;
+    bool killed = false;
+    if (counted) {
         if (RageSystem::instance) RageSystem::instance->ChangeRageValue(+1);
         myHealth -= damage;
-        if (myHealth <= 0) Die(LevelState::Lose);
+        killed = myHealth <= 0;
+        if (killed) Die(LevelState::Lose);
     } else {
         if (RageSystem::instance) RageSystem::instance->ChangeRageValue(-1);
         if (object().get<Boss>()) myHealth = myHealth + damage < hp ? myHealth + damage : hp;
+    }
+    if (GameEvents* events = gameEvents(scene())) {
+        EnemyHit hit;
+        hit.position = object().position();
+        hit.shot = _type;
+        hit.enemy = type;
+        hit.counted = counted;
+        hit.killed = killed;
+        hit.boss = isBoss || object().get<Boss>() != nullptr;
+        hit.damage = damage;
+        events->OnEnemyHit.invoke(hit);
     }
 }
 

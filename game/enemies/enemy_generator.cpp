@@ -1,5 +1,6 @@
 // EnemyGenerator: the group timer, the groups, the boss and the placing of every enemy.
 
+#include "game/flow/game_events.h"
 #include "game/enemies/enemy_generator.h"
 
 #include <algorithm>
@@ -108,6 +109,7 @@ void EnemyGenerator::GenBoss() {
     bossGenerated = true;
     int i = _iRandom.Index(drawBound(bosses.size()));
     Spawn(bosses[static_cast<std::size_t>(i)], object().position());
+    if (GameEvents* events = gameEvents(scene())) events->OnBoss.invoke();
 }
 
 void EnemyGenerator::remapRefs(const ck::RefRemap& r) {

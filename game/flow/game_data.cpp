@@ -38,12 +38,15 @@ std::optional<GameData> gameDataFromJson(std::string_view text) {
 GameData loadGameData(ck::KeyValueStore& store, ck::Log& log) {
     // The default record's text stands in for an absent key, so a fresh install reads exactly
     // what it would read after saving the default record, and nothing is written.
-    const std::string text = store.get(kGameDataKey, toJson(GameData{}));
-    if (std::optional<GameData> data = gameDataFromJson(text)) return std::move(*data);
-    keepUnreadableRecord(store, log, kGameDataKey, text, "the default record");
+    constexpr std::string_view kFallback = "the default record";
+    const std::optional<std::string> text =
+        recordText(store, log, kGameDataKey, toJson(GameData{}), kFallback);
+    if (!text) return GameData{};
+    if (std::optional<GameData> data = gameDataFromJson(*text)) return std::move(*data);
+    keepUnreadableRecord(store, log, kGameDataKey, *text, kFallback);
     return GameData{};
 }
 
-void saveGameData(ck::KeyValueStore& store, const GameData& data) {
-    store.set(kGameDataKey, toJson(data));
+bool saveGameData(ck::KeyValueStore& store, const GameData& data) {
+    return store.set(kGameDataKey, toJson(data));
 }

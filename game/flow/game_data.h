@@ -47,5 +47,5 @@ std::optional<GameData> gameDataFromJson(std::string_view text);
 // text kept under "GameData.unreadable" (written only when that key does not hold it already).
 GameData loadGameData(ck::KeyValueStore& store, ck::Log& log);
 
-// Replaces the stored record, whole.
-void saveGameData(ck::KeyValueStore& store, const GameData& data);
+// Replaces the stored record, whole; false when it could not be stored.
+bool saveGameData(ck::KeyValueStore& store, const GameData& data);

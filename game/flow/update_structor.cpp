@@ -3,8 +3,11 @@
 #include "game/flow/update_structor.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <limits>
 
+#include "game/flow/game_data.h"
 #include "game/flow/unreadable_record.h"
 #include "platform/device/log.h"
 #include "platform/storage/json.h"
@@ -27,6 +30,86 @@ constexpr TrackInfo kTracks[kTrackCount] = {
 };
 
 constexpr std::int32_t kDefaultMaxLevel = 10;
+
+// The factor a track's level puts on its base value: 1 + step × level (castle hit points, rage
+// duration) or 1 − step × level (the fire-rate track shortens the interval between shots).
+float effectFactor(int id, float step, std::int32_t level) {
+    const float change = step * static_cast<float>(level);
+    return id == kFireRateTrack ? 1 - change : 1 + change;
+}
+
+// What a saved track may drive. A raised base value stays within a million times the base, so
+// hit points and durations stay finite for any base the scene gives, and an interval keeps at
+// least a thousandth of its base, so it stays positive and the weapon's timer never divides by
+// zero. No intended track comes near: the defaults reach 3 and 0.5 at level 10.
+constexpr float kMaxRaisedFactor = 1e6f;
+constexpr float kMinShortenedFactor = 1e-3f;
+
+// The factor is monotonic in the level for a step of 0 or more, so checking the highest level the
+// track can reach covers every level a purchase can bring it to.
+bool effectInRange(int id, float step, std::int32_t maxLevel) {
+    const float factor = effectFactor(id, step, maxLevel);
+    if (!std::isfinite(factor)) return false;
+    return id == kFireRateTrack ? factor >= kMinShortenedFactor : factor <= kMaxRaisedFactor;
+}
+
+// The highest level at which the default step stays in range (found by halving, since the range
+// test is monotonic in the level); used only when a saved maximum is beyond it.
+std::int32_t highestLevelInRange(int id, float step, std::int32_t maxLevel) {
+    // effectInRange holds at lo and fails above hi; 64 bits keep hi - lo + 1 from overflowing.
+    std::int64_t lo = 0, hi = maxLevel;
+    while (lo < hi) {
+        const std::int64_t mid = lo + (hi - lo + 1) / 2;
+        if (effectInRange(id, step, static_cast<std::int32_t>(mid))) {
+            lo = mid;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return static_cast<std::int32_t>(lo);
+}
+
+// The shortest text that reads back as the same float ("nan" and "inf" included).
+std::string described(float value) {
+    char buf[32];
+    const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    return std::string(buf, end);
+}
+
+// Holds what a saved track drives to what the game can use, one warning line per repair. The
+// stored text is not touched: the next purchase of the track writes the repaired record.
+void repairTrack(int id, UpdateStructor& t, ck::Log& log) {
+    const UpdateStructor fallback = defaultTrack(id);
+    const std::string name = "the stored \"" + std::string(kTracks[id].key) + "\" ";
+    if (t.maxLevel < 0) {
+        log.warning(name + "has maxLevel " + std::to_string(t.maxLevel) + "; using " +
+                    std::to_string(fallback.maxLevel));
+        t.maxLevel = fallback.maxLevel;
+    }
+    if (!std::isfinite(t.step) || t.step < 0) {
+        log.warning(name + "has step " + described(t.step) + "; using the track's default " +
+                    described(fallback.step));
+        t.step = fallback.step;
+    } else if (t.step != fallback.step && !effectInRange(id, t.step, t.maxLevel)) {
+        log.warning(name + "has step " + described(t.step) + ", which would take its effect out " +
+                    "of range by level " + std::to_string(t.maxLevel) +
+                    "; using the track's default " + described(fallback.step));
+        t.step = fallback.step;
+    }
+    if (!effectInRange(id, t.step, t.maxLevel)) {
+        const std::int32_t held = highestLevelInRange(id, t.step, t.maxLevel);
+        log.warning(name + "has maxLevel " + std::to_string(t.maxLevel) +
+                    ", beyond what its step can drive; using " + std::to_string(held));
+        t.maxLevel = held;
+    }
+    if (t.currentLevel < 0 || t.currentLevel > t.maxLevel) {
+        const std::int32_t held = std::clamp(t.currentLevel, 0, t.maxLevel);
+        log.warning(name + "has currentLevel " + std::to_string(t.currentLevel) +
+                    " outside 0.." + std::to_string(t.maxLevel) + "; using " +
+                    std::to_string(held));
+        t.currentLevel = held;
+    }
+}
 
 }  // namespace
 
@@ -73,17 +156,28 @@ UpdateStructor loadTrack(ck::KeyValueStore& store, ck::Log& log, int id) {
         return UpdateStructor{};
     }
     const UpdateStructor fallback = defaultTrack(id);
-    const std::string text = store.get(kTracks[id].key, toJson(fallback));
-    if (std::optional<UpdateStructor> track = updateStructorFromJson(text, fallback)) {
+    constexpr std::string_view kFallback = "the track's default";
+    const std::optional<std::string> text =
+        recordText(store, log, kTracks[id].key, toJson(fallback), kFallback);
+    if (!text) return fallback;
+    if (std::optional<UpdateStructor> track = updateStructorFromJson(*text, fallback)) {
+        repairTrack(id, *track, log);
         return std::move(*track);
     }
-    keepUnreadableRecord(store, log, kTracks[id].key, text, "the track's default");
+    keepUnreadableRecord(store, log, kTracks[id].key, *text, kFallback);
     return fallback;
 }
 
-void saveTrack(ck::KeyValueStore& store, int id, const UpdateStructor& track) {
-    if (!isTrackId(id)) return;
-    store.set(kTracks[id].key, toJson(track));
+bool saveTrack(ck::KeyValueStore& store, int id, const UpdateStructor& track) {
+    if (!isTrackId(id)) return false;
+    return store.set(kTracks[id].key, toJson(track));
+}
+
+bool savePurchase(ck::KeyValueStore& store, int id, const UpdateStructor& track,
+                  const GameData& data) {
+    if (!isTrackId(id)) return false;
+    return store.setAll({{std::string(kTracks[id].key), toJson(track)},
+                         {std::string(kGameDataKey), toJson(data)}});
 }
 
 std::int32_t trackPrice(int id, std::int32_t level) {

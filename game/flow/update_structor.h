@@ -15,6 +15,8 @@ class KeyValueStore;
 class Log;
 }  // namespace ck
 
+struct GameData;
+
 struct UpdateStructor {
     std::string fieldName;  // stored, never read by the game
     std::int32_t maxLevel = 0;
@@ -52,12 +54,25 @@ std::optional<UpdateStructor> updateStructorFromJson(std::string_view text,
                                                      const UpdateStructor& base = {});
 
 // The stored track, or its default when nothing is stored; reading does not write. Unreadable text
-// gives the default with a warning and is kept under "UpdateInfo<id>.unreadable" (written only when
-// that key does not hold it already). An unknown id gives a newly constructed record and a warning.
+// gives the default with a warning and is kept as keepUnreadableRecord says. An unknown id gives
+// a newly constructed record and a warning.
+// A readable track is held to what the game can use, with one warning line per repair (the stored
+// text stays until the next purchase writes the track): a negative maxLevel takes the default
+// maximum; a negative or non-finite step, or one whose effect at maxLevel would leave its range
+// (castle hit points and rage duration up to a million times their base, the fire interval down
+// to a thousandth of its base, never zero or negative), takes the track's default step; a
+// maxLevel beyond what even the default step can drive is lowered to the highest level it can;
+// and currentLevel is held to 0..maxLevel.
 UpdateStructor loadTrack(ck::KeyValueStore& store, ck::Log& log, int id);
 
-// Stores the track under its key; does nothing for an unknown id.
-void saveTrack(ck::KeyValueStore& store, int id, const UpdateStructor& track);
+// Stores the track under its key; false when it could not be stored or the id is unknown.
+bool saveTrack(ck::KeyValueStore& store, int id, const UpdateStructor& track);
+
+// A purchase: the raised track and the saved game record with the coins paid, in one transaction
+// of the store, so a crash at any moment leaves either both changed or neither. False (nothing
+// changed) when it could not commit or the id is unknown.
+bool savePurchase(ck::KeyValueStore& store, int id, const UpdateStructor& track,
+                  const GameData& data);
 
 // Price of the level after `level`: 220 L + 25 (fire rate), 180 L + 20 (castle), 40 L + 20 (rage).
 // Saturates at the 32-bit limits for levels no save should hold; 0 for an unknown id.

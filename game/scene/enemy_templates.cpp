@@ -8,6 +8,7 @@
 #include "game/enemies/boss.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_ai.h"
+#include "game/scene/colour_mark_objects.h"
 #include "platform/audio/synth.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
@@ -42,10 +43,13 @@ const LimbLayout kLimbs[] = {
 // The living body's collider: a capsule around the whole figure.
 constexpr float kBodyRadius = 0.35f;
 constexpr float kBodyHeight = 2.0f;
+constexpr float kMarkSize = 1.1f;
 
 ck::Color colourOf(bulletType colour) {
-    return colour == bulletType::Red ? ck::Color{0.85f, 0.18f, 0.15f, 1}
-                                     : ck::Color{0.15f, 0.35f, 0.9f, 1};
+    // Deep shades: each keeps a contrast of 3:1 or more against the field in common colour vision
+    // and under deuteranopia, protanopia and tritanopia alike.
+    return colour == bulletType::Red ? ck::Color{0.75f, 0.1f, 0.08f, 1}
+                                     : ck::Color{0.1f, 0.22f, 0.85f, 1};
 }
 
 void addLimbCollider(ck::Object& limb, const ck::MeshShapeHint& shape) {
@@ -129,6 +133,9 @@ EnemyType& buildCommon(ck::Scene& scene, ck::Object& root, bulletType colour,
         material);
     for (std::size_t i = 0; i < limbs.size(); ++i)
         renderer.bones.push_back({limbs[i], kLimbs[i].shape});
+    // The colour-blind cue: the colour's symbol over the head while the enemy lives.
+    addColourMark(scene, body, colour, {0, kBodyHeight + kMarkSize * 0.6f, 0}, kMarkSize,
+                  ck::ref(enemy));
 
     auto& animator = body.add<ck::AnimationController>();
     animator.addState({"Walk", {}, restorePose(pose)});

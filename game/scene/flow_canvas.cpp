@@ -101,6 +101,9 @@ ck::Image& panel(ck::Scene& scene, const UiPictures& pic, const std::string& nam
     return o.add<ck::Image>(pic.panel);
 }
 
+// Window height (pixels) of a landscape window whose whole layout still reads.
+constexpr float kSmallestReadableHeight = 400;
+
 // Margins far beyond any window's canvas, for pictures that must cover the whole of it.
 constexpr float kBeyond = 4000;
 
@@ -245,8 +248,14 @@ void buildPlay(ck::Scene& scene, const UiPictures& pic, ck::Object& canvas, Flow
         ammo.add<ck::Image>(ck::Sprite(ck::paint::circle("NextBullet", 64, {1, 1, 1, 1})));
     next.raycastTarget = false;
     flow.nextBullet = ck::ref(next);
+    // The pool's running count, after a small caption that says what it counts.
+    ck::TextLabel& unitsCaption =
+        label(scene, "UnitCountCaption", p, ck::UiRect({0, 0}, {40, 230}, {150, 60}, {0, 0}),
+              "Spawned", 30);
+    unitsCaption.alignment = ck::TextAlign::Left;
+    unitsCaption.color = {1, 1, 1, 0.55f};
     ck::TextLabel& units =
-        label(scene, "UnitCount", p, ck::UiRect({0, 0}, {40, 230}, {300, 60}, {0, 0}), "0", 36);
+        label(scene, "UnitCount", p, ck::UiRect({0, 0}, {190, 230}, {200, 60}, {0, 0}), "0", 36);
     units.alignment = ck::TextAlign::Left;
     units.color = {1, 1, 1, 0.7f};
     flow.unitCount = ck::ref(units);
@@ -297,7 +306,10 @@ void buildResult(ck::Scene& scene, const UiPictures& pic, ck::Object& canvas, Fl
 void buildFlowCanvas(ck::Scene& scene, FlowObjects& flow) {
     const UiPictures pic;
     ck::Object& canvas = scene.createObject("Canvas", nullptr, false);
-    canvas.add<ck::Canvas>();
+    // Below the scale of a landscape window 400 px high, the smallest at which the layout's
+    // texts and controls still read, the screens keep that scale and are cut at the edges.
+    canvas.add<ck::Canvas>().minScale =
+        kSmallestReadableHeight / ck::Canvas::kReferenceResolution.y;
     canvas.add<CanvasFit>();
     flow.canvas = canvas.ref();
 
@@ -333,4 +345,18 @@ void buildFlowCanvas(ck::Scene& scene, FlowObjects& flow) {
     flow.messageOk = ck::ref(button(scene, pic, "MessageOk", box.object(),
                                     ck::UiRect(kCentre, {0, 200}, {400, 160}), "OK"));
     flow.massageCenter = ck::ref(massage);
+}
+
+ck::Object& buildCanvasScreen(ck::Scene& scene, const std::string& name, ck::Object& parent) {
+    const UiPictures pic;
+    return screen(scene, pic, name, parent, false).object();
+}
+
+ck::Button& buildCanvasButton(ck::Scene& scene, const std::string& name, ck::Object& parent,
+                              const ck::UiRect& rect, const std::string& caption,
+                              float captionSize, ck::TextLabel** captionLabel) {
+    const UiPictures pic;
+    ck::Button& b = button(scene, pic, name, parent, rect, caption, true, captionSize);
+    if (captionLabel) *captionLabel = b.object().child(0).get<ck::TextLabel>();
+    return b;
 }

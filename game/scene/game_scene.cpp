@@ -7,7 +7,9 @@
 
 #include "game/enemies/enemy_ai_controller.h"
 #include "game/enemies/enemy_generator.h"
+#include "game/flow/game_events.h"
 #include "game/flow/game_manager.h"
+#include "game/scene/colour_mark_objects.h"
 #include "game/scene/economy_objects.h"
 #include "game/scene/economy_values.h"
 #include "game/scene/rage_flame.h"
@@ -24,6 +26,7 @@
 #include "platform/core/scene.h"
 #include "platform/input/camera.h"
 #include "platform/render/paint.h"
+#include "platform/render/view_shake.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text_label.h"
@@ -165,6 +168,9 @@ void buildScreens(ck::Scene& scene, GameSceneObjects& out) {
 }  // namespace
 
 GameSceneObjects buildGameScene(ck::Scene& scene) {
+    // Before any rule runs: the rules raise their events from the first activation on.
+    if (!scene.system<GameEvents>()) scene.addSystem<GameEvents>();
+    if (!scene.system<ck::ViewShake>()) scene.addSystem<ck::ViewShake>();
     GameSceneObjects out;
     out.flow = buildFlowObjects(scene, scene_values::flowValues());
     // The game manager first: its creation loads the upgrade tracks that the castle, the weapons
@@ -175,5 +181,7 @@ GameSceneObjects buildGameScene(ck::Scene& scene) {
     buildEnemies(scene, out);
     buildWeapons(scene, out);
     buildScreens(scene, out);
+    out.feel = buildFeelObjects(scene, out.flow, out.rageSlider);
+    out.colourMarks = buildColourMarks(scene, out.flow, out.feel.settings);
     return out;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/scene/enemy_templates.h"
+#include "game/scene/feel_objects.h"
 #include "game/scene/flow_objects.h"
 #include "game/scene/result_objects.h"
 #include "game/scene/shop_objects.h"
@@ -24,6 +25,7 @@ class Scene;
 }  // namespace ck
 
 class AdsInitializer;
+class ColourMarks;
 class EnemyGenerator;
 class FlameThrowerController;
 class KheshabController;
@@ -56,9 +58,14 @@ struct GameSceneObjects {
 
     ShopObjects shop;
     ResultObjects result;
+    // What only shows or sounds: settings, cues, feel sounds, the interstitial card.
+    FeelObjects feel;
+    // The colour-blind cue's keeper (see colour_mark_objects.h).
+    ck::Ref<ColourMarks> colourMarks;
 };
 
 // Builds the whole game into `scene`, which must already hold the engine systems the game uses
 // (log, random source, store, physics, input, screen, audio mixer, job scheduler, UI input; the
-// ad system is optional). Returns with everything active that should be.
+// ad system is optional). It adds the game's own systems (GameEvents, ck::ViewShake) when the scene
+// has none. Returns with everything active that should be.
 GameSceneObjects buildGameScene(ck::Scene& scene);

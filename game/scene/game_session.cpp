@@ -7,8 +7,10 @@
 
 #include "game/castle/tower.h"
 #include "game/enemies/enemy_generator.h"
+#include "game/feel/interstitial_card.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_manager.h"
+#include "game/flow/massage_center.h"
 #include "game/flow/ui_manager.h"
 #include "game/weapons/game_play.h"
 #include "game/weapons/gun_manager.h"
@@ -54,6 +56,7 @@ GameSession::GameSession(SessionOptions options)
     addSystems();
     loop_ = std::make_unique<ck::FrameLoop>(*scene_);
     objects_ = buildGameScene(*scene_);
+    if (InterstitialCard* card = objects_.feel.interstitial.get()) card->drawn = options_.window;
 }
 
 GameSession::~GameSession() = default;
@@ -168,6 +171,29 @@ void GameSession::advance(float frameSeconds) {
     if (observer_) observer_->frameStarting(frameSeconds);
     loop_->advance(frameSeconds);
     ++frames_;
+    tellOfUnsavedProgress();
+}
+
+std::string GameSession::unsavedProgressMessage(std::string_view writeError) {
+    // The store's line names the setting first ("could not store the setting "K": why"); the
+    // player needs only the why.
+    constexpr std::string_view kAfterKey = "\": ";
+    const auto at = writeError.rfind(kAfterKey);
+    std::string_view why =
+        at == std::string_view::npos ? writeError : writeError.substr(at + kAfterKey.size());
+    return "Progress cannot be saved: " + std::string(why);
+}
+
+void GameSession::tellOfUnsavedProgress() {
+    if (toldOfUnsavedProgress_) return;
+    const std::optional<std::string> error = store().writeError();
+    if (!error) return;
+    // Once: the game goes on from what it holds in memory, and a box after every purchase would
+    // only get in the player's way.
+    toldOfUnsavedProgress_ = true;
+    const GameManager* gm = gameManager();
+    if (MassageCenter* box = gm ? gm->_massageCenter.get() : nullptr)
+        box->SendMassage(unsavedProgressMessage(*error));
 }
 
 void GameSession::setScreenSize(ck::Vec2 px) {
@@ -205,6 +231,7 @@ void GameSession::pointerUp() {
 std::string GameSession::tap(std::string_view buttonName) {
     std::string why = ui().tapButton(buttonName);
     if (why.empty() && observer_) observer_->tapped(buttonName);
+    tellOfUnsavedProgress();
     return why;
 }
 

@@ -62,6 +62,8 @@ struct SessionOptions {
     bool echoLog = true;
     // Worker threads of the job scheduler (0: one per hardware thread).
     int jobThreads = 0;
+    // The game is drawn in a window: what only a window shows (the interstitial card) is on.
+    bool window = false;
     // Something draws the scene. A run that nothing draws (autoplay) says false, and the
     // particle effects then skip their particles (ck::ParticlesUndrawn).
     bool drawn = true;
@@ -149,8 +151,15 @@ public:
     // session or be replaced first.
     void setObserver(SessionObserver* observer) { observer_ = observer; }
 
+    // What the message box says once a write of the store has failed: "Progress cannot be saved:
+    // <reason>".
+    static std::string unsavedProgressMessage(std::string_view writeError);
+
 private:
     void addSystems();
+    // Shows unsavedProgressMessage once, the first time the store reports a failed write.
+    void tellOfUnsavedProgress();
+    bool toldOfUnsavedProgress_ = false;
     SessionOptions options_;
     std::unique_ptr<ck::Scene> scene_;
     std::unique_ptr<ck::FrameLoop> loop_;

@@ -5,10 +5,12 @@
 
 #include "game/castle/extra_gift.h"
 #include "game/castle/result_manager.h"
+#include "game/feel/result_looks.h"
 #include "game/scene/economy_ui.h"
 #include "game/scene/shop_objects.h"
 #include "platform/render/paint.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/text_label.h"
 
 namespace {
 
@@ -22,6 +24,20 @@ constexpr ck::Color kWinColour{1, 0.85f, 0.25f, 1};
 constexpr ck::Color kLoseColour{0.9f, 0.25f, 0.25f, 1};
 constexpr ck::Color kFrame{0.2f, 0.2f, 0.28f, 1};
 constexpr ck::Color kGhost{0.3f, 0.3f, 0.38f, 1};
+constexpr ck::Color kRibbonText{0.12f, 0.1f, 0.05f, 1};
+constexpr ck::Color kHintBack{0.1f, 0.1f, 0.16f, 0.92f};
+
+// A ribbon (a rounded strip with a line of text on it), built hidden.
+ck::TextLabel& ribbon(ck::Scene& scene, const std::string& name, ck::Object& parent,
+                      const ck::UiRect& rect, ck::Color back, const std::string& text, float size) {
+    ck::Image& strip =
+        picture(scene, name, parent, rect, ck::paint::roundedRect(name, 64, 32, 12, back), false);
+    strip.sprite.border = 12;  // round ends at any width
+    ck::TextLabel& label =
+        economy_ui::label(scene, name + "Text", strip.object(), ck::UiRect().stretch(), text, size);
+    label.wrap = false;  // wider than the strip rather than on two lines over the picture
+    return label;
+}
 
 // The item being unlocked, drawn whole and dark under the bar: the bar fills the picture up, so
 // before this the player saw an empty frame with a sliver of an unknown item. It follows whatever
@@ -106,6 +122,29 @@ ResultObjects buildResultContents(ck::Scene& scene, ck::Object& resultPanel, ck:
     gift.speedCounter = values.extraGiftSpeed;
     gift.money = ck::ref(money);
     out.extraGift = ck::ref(gift);
+
+    // The bonus panel says when there is nothing to collect (see BonusPanelLook).
+    ck::TextLabel& note =
+        label(scene, "ExtraBonusNote", extraBouns,
+              ck::UiRect({0.5f, 0}, {0, 185}, {860, 50}, {0.5f, 0}), kNothingToCollect, 34);
+    note.color = {0.8f, 0.82f, 0.9f, 0.8f};
+    BonusPanelLook& look = extraBouns.add<BonusPanelLook>();
+    look.button = out.extraBounsBTN;
+    look.card = extraBouns.getRef<ck::Image>();
+    look.note = note.object().ref();
+
+    // An unlock reads as one: ribbons across the top and the foot of the item's picture. Before
+    // ResultManager, so the notice sees the record as it was before the result step.
+    UnlockNotice& notice = resultPanel.add<UnlockNotice>();
+    ck::TextLabel& banner = ribbon(scene, "UnlockedBanner", resultPanel, column(850, {420, 80}),
+                                   kWinColour, kUnlockedBanner, 56);
+    banner.bold = true;
+    banner.color = kRibbonText;
+    ck::TextLabel& hint =
+        ribbon(scene, "UnlockedHint", resultPanel, column(1100, {700, 64}), kHintBack, "", 36);
+    notice.banner = banner.object().parent()->ref();
+    notice.hint = hint.object().parent()->ref();
+    notice.hintText = ck::ref(hint);
 
     ResultManager& result = resultPanel.add<ResultManager>();
     result.gameResult = out.gameResult;

@@ -5,8 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "game/feel/colour_marks.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/ui_manager.h"
+#include "game/scene/colour_mark_objects.h"
 #include "game/weapons/bullet.h"
 #include "game/weapons/game_play.h"
 #include "game/weapons/gun_manager.h"
@@ -28,6 +30,7 @@ namespace {
 
 constexpr ck::Color kRedShot{1.0f, 0.25f, 0.2f, 1};
 constexpr ck::Color kBlueShot{0.25f, 0.45f, 1.0f, 1};
+constexpr float kShotMarkSize = 0.8f;
 constexpr ck::Color kMetal{0.45f, 0.47f, 0.5f, 1};
 // The looks grow brighter and warmer with the upgrades, so a level-9 gun is told apart at a glance.
 constexpr ck::Color kLookColours[3] = {
@@ -181,6 +184,9 @@ ProjectileGunObjects buildProjectileGun(ck::Scene& scene, const ProjectileGunSet
         std::string prefix = settings.name + colourName(type);
         effects = buildEffectTemplates(scene, prefix, c, settings.withMuzzleEffect,
                                        settings.projectile.isBomb);
+        // The colour-blind cue rides on the shot's flight effect, which the shot carries.
+        if (ck::Object* flight = effects.flight.get())
+            addColourMark(scene, *flight, type, {}, kShotMarkSize);
         ProjectileSettings p = settings.projectile;
         p.type = type;
         p.name = prefix + "Bullet";
@@ -237,6 +243,10 @@ ck::Ref<Laser> buildLaser(ck::Scene& scene, const LaserSettings& settings) {
     ck::Object& end = child(scene, weapon, "BeamEnd");
     ck::Object& hit = child(scene, weapon, "BeamHit", {}, false);
     addEffect(hit, {0.6f, 0.9f, 1, 1}, 0.3f, 3, 80, true, 5, 0.3f);
+    // The colour-blind cue stands over where the beam strikes, in the colour it deals.
+    addColourMark(scene, hit, bulletType::Red, {0, 1, 0}, kShotMarkSize)
+        .get<ColourMark>()
+        ->followsAmmo = true;
     ck::Object& flash = child(scene, muzzle, "BeamFlash", {}, false);
     addEffect(flash, {0.8f, 0.95f, 1, 1}, 0.1f, 1, 60, true, 5, 0.3f);
 
@@ -276,11 +286,14 @@ std::vector<ck::Ref<Weapon>> buildShopWeapons(ck::Scene& scene) {
     return weapons;
 }
 
+// A light field, so the deep red and blue enemies stand out on it in any colour vision.
+constexpr ck::Color kField{0.5f, 0.66f, 0.4f, 1};
+
 ck::Object& buildGround(ck::Scene& scene, ck::Vec3 size, ck::Vec3 center) {
     ck::Object& ground = scene.createObject(std::string(kGroundName));
     // The top face at y = 0, so the ray's ground point is already at the aim height.
     ground.localPosition = {center.x, -size.y * 0.5f, center.z};
     ground.add<ck::BoxCollider>(size);
-    addMesh(ground, ck::MeshShape::Box, size, material("GroundMaterial", {0.35f, 0.5f, 0.3f, 1}));
+    addMesh(ground, ck::MeshShape::Box, size, material("GroundMaterial", kField));
     return ground;
 }

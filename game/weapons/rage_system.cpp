@@ -1,5 +1,6 @@
 // RageSystem: the meter, the start of rage mode and its timed drain.
 
+#include "game/flow/game_events.h"
 #include "game/weapons/rage_system.h"
 
 #include "game/enemies/interval_timer.h"
@@ -53,6 +54,7 @@ void RageSystem::ActiveRage() {
     timer = 0;
     isCounting = true;
     if (GameManager* gm = GameManager::instance) gm->isRageActive = true;
+    if (GameEvents* events = gameEvents(scene())) events->OnRage.invoke(true);
 }
 
 void RageSystem::onFrame() {
@@ -62,5 +64,6 @@ void RageSystem::onFrame() {
     if (reachedIntervalExactlyOnce(timer, ragePeriod)) {
         if (GameManager* gm = GameManager::instance) gm->isRageActive = false;
         isCounting = false;
+        if (GameEvents* events = gameEvents(scene())) events->OnRage.invoke(false);
     }
 }

@@ -1,4 +1,5 @@
 // TirBar: the shot at the press, the fire cadence, and one shot toward the ground under the finger.
+#include "game/flow/game_events.h"
 #include "game/weapons/tir_bar.h"
 
 #include "game/enemies/pool_manager.h"
@@ -44,6 +45,7 @@ void TirBar::shoot() {
     if (ck::Object* turning = gun.get())
         turning->setRotation(ck::lookRotation(hitPos - turning->position()));
     if (projectile) projectile->Init(hitPos);
+    if (GameEvents* events = gameEvents(scene())) events->OnShot.invoke(colour);
 }
 
 void TirBar::remapRefs(const ck::RefRemap& r) {

@@ -103,6 +103,17 @@ bool SimulatedAdNetwork::show(AdType types, std::string_view placement) {
     return true;
 }
 
+long long SimulatedAdNetwork::framesUntilClosed() const {
+    return slot_ == Slot::Showing && due_ > frame_ ? due_ - frame_ : 0;
+}
+
+void SimulatedAdNetwork::closeInterstitial() {
+    if (slot_ != Slot::Showing) return;
+    // Due in the next frame at the earliest, like every other request: the event still arrives
+    // from advanceFrame, never from inside the player's tap.
+    due_ = std::min(due_, frame_ + 1);
+}
+
 bool SimulatedAdNetwork::isAutoCacheEnabled(AdType types) const {
     return includes(types, AdType::Interstitial) && autoCache_;
 }

@@ -62,6 +62,15 @@ public:
     // Frames advanced so far.
     long long frame() const { return frame_; }
 
+    // An interstitial is on screen (between its shown and closed events). A window draws it as a
+    // card of its own; headless nothing is drawn and it closes by itself as always.
+    bool showingInterstitial() const { return slot_ == Slot::Showing; }
+    // Frames until the interstitial on screen closes by itself (0 when none is shown).
+    long long framesUntilClosed() const;
+    // The player closes the interstitial on screen: it closes in the next frame, with the same
+    // closed event (and reload) as when it runs out. Nothing happens when none is shown.
+    void closeInterstitial();
+
 private:
     enum class InitState { NotStarted, Pending, Ready, Failed };
     enum class Slot { Empty, Loading, Loaded, ShowRequested, Showing };

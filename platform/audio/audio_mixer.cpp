@@ -33,6 +33,14 @@ int AudioMixer::startedCount(std::string_view clipName) const {
     return it == started_.end() ? 0 : it->second;
 }
 
+void AudioMixer::setMasterVolume(float volume) {
+    const float v = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+    if (v == master_) return;
+    master_ = v;
+    for (AudioSource* s : activeSources())
+        if (s->audible()) outputVolume(*s);
+}
+
 std::size_t AudioMixer::sourceCount() const {
     return static_cast<std::size_t>(std::count_if(sources_.begin(), sources_.end(),
                                                   [](const Entry& e) { return bool(e.source); }));

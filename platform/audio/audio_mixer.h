@@ -41,6 +41,14 @@ public:
     int startedCount(std::string_view clipName) const;
     int startedTotal() const { return startedTotal_; }
 
+    // Scales every source's volume on output (the player's sound setting): 0..1, clamped, not
+    // finite reads as 0. Playback timing is the same at any master volume.
+    void setMasterVolume(float volume);
+    float masterVolume() const { return master_; }
+    // Whether this backend makes sound a player can hear. Sounds that only add to the feel of the
+    // game are skipped when it does not, so a headless run plays exactly what the rules play.
+    virtual bool heard() const { return true; }
+
 protected:
     // The source's clip is to be heard from its start (its delay is over).
     virtual void outputStart(AudioSource& source) = 0;
@@ -68,6 +76,7 @@ private:
     std::vector<Entry> sources_;
     std::unordered_map<std::string, int> started_;
     int startedTotal_ = 0;
+    float master_ = 1.0f;
 };
 
 // Registers `mixer` as the scene's AudioMixer and returns it.

@@ -7,6 +7,9 @@
 namespace ck {
 
 class NullMixer final : public AudioMixer {
+public:
+    bool heard() const override { return false; }
+
 protected:
     void outputStart(AudioSource&) override {}
     void outputPause(AudioSource&) override {}

@@ -1,231 +1,54 @@
-// KeyValueStore on SQLite: one table of text keys and values, fixed SQL with bound parameters.
+// KeyValueStore on SQLite: values and their previous versions, checksummed, fixed SQL with bound
+// parameters.
 
 #include "platform/storage/key_value_store.h"
 
 #include <sqlite3.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
-#include <fstream>
+#include <set>
 #include <system_error>
 
 #include "platform/device/log.h"
+#include "platform/storage/record_checksum.h"
+#include "platform/storage/store_connection.h"
+#include "platform/storage/store_file.h"
 
 namespace ck {
 
-namespace {
-
-// How long a write waits for another process (say, the prefs tool) to finish its own write.
-constexpr int kBusyTimeoutMs = 2000;
-
-struct DbClose {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-struct StmtFinalize {
-    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
-};
-using Db = std::unique_ptr<sqlite3, DbClose>;
-using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
-
-struct Connection {
-    Db db;
-    Stmt get, set, remove, list;
-};
-
-enum class Outcome { Ok, Corrupt, Failed };
-
-struct Attempt {
-    Outcome outcome = Outcome::Failed;
-    std::string reason;
-    Connection connection;
-};
-
-bool isCorruption(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-}
-
-Attempt failure(int rc, sqlite3* db) {
-    Attempt a;
-    a.outcome = isCorruption(rc) ? Outcome::Corrupt : Outcome::Failed;
-    a.reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    return a;
-}
-
-// Runs one fixed statement to the end; `first` receives column 0 of the first row, if any.
-int runFixed(sqlite3* db, const char* sql, std::string* first = nullptr) {
-    sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
-    Stmt stmt(raw);
-    if (rc != SQLITE_OK) return rc;
-    bool seenRow = false;
-    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-        if (first && !seenRow) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
-            *first = text ? text : "";
-        }
-        seenRow = true;
-    }
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
-int prepare(sqlite3* db, const char* sql, Stmt& out) {
-    sqlite3_stmt* raw = nullptr;
-    const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
-    out.reset(raw);
-    return rc;
-}
-
-Attempt openConnection(const std::string& name, bool inMemory, Log& log) {
-    sqlite3* raw = nullptr;
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    if (inMemory) flags |= SQLITE_OPEN_MEMORY;
-    int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
-    Db db(raw);
-    if (rc != SQLITE_OK) return failure(rc, db.get());
-    sqlite3_extended_result_codes(db.get(), 1);
-    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
-
-    std::string mode;
-    if ((rc = runFixed(db.get(), "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) {
-        return failure(rc, db.get());
-    }
-    // Durability: in WAL mode a commit has written its frames to the log file before it returns;
-    // only the fsync is left to the next checkpoint. A killed process (SIGKILL, crash) therefore
-    // never loses a committed value, the kernel still writes the pages out. Only a power cut can
-    // roll back the newest commits, and even then the file stays consistent. That trade keeps an
-    // fsync off the frame loop at every save. Without WAL (a file system that cannot share
-    // memory), FULL is needed for the same guarantee.
-    const char* synchronous =
-        mode == "wal" ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL";
-    if ((rc = runFixed(db.get(), synchronous)) != SQLITE_OK) return failure(rc, db.get());
-
-    std::string check;
-    if ((rc = runFixed(db.get(), "PRAGMA quick_check", &check)) != SQLITE_OK) {
-        return failure(rc, db.get());
-    }
-    if (check != "ok") {
-        Attempt a;
-        a.outcome = Outcome::Corrupt;
-        a.reason = "integrity check: " + check;
-        return a;
-    }
-
-    std::string versionText;
-    if ((rc = runFixed(db.get(), "PRAGMA user_version", &versionText)) != SQLITE_OK) {
-        return failure(rc, db.get());
-    }
-    const int version = std::atoi(versionText.c_str());
-    if (version > KeyValueStore::kSchemaVersion) {
-        log.warning("prefs store \"" + name + "\" was written by a newer version (layout " +
-                    versionText + "); using it as it is");
-    }
-    rc = runFixed(db.get(),
-                  "CREATE TABLE IF NOT EXISTS prefs ("
-                  "key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID");
-    if (rc != SQLITE_OK) return failure(rc, db.get());
-    if (version == 0) {
-        static_assert(KeyValueStore::kSchemaVersion == 1, "update the user_version statement");
-        if ((rc = runFixed(db.get(), "PRAGMA user_version=1")) != SQLITE_OK) {
-            return failure(rc, db.get());
-        }
-    }
-
-    Attempt a;
-    Connection& c = a.connection;
-    if ((rc = prepare(db.get(), "SELECT value FROM prefs WHERE key = ?1", c.get)) != SQLITE_OK ||
-        (rc = prepare(db.get(),
-                      "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
-                      "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-                      c.set)) != SQLITE_OK ||
-        (rc = prepare(db.get(), "DELETE FROM prefs WHERE key = ?1", c.remove)) != SQLITE_OK ||
-        (rc = prepare(db.get(), "SELECT key, value FROM prefs ORDER BY key", c.list)) !=
-            SQLITE_OK) {
-        return failure(rc, db.get());
-    }
-    c.db = std::move(db);
-    a.outcome = Outcome::Ok;
-    return a;
-}
-
-// SQLite itself decides that a file is not a database only after it has opened it, and closing
-// that connection deletes the write-ahead log next to it, which may hold the newest values of a
-// store whose header alone is damaged. Looking at the header first keeps that log for recovery.
-// Returns false only for a non-empty file that does not start with the SQLite header; an empty
-// file is a new store and an unreadable one is left for SQLite to report.
-bool looksLikeDatabase(const std::filesystem::path& file) {
-    static constexpr char kHeader[] = "SQLite format 3";  // 16 bytes with the terminating zero
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec || size == 0) return true;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return true;
-    char head[sizeof kHeader] = {};
-    in.read(head, sizeof head);
-    return in.gcount() == sizeof head && std::memcmp(head, kHeader, sizeof head) == 0;
-}
-
-std::string utcStamp() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-    return buf;
-}
-
-std::filesystem::path withSuffix(const std::filesystem::path& p, std::string_view suffix) {
-    std::filesystem::path out = p;
-    out += suffix;
-    return out;
-}
-
-// Renames the unreadable file (and the journals that belong to it, which would otherwise be
-// replayed into the fresh store) to a free "<file>.corrupt-<UTC time>" name. Returns that name,
-// or an empty path with `error` set.
-std::filesystem::path moveAside(const std::filesystem::path& file, std::string& error) {
-    namespace fs = std::filesystem;
-    const fs::path base = withSuffix(file, ".corrupt-" + utcStamp());
-    fs::path aside = base;
-    std::error_code ec;
-    for (int n = 2; fs::exists(aside, ec) || fs::exists(withSuffix(aside, "-wal"), ec); ++n) {
-        aside = withSuffix(base, "-" + std::to_string(n));
-    }
-    fs::rename(file, aside, ec);
-    if (ec) {
-        error = ec.message();
-        return {};
-    }
-    for (const char* journal : {"-wal", "-journal"}) {
-        const fs::path from = withSuffix(file, journal);
-        if (!fs::exists(from, ec)) continue;
-        fs::rename(from, withSuffix(aside, journal), ec);
-        if (ec && !fs::remove(from, ec)) {
-            error = "cannot move or remove " + from.string();
-            return {};
-        }
-    }
-    fs::remove(withSuffix(file, "-shm"), ec);  // derived from the wal; rebuilt on open
-    return aside;
-}
-
-}  // namespace
+using namespace store_connection;
 
 struct KeyValueStore::Impl {
     Log* log = nullptr;
     std::filesystem::path file;
     std::uint64_t writes = 0;
+    std::optional<std::string> writeError;
+    std::uint64_t failedWrites = 0;
     Connection connection;
+    // Keys whose damage has been reported, so a record read many times warns once.
+    mutable std::set<std::string, std::less<>> reportedDamage;
 
     sqlite3* db() const { return connection.db.get(); }
 
-    void reportError(std::string_view what) const {
+    void reportError(std::string_view what) const { log->error(describe(what)); }
+
+    // A write that did not commit: logged, and the first one is kept for writeError().
+    void reportWriteError(std::string_view what) {
+        std::string text = describe(what);
+        log->error(text);
+        ++failedWrites;
+        if (!writeError) writeError = std::move(text);
+    }
+
+    void reportDamage(std::string_view key, const std::string& text) const {
+        if (reportedDamage.insert(std::string(key)).second) log->warning(text);
+    }
+
+private:
+    std::string describe(std::string_view what) const {
         std::string text(what);
         text += ": ";
         text += db() ? sqlite3_errmsg(db()) : "no store is open";
-        log->error(text);
+        return text;
     }
 };
 
@@ -249,16 +72,78 @@ public:
         return sqlite3_bind_text64(stmt_, index, data, text.size(), SQLITE_STATIC, SQLITE_UTF8) ==
                SQLITE_OK;
     }
+    bool bind(int index, std::int64_t value) {
+        return sqlite3_bind_int64(stmt_, index, value) == SQLITE_OK;
+    }
     int step() { return sqlite3_step(stmt_); }
     std::string column(int index) const {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
         const int size = sqlite3_column_bytes(stmt_, index);
         return text ? std::string(text, static_cast<std::size_t>(size)) : std::string();
     }
+    bool isNull(int index) const { return sqlite3_column_type(stmt_, index) == SQLITE_NULL; }
+    std::int64_t integer(int index) const { return sqlite3_column_int64(stmt_, index); }
 
 private:
     sqlite3_stmt* stmt_;
 };
+
+std::string inQuotes(std::string_view key) {
+    return "\"" + std::string(key) + "\"";
+}
+
+// One row of either table, as read.
+struct Row {
+    enum class State { Absent, Sound, Unchecked, Damaged, Unreadable } state = State::Absent;
+    std::string value;
+};
+
+Row readRow(sqlite3_stmt* stmt, std::string_view key) {
+    StatementUse use(stmt);
+    Row row;
+    if (!use.bind(1, key)) {
+        row.state = Row::State::Unreadable;
+        return row;
+    }
+    const int rc = use.step();
+    if (rc == SQLITE_DONE) return row;
+    if (rc != SQLITE_ROW) {
+        row.state = Row::State::Unreadable;
+        return row;
+    }
+    row.value = use.column(0);
+    if (use.isNull(1)) {
+        row.state = Row::State::Unchecked;
+    } else {
+        row.state = use.integer(1) == recordChecksum(key, row.value) ? Row::State::Sound
+                                                                      : Row::State::Damaged;
+    }
+    return row;
+}
+
+bool good(const Row& row) {
+    return row.state == Row::State::Sound || row.state == Row::State::Unchecked;
+}
+
+bool writeRow(sqlite3_stmt* stmt, std::string_view key, std::string_view value) {
+    StatementUse use(stmt);
+    return use.bind(1, key) && use.bind(2, value) && use.bind(3, recordChecksum(key, value)) &&
+           use.step() == SQLITE_DONE;
+}
+
+bool removeRow(sqlite3_stmt* stmt, std::string_view key) {
+    StatementUse use(stmt);
+    return use.bind(1, key) && use.step() == SQLITE_DONE;
+}
+
+// Stores one value inside the open transaction: the sound value it replaces becomes the previous
+// version; a damaged one is not kept as such, so the previous version stays the last good one.
+bool storeOne(const Connection& c, std::string_view key, std::string_view value) {
+    const Row current = readRow(c.get.get(), key);
+    if (current.state == Row::State::Unreadable) return false;
+    if (good(current) && !writeRow(c.setPrevious.get(), key, current.value)) return false;
+    return writeRow(c.set.get(), key, value);
+}
 
 }  // namespace
 
@@ -282,6 +167,25 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openInMemory(Log& log) {
     return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
 }
 
+namespace {
+
+// Writes the records salvaged from a damaged file into the fresh store that replaces it, in one
+// transaction. Returns how many were written.
+std::size_t restoreSalvaged(const Connection& c,
+                            const std::vector<store_file::SalvagedRecord>& records) {
+    sqlite3* db = c.db.get();
+    if (records.empty() || runFixed(db, "BEGIN IMMEDIATE") != SQLITE_OK) return 0;
+    for (const auto& r : records) {
+        if (!writeRow(r.previous ? c.setPrevious.get() : c.set.get(), r.key, r.value)) {
+            runFixed(db, "ROLLBACK");
+            return 0;
+        }
+    }
+    return runFixed(db, "COMMIT") == SQLITE_OK ? records.size() : 0;
+}
+
+}  // namespace
+
 std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::filesystem::path& file,
                                                        Log& log) {
     const std::string name = file.string();
@@ -299,24 +203,32 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::filesystem::pa
     }
 
     Attempt a;
-    if (looksLikeDatabase(file)) {
+    if (store_file::looksLikeDatabase(file)) {
         a = openConnection(name, false, log);
     } else {
         a.outcome = Outcome::Corrupt;
         a.reason = "not an SQLite database";
     }
+    std::vector<store_file::SalvagedRecord> salvaged;
     if (a.outcome == Outcome::Corrupt) {
         const std::string reason = a.reason;
-        a = Attempt{};  // closes the damaged file before it is renamed
+        a = Attempt{};  // closes the damaged file before it is read again and renamed
+        // Records whose checksum still holds are carried over; the rest stays in the file aside.
+        salvaged = store_file::salvage(file);
         std::string error;
-        const std::filesystem::path aside = moveAside(file, error);
+        const std::filesystem::path aside = store_file::moveAside(file, error);
         if (aside.empty()) {
             return inMemoryInstead("it is unreadable (" + reason +
                                    ") and could not be moved aside: " + error);
         }
-        log.warning("prefs store \"" + name + "\" is unreadable (" + reason +
-                    "); moved it aside to \"" + aside.string() + "\" and started a fresh store");
         a = openConnection(name, false, log);
+        const std::size_t restored =
+            a.outcome == Outcome::Ok ? restoreSalvaged(a.connection, salvaged) : 0;
+        log.warning("prefs store \"" + name + "\" is unreadable (" + reason +
+                    "); moved it aside to \"" + aside.string() + "\" and started a fresh store" +
+                    (restored ? " with the " + std::to_string(restored) +
+                                    " sound records read back from it"
+                              : std::string()));
     }
     if (a.outcome != Outcome::Ok) return inMemoryInstead(a.reason);
 
@@ -327,62 +239,119 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::filesystem::pa
     return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
 }
 
-std::optional<std::string> KeyValueStore::find(std::string_view key) const {
-    if (!impl_->db()) return std::nullopt;
-    StatementUse use(impl_->connection.get.get());
-    if (!use.bind(1, key)) {
-        impl_->reportError("could not read a setting");
-        return std::nullopt;
+KeyValueStore::Stored KeyValueStore::read(std::string_view key) const {
+    Stored out;
+    if (!impl_->db()) return out;
+    const Connection& c = impl_->connection;
+    Row current = readRow(c.get.get(), key);
+    if (current.state == Row::State::Unreadable) {
+        impl_->reportError("could not read the setting " + inQuotes(key));
+        return out;
     }
-    const int rc = use.step();
-    if (rc == SQLITE_ROW) return use.column(0);
-    if (rc != SQLITE_DONE)
-        impl_->reportError("could not read the setting \"" + std::string(key) + "\"");
+    if (good(current)) {
+        out.state = StoredState::Current;
+        out.text = std::move(current.value);
+        return out;
+    }
+    Row previous = readRow(c.getPrevious.get(), key);
+    const bool damaged = current.state == Row::State::Damaged;
+    if (previous.state == Row::State::Sound) {
+        impl_->reportDamage(key, "the stored " + inQuotes(key) +
+                                     (damaged ? " fails its checksum" : " is missing") +
+                                     "; using its previous version");
+        out.state = StoredState::Previous;
+        out.text = std::move(previous.value);
+        return out;
+    }
+    if (damaged) {
+        impl_->reportDamage(key, "the stored " + inQuotes(key) +
+                                     " fails its checksum and has no sound previous version");
+        out.state = StoredState::Damaged;
+        out.text = std::move(current.value);
+    }
+    return out;
+}
+
+std::optional<std::string> KeyValueStore::find(std::string_view key) const {
+    Stored stored = read(key);
+    if (stored.state == StoredState::Current || stored.state == StoredState::Previous) {
+        return std::move(stored.text);
+    }
     return std::nullopt;
 }
 
 bool KeyValueStore::set(std::string_view key, std::string_view value) {
-    const std::string what = "could not store the setting \"" + std::string(key) + "\"";
-    if (!impl_->db()) {
-        impl_->reportError(what);
+    return setAll({{std::string(key), std::string(value)}});
+}
+
+bool KeyValueStore::setAll(const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::string what = entries.size() == 1 ? "could not store the setting" : "could not store the settings";
+    for (const auto& [key, value] : entries) what += " " + inQuotes(key);
+    sqlite3* db = impl_->db();
+    if (!db || runFixed(db, "BEGIN IMMEDIATE") != SQLITE_OK) {
+        impl_->reportWriteError(what);
         return false;
     }
-    StatementUse use(impl_->connection.set.get());
-    // Autocommit: the statement is its own transaction, committed when step() is done.
-    if (!use.bind(1, key) || !use.bind(2, value) || use.step() != SQLITE_DONE) {
-        impl_->reportError(what);
+    bool stored = true;
+    for (const auto& [key, value] : entries) {
+        if (!(stored = storeOne(impl_->connection, key, value))) break;
+    }
+    if (!stored || runFixed(db, "COMMIT") != SQLITE_OK) {
+        impl_->reportWriteError(what);  // before the rollback replaces the error message
+        if (!sqlite3_get_autocommit(db)) runFixed(db, "ROLLBACK");
         return false;
     }
     ++impl_->writes;
     return true;
 }
 
-void KeyValueStore::remove(std::string_view key) {
-    const std::string what = "could not delete the setting \"" + std::string(key) + "\"";
-    if (!impl_->db()) {
-        impl_->reportError(what);
-        return;
+bool KeyValueStore::remove(std::string_view key) {
+    const std::string what = "could not delete the setting " + inQuotes(key);
+    sqlite3* db = impl_->db();
+    if (!db || runFixed(db, "BEGIN IMMEDIATE") != SQLITE_OK) {
+        impl_->reportWriteError(what);
+        return false;
     }
-    StatementUse use(impl_->connection.remove.get());
-    if (!use.bind(1, key) || use.step() != SQLITE_DONE) {
-        impl_->reportError(what);
-        return;
+    // The previous version goes too: a deleted setting must not come back as its old value.
+    const Connection& c = impl_->connection;
+    if (!removeRow(c.remove.get(), key) || !removeRow(c.removePrevious.get(), key) ||
+        runFixed(db, "COMMIT") != SQLITE_OK) {
+        impl_->reportWriteError(what);
+        if (!sqlite3_get_autocommit(db)) runFixed(db, "ROLLBACK");
+        return false;
     }
     ++impl_->writes;
+    return true;
 }
 
 std::vector<std::pair<std::string, std::string>> KeyValueStore::list() const {
     std::vector<std::pair<std::string, std::string>> out;
     if (!impl_->db()) return out;
-    StatementUse use(impl_->connection.list.get());
-    int rc;
-    while ((rc = use.step()) == SQLITE_ROW) out.emplace_back(use.column(0), use.column(1));
-    if (rc != SQLITE_DONE) impl_->reportError("could not list the settings");
+    std::vector<std::string> keys;
+    {
+        StatementUse use(impl_->connection.keys.get());
+        int rc;
+        while ((rc = use.step()) == SQLITE_ROW) keys.push_back(use.column(0));
+        if (rc != SQLITE_DONE) impl_->reportError("could not list the settings");
+    }
+    for (std::string& key : keys) {
+        if (std::optional<std::string> value = find(key)) {
+            out.emplace_back(std::move(key), std::move(*value));
+        }
+    }
     return out;
 }
 
 std::uint64_t KeyValueStore::writeCount() const {
     return impl_->writes;
+}
+
+std::uint64_t KeyValueStore::failedWriteCount() const {
+    return impl_->failedWrites;
+}
+
+std::optional<std::string> KeyValueStore::writeError() const {
+    return impl_->writeError;
 }
 
 bool KeyValueStore::persistent() const {

@@ -1,9 +1,16 @@
 // KeyValueStore: the persistent string settings of the game (SQLite underneath).
 //
-// Every value is committed before set() returns, so a crash or a kill of the process never loses a
-// value the game was told was stored. A store file that cannot be read is never thrown away: it
-// is moved aside and a fresh store is started, and if even that fails the store lives in memory
-// for this run, so the game always starts. Problems are reported through the Log, not thrown.
+// Every value is committed and synced to the disk before set() returns, so neither a kill of the
+// process nor a power cut loses a value the game was told was stored. Each stored value carries a
+// checksum, and the store keeps the value it replaced (its previous version) in the same
+// transaction: a value that fails its checksum, or whose row is gone while its previous version
+// is there, reads as that previous version, with one warning. A store file that cannot be read is
+// never thrown away: it is moved aside, a fresh store is started with every record of it whose
+// checksum still holds, and if even that fails the store lives in memory for this run, so the
+// game always starts. Problems are reported through the Log, not thrown.
+//
+// Writes run on the main thread, so a write waits for another process's write lock a few
+// milliseconds at most, well inside a frame, and fails (returns false) when it could not get it.
 //
 // The Log passed at opening must outlive the store (or be replaced with setLog before it goes).
 // One thread at a time: the game reads and writes settings on the main thread only.
@@ -25,7 +32,7 @@ class Log;
 class KeyValueStore {
 public:
     // Layout version of the store file, kept in its header (user_version).
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
     // <dataDir>/prefs.sqlite
     static std::filesystem::path defaultFile(const std::filesystem::path& dataDir);
@@ -39,18 +46,41 @@ public:
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
-    // The stored value, or `fallback` when the key is absent (or the store cannot be read).
+    // How a key reads: its value in use, its previous version (the value in use is damaged or
+    // gone), damaged with nothing sound to read (`text` is the damaged value, for keeping), or
+    // absent (also when the store cannot be read).
+    enum class StoredState { Absent, Current, Previous, Damaged };
+    struct Stored {
+        StoredState state = StoredState::Absent;
+        std::string text;
+    };
+    Stored read(std::string_view key) const;
+
+    // The stored value (its previous version when the value in use is damaged), or `fallback` when
+    // the key is absent, damaged beyond that, or the store cannot be read.
     std::string get(std::string_view key, std::string_view fallback) const;
     std::optional<std::string> find(std::string_view key) const;
     bool has(std::string_view key) const;
     // Stores and commits; false (with an error in the log) when the value could not be written.
     bool set(std::string_view key, std::string_view value);
-    void remove(std::string_view key);
-    // Every entry, sorted by key (byte order, which is code point order for UTF-8).
+    // Deletes the value and its previous version and commits; true also when the key was not
+    // there, false when it could not commit.
+    bool remove(std::string_view key);
+    // Stores every entry in one transaction: after a crash at any moment either all of them are
+    // stored or none is. False (nothing changed, an error in the log) when it could not commit.
+    bool setAll(const std::vector<std::pair<std::string, std::string>>& entries);
+    // Every entry as find() reads it (previous versions stand in for damaged values and are not
+    // listed themselves), sorted by key (byte order, which is code point order for UTF-8).
     std::vector<std::pair<std::string, std::string>> list() const;
 
     // Successful set() and remove() calls so far; lets callers check that reads stay reads.
     std::uint64_t writeCount() const;
+    // Why the first set(), remove() or setAll() of this store's life failed to commit (one short
+    // line); nullopt while every write has committed. It stays once set, so a caller can tell the
+    // player that progress is not being saved even after later writes succeed again.
+    std::optional<std::string> writeError() const;
+    // Writes that failed to commit so far; lets a caller tell which stretch of play went unsaved.
+    std::uint64_t failedWriteCount() const;
 
     // False when opened in memory, including the in-memory fallback of a failed openFile.
     bool persistent() const;

@@ -19,7 +19,8 @@ float Canvas::scale(Vec2 screenPx) const {
     float m = std::isfinite(matchWidthOrHeight) ? clamp01(matchWidthOrHeight) : 0.5f;
     float lw = std::log(screenPx.x / referenceResolution.x);
     float lh = std::log(screenPx.y / referenceResolution.y);
-    return std::exp((1 - m) * lw + m * lh);
+    const float s = std::exp((1 - m) * lw + m * lh);
+    return usable(minScale) && s < minScale ? minScale : s;
 }
 
 Rect Canvas::canvasRect(Vec2 screenPx) const {

@@ -11,6 +11,10 @@
 // default m = 0.5 keeps portrait layouts usable on both a tall phone and a landscape desktop
 // window. Canvas units have the origin at the top left, y down, like screen pixels.
 //
+// A screen canvas can have a floor, `minScale`: on a window so small that s would fall below it,
+// the canvas keeps s = minScale and shows less than the whole window's worth of layout, so its
+// edges are cut rather than every text and control shrinking past reading.
+//
 // A World canvas is not drawn over the screen: its objects are drawn in the 3D scene at the canvas
 // object's pose, one canvas unit being `worldUnitsPerUnit` world units, with a canvas of exactly
 // the reference resolution (boss health bars). World canvases take no taps.
@@ -34,6 +38,8 @@ public:
     CanvasMode mode = CanvasMode::Screen;
     Vec2 referenceResolution = kReferenceResolution;
     float matchWidthOrHeight = 0.5f;
+    // The smallest scale (pixels per canvas unit) a Screen canvas is drawn at; 0 for none.
+    float minScale = 0;
     // Screen canvases with a higher order are drawn later (on top) and take taps first; equal
     // orders keep the scene order.
     int sortOrder = 0;

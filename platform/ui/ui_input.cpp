@@ -141,7 +141,7 @@ bool UiInput::pointerUp(Vec2 p) {
     pressed_.reset();
     if (b) {
         b->setHeld(false);
-        if (hitTest(p) == b) b->press();
+        if (hitTest(p) == b) pressTapped(*b);
     }
     return true;
 }
@@ -149,7 +149,7 @@ bool UiInput::pointerUp(Vec2 p) {
 bool UiInput::tap(Vec2 p) {
     Button* b = hitTest(p);
     if (!b) return false;
-    b->press();
+    pressTapped(*b);
     return true;
 }
 
@@ -177,8 +177,14 @@ std::string UiInput::tapButton(std::string_view name) {
     if (!(c.x >= 0 && c.y >= 0 && c.x < screen_.x && c.y < screen_.y)) return n + " is off screen";
     Object* top = topTarget(c);
     if (!top || owningButton(*top) != b) return n + " is covered by " + (top ? top->name() : "?");
-    b->press();
+    pressTapped(*b);
     return {};
+}
+
+void UiInput::pressTapped(Button& b) {
+    // Told first: the press may hide the button or the whole screen it sits on.
+    onTap.invoke(b);
+    b.press();
 }
 
 }  // namespace ck

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/core/notification.h"
 #include "platform/core/ref.h"
 #include "platform/ui/rect.h"
 
@@ -80,7 +81,12 @@ public:
     // (Y: the object drawn on top at that point).
     std::string tapButton(std::string_view name);
 
+    // Raised for every button a player's (or a script's) tap presses, just before the press;
+    // direct Button::press() calls from code are not taps.
+    Notification<Button&> onTap;
+
 private:
+    void pressTapped(Button& b);
     // The object of the topmost raycast target drawn at the point, or nullptr.
     Object* topTarget(Vec2 screenPx) const;
 

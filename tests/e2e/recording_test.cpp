@@ -71,6 +71,7 @@ TEST(Recording, AutoplayRunReplaysHeadlessToTheSameStateWhateverTheSave) {
     EXPECT_EQ(start["do"], "start");
     EXPECT_EQ(start["seed"], 9);
     EXPECT_TRUE(start["records"].contains("GameData")) << lines.front();
+    EXPECT_FALSE(start.contains("window")) << "a headless game says nothing of a window";
     json end = json::parse(recordedEnd(lines));
     EXPECT_GE(end["level"]["number"].get<int>(), 2);
 
@@ -97,6 +98,9 @@ TEST(Recording, ScriptedWindowSessionReplaysHeadlessAndInTheWindow) {
     ASSERT_EQ(rec.exitCode, 0) << rec.err;
     std::vector<std::string> lines = readLines(file);
     ASSERT_GE(lines.size(), 3u);
+    // A game drawn in a window showed what only a window shows (the interstitial card), and so
+    // does its replay.
+    EXPECT_EQ(json::parse(lines[0])["window"], true) << lines[0];
     // The window's size became the game's screen before the first frame.
     bool resized = false;
     for (std::size_t i = 1; i < lines.size(); ++i) {
@@ -263,6 +267,20 @@ TEST(Recording, AReplayEndingElsewhereSaysWhere) {
         << reply["error"];
     EXPECT_EQ(reply["state"]["coins"], coins);
     EXPECT_EQ(r.errLines().size(), 1u) << r.err;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Recording, AStartLineSaysWhetherTheGameHadAWindowAsTrueOrFalse) {
+    auto replies = e2e::runScript({{{"do", "start"}, {"window", "yes"}},
+                                   {{"do", "start"}, {"window", true}},
+                                   {{"do", "tap"}, {"button", "Play"}}});
+    ASSERT_EQ(replies.size(), 3u);
+    EXPECT_EQ(replies[0]["error"], "\"window\" must be true or false");
+    EXPECT_EQ(replies[1], json({{"ok", true}}));
+    EXPECT_EQ(replies[2], json({{"ok", true}}));
 }
 
 }  // namespace

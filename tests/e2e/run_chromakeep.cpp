@@ -31,11 +31,22 @@ std::vector<std::string> splitLines(const std::string& text) {
     return lines;
 }
 
+// The default data directory of every child that is not given one, the same for the whole test
+// process: a test never reads or writes the saved game of the user running it, and tests run side
+// by side never share one (nor its lock).
+std::string testDataHome() {
+    static const TempDir home;
+    return home.str();
+}
+
 std::vector<std::string> childEnvironment(const EnvChanges& changes) {
     std::vector<std::string> env;
+    const bool ownDataHome = changes.count("XDG_DATA_HOME") == 0 && changes.count("HOME") == 0;
+    if (ownDataHome) env.push_back("XDG_DATA_HOME=" + testDataHome());
     for (char** e = environ; *e; ++e) {
         std::string entry = *e;
         std::string name = entry.substr(0, entry.find('='));
+        if (ownDataHome && name == "XDG_DATA_HOME") continue;
         if (changes.count(name) == 0) env.push_back(entry);
     }
     for (const auto& [name, value] : changes)
@@ -50,9 +61,10 @@ struct Pipe {
     }
 };
 
-// Spawns CK_EXE; the parent's ends are returned through the pointers (-1 for none).
-pid_t spawn(const std::vector<std::string>& args, const EnvChanges& changes, int* in, int* out,
-            int* err) {
+// Spawns CK_EXE, behind `launcher` when it is not empty (a program and its arguments that then
+// run CK_EXE); the parent's ends are returned through the pointers (-1 for none).
+pid_t spawn(const std::vector<std::string>& launcher, const std::vector<std::string>& args,
+            const EnvChanges& changes, int* in, int* out, int* err) {
     Pipe pin, pout, perr;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -60,8 +72,10 @@ pid_t spawn(const std::vector<std::string>& args, const EnvChanges& changes, int
     posix_spawn_file_actions_adddup2(&actions, pout.fd[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, perr.fd[1], STDERR_FILENO);
 
-    std::vector<std::string> argStore{CK_EXE};
+    std::vector<std::string> argStore = launcher;
+    argStore.push_back(CK_EXE);
     argStore.insert(argStore.end(), args.begin(), args.end());
+    const std::string program = argStore.front();
     std::vector<char*> argv;
     for (auto& a : argStore) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -71,7 +85,7 @@ pid_t spawn(const std::vector<std::string>& args, const EnvChanges& changes, int
     envp.push_back(nullptr);
 
     pid_t pid = -1;
-    int rc = posix_spawn(&pid, CK_EXE, &actions, nullptr, argv.data(), envp.data());
+    int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(pin.fd[0]);
     close(pout.fd[1]);
@@ -80,7 +94,7 @@ pid_t spawn(const std::vector<std::string>& args, const EnvChanges& changes, int
         close(pin.fd[1]);
         close(pout.fd[0]);
         close(perr.fd[0]);
-        throw std::runtime_error(std::string("cannot start " CK_EXE ": ") + std::strerror(rc));
+        throw std::runtime_error("cannot start " + program + ": " + std::strerror(rc));
     }
     *in = pin.fd[1];
     *out = pout.fd[0];
@@ -106,10 +120,15 @@ std::vector<std::string> RunResult::errLines() const {
 
 RunResult run(const std::vector<std::string>& args, const std::string& input,
               const EnvChanges& env) {
+    return runBehind({}, args, input, env);
+}
+
+RunResult runBehind(const std::vector<std::string>& launcher, const std::vector<std::string>& args,
+                    const std::string& input, const EnvChanges& env) {
     // A child that dies early must not take the test down with a SIGPIPE on our write.
     signal(SIGPIPE, SIG_IGN);
     int in = -1, out = -1, err = -1;
-    pid_t pid = spawn(args, env, &in, &out, &err);
+    pid_t pid = spawn(launcher, args, env, &in, &out, &err);
     RunResult r;
     std::size_t written = 0;
     if (input.empty()) {
@@ -172,7 +191,7 @@ std::vector<nlohmann::json> runScript(const std::vector<nlohmann::json>& command
 Conversation::Conversation(const std::vector<std::string>& args) {
     signal(SIGPIPE, SIG_IGN);
     int err = -1;
-    pid_ = spawn(args, {}, &in_, &out_, &err);
+    pid_ = spawn({}, args, {}, &in_, &out_, &err);
     // The conversation does not read the child's errors; let them go to nowhere.
     close(err);
 }
@@ -209,6 +228,17 @@ std::optional<std::string> Conversation::ask(const std::string& line, double tim
     }
 }
 
+bool Conversation::send(const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t w = write(in_, text.data() + done, text.size() - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        done += static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
 int Conversation::finish() {
     if (pid_ <= 0) return -1;
     if (in_ >= 0) close(in_);
@@ -233,6 +263,11 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
+}
+
+std::vector<std::string> unprivilegedLauncher() {
+    if (geteuid() != 0) return {};
+    return {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
 }
 
 bool quick() {

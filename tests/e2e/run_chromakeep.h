@@ -28,6 +28,13 @@ using EnvChanges = std::map<std::string, std::optional<std::string>>;
 // Runs chromakeep with `args`, writes `input` to its standard input and closes it, and waits.
 RunResult run(const std::vector<std::string>& args, const std::string& input = {},
               const EnvChanges& env = {});
+// The same, with chromakeep started by `launcher` (a program and its arguments), say setpriv.
+RunResult runBehind(const std::vector<std::string>& launcher, const std::vector<std::string>& args,
+                    const std::string& input = {}, const EnvChanges& env = {});
+
+// A launcher that runs chromakeep as a user without the right to override file permissions:
+// setpriv to nobody when the tests run as root, nothing otherwise.
+std::vector<std::string> unprivilegedLauncher();
 
 // Runs a script given as JSON commands (one per line) and returns the parsed reply lines.
 // Fails the calling test (through ADD_FAILURE) on a reply that is not JSON.
@@ -46,8 +53,11 @@ public:
     // Sends one line and waits up to `timeoutSeconds` for one reply line; nullopt on timeout or
     // end of output.
     std::optional<std::string> ask(const std::string& line, double timeoutSeconds = 60);
+    // Sends text without waiting for any reply; false when the child no longer reads.
+    bool send(const std::string& text);
     // Closes the child's input and returns its exit code.
     int finish();
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;

@@ -2,6 +2,8 @@
 // offer at level ends from level 3 on, on the simulated network.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -212,6 +214,10 @@ struct EventCase {
     const char* line;
     ck::SimulatedAdOptions network;
 };
+
+void PrintTo(const EventCase& c, std::ostream* os) {
+    *os << c.line;
+}
 
 ck::SimulatedAdOptions with(void (*change)(ck::SimulatedAdOptions&)) {
     ck::SimulatedAdOptions o = AdOptions::fastNetwork();

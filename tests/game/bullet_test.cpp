@@ -2,6 +2,8 @@
 // effects and the pool returns, and the flight effect of an earlier flight on reuse.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "game/enemies/pool_manager.h"
@@ -64,6 +66,10 @@ struct ArrivalCase {
     bool arrives;
 };
 
+void PrintTo(const ArrivalCase& c, std::ostream* os) {
+    *os << c.distance << " units away";
+}
+
 class ArrivalTest : public testing::TestWithParam<ArrivalCase> {};
 
 TEST_P(ArrivalTest, ArrivesOnlyBelowThreeUnits) {
@@ -109,6 +115,13 @@ struct FirstEnemyCase {
     bulletType first;
     bulletType second;
 };
+
+const char* colour(bulletType c) {
+    return c == bulletType::Red ? "red" : "blue";
+}
+void PrintTo(const FirstEnemyCase& c, std::ostream* os) {
+    *os << colour(c.shot) << " shot, " << colour(c.first) << " then " << colour(c.second);
+}
 
 class NonBombHit : public testing::TestWithParam<FirstEnemyCase> {};
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +51,11 @@ struct Options {
     std::int32_t rageLevel = 0;
     float ragePeriod = 2;
     EconomyValues values;
+    // When not empty, stored for the track instead of its default record at the level above, as a
+    // damaged or edited save would hold it.
+    std::string trackTexts[kTrackCount];
+    // When not empty, the store is this file instead of one in memory.
+    std::filesystem::path storeFile;
 };
 
 class EconomyScene {
@@ -57,8 +63,9 @@ public:
     explicit EconomyScene(const Options& o = {}) {
         log = &scene.addSystem<ck::Log>();
         log->setEcho(false);
-        store = &scene.adoptSystem(
-            std::shared_ptr<ck::KeyValueStore>(ck::KeyValueStore::openInMemory(*log)));
+        store = &scene.adoptSystem(std::shared_ptr<ck::KeyValueStore>(
+            o.storeFile.empty() ? ck::KeyValueStore::openInMemory(*log)
+                                : ck::KeyValueStore::openFile(o.storeFile, *log)));
         random = &scene.addSystem<ck::Random>(3u);
         scene.addSystem<ck::PointerInput>();
         scene.addSystem<ck::PhysicsWorld>();
@@ -68,6 +75,9 @@ public:
         storeTrack(kFireRateTrack, o.fireRateLevel);
         storeTrack(kTowerHPTrack, o.castleLevel);
         storeTrack(kRageTrack, o.rageLevel);
+        for (int id = 0; id < kTrackCount; ++id) {
+            if (!o.trackTexts[id].empty()) store->set(std::string(trackKey(id)), o.trackTexts[id]);
+        }
 
         flow = buildFlowObjects(scene);
         ck::Object& rageObject = scene.createObject("Rage", nullptr, false);

@@ -1,6 +1,8 @@
 // The input: press and release edges while play time is on, and the trigger released at level end.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "game/flow/game_manager.h"
 #include "game/flow/level_manager.h"
 #include "game/weapons/game_play.h"
@@ -60,7 +62,17 @@ TEST(GamePlay, PressesAndReleasesWhilePlayTimeIsOffAreIgnored) {
     EXPECT_EQ(w.colour(), bulletType::Red);
 }
 
-class LevelEnd : public testing::TestWithParam<LevelState> {};
+// Wrapped so that its printer is this file's own: a PrintTo for the global enum would have to be
+// seen by every file that prints one, or the test names come out as raw bytes in some builds.
+struct Ending {
+    LevelState state;
+};
+
+void PrintTo(const Ending& e, std::ostream* os) {
+    *os << levelStateName(e.state);
+}
+
+class LevelEnd : public testing::TestWithParam<Ending> {};
 
 TEST_P(LevelEnd, ReleasesTheTriggerOnceAndALaterReleaseDoesNothing) {
     WeaponWorld w;
@@ -70,7 +82,7 @@ TEST_P(LevelEnd, ReleasesTheTriggerOnceAndALaterReleaseDoesNothing) {
     w.frame();
     ASSERT_TRUE(w.gun.gun->shooting);
 
-    w.lm->OnEnd.invoke(GetParam());
+    w.lm->OnEnd.invoke(GetParam().state);
     EXPECT_FALSE(w.gun.gun->shooting);
     // Flipped exactly once: a second StopShoot would have flipped it back.
     EXPECT_EQ(w.colour(), bulletType::Blue);
@@ -83,6 +95,6 @@ TEST_P(LevelEnd, ReleasesTheTriggerOnceAndALaterReleaseDoesNothing) {
     EXPECT_FALSE(w.gun.gun->shooting);
 }
 
-INSTANTIATE_TEST_SUITE_P(WonOrLost, LevelEnd, testing::Values(LevelState::Win, LevelState::Lose));
+INSTANTIATE_TEST_SUITE_P(WonOrLost, LevelEnd, testing::Values(Ending{LevelState::Win}, Ending{LevelState::Lose}));
 
 }  // namespace

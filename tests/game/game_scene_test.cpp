@@ -96,7 +96,9 @@ std::vector<ContractName> contract() {
     for (const char* n :
          {"Play", "Continue", "Pause", "Resume", "MessageOk", "UpgradeFireRate", "UpgradeCastle",
           "UpgradeRage", "Shop", "ShopBack", "Wepons", "Guns", "ShopWeapon0", "ShopWeapon1",
-          "ShopWeapon2", "ShopWeapon3", "ShopCastle0", "ShopCastle1", "ShopCastle2"})
+          "ShopWeapon2", "ShopWeapon3", "ShopCastle0", "ShopCastle1", "ShopCastle2", "Settings",
+          "SettingsBack", "SoundToggle", "VolumeDown", "VolumeUp", "ColourCueToggle",
+          "DamageNumbersToggle"})
         names.push_back({n, Kind::Button});
     for (const char* n :
          {"coinTXT", "lvlTXT", "levelStateInResultMenu", "coinCollectableBTN", "textBox", "percent",
@@ -105,7 +107,7 @@ std::vector<ContractName> contract() {
           "ShopWeapon1Price", "ShopWeapon2Price", "ShopWeapon3Price", "ShopCastle1Price",
           "ShopCastle2Price"})
         names.push_back({n, Kind::Label});
-    for (const char* n : {"menu", "play", "result", "shop", "message", "extraBouns"})
+    for (const char* n : {"menu", "play", "result", "shop", "message", "extraBouns", "settings"})
         names.push_back({n, Kind::Panel});
     return names;
 }

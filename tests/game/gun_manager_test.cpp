@@ -2,6 +2,8 @@
 // two ChangeGun overloads.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +30,10 @@ struct IntervalCase {
     float expected;
 };
 
+void PrintTo(const IntervalCase& c, std::ostream* os) {
+    *os << "level " << c.level;
+}
+
 class FireIntervalByLevel : public testing::TestWithParam<IntervalCase> {};
 
 TEST_P(FireIntervalByLevel, SelectedAndLaterSelectedWeaponsFollowTheTrack) {
@@ -49,6 +55,10 @@ struct LookCase {
     int level;
     std::vector<bool> shown;
 };
+
+void PrintTo(const LookCase& c, std::ostream* os) {
+    *os << "level " << c.level;
+}
 
 class LooksByLevel : public testing::TestWithParam<LookCase> {};
 

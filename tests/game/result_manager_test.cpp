@@ -2,6 +2,8 @@
 // percentage texts, and the bonus bar's swing.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -242,6 +244,10 @@ struct FormatCase {
     float value;
     const char* text;
 };
+
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << c.value << " reads " << c.text;
+}
 
 class TwoDigits : public testing::TestWithParam<FormatCase> {};
 

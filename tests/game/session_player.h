@@ -4,6 +4,8 @@
 // and releases (which flips the colour) when only enemies of the other colour are left.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -35,6 +37,34 @@ inline std::vector<Enemy*> liveEnemies(GameSession& s) {
         if (e && e->isActive() && e->myHealth > 0) out.push_back(e);
     }
     return out;
+}
+
+// A session in memory that keeps its log to itself, on a virtual screen of `screen` pixels.
+inline SessionOptions quietSession(ck::Vec2 screen = {1080, 1920}) {
+    SessionOptions o;
+    o.inMemory = true;
+    o.echoLog = false;
+    o.screen = screen;
+    return o;
+}
+
+// A walker of `colour` placed by the generator at `at`, found among the live enemies (null, with
+// a test failure, when it is not there).
+inline Enemy* spawnWalker(GameSession& s, bulletType colour, ck::Vec3 at) {
+    const auto& t = s.objects().enemyTemplates;
+    s.generator()->Spawn(colour == bulletType::Red ? t.red : t.blue, at);
+    Enemy* found = nullptr;
+    for (Enemy* e : liveEnemies(s))
+        if (e->type == colour && ck::length(e->object().position() - at) < 1) found = e;
+    EXPECT_NE(found, nullptr);
+    return found;
+}
+
+// Where a world point is drawn on the session's screen (a test failure when behind the camera).
+inline ck::Vec2 screenPoint(GameSession& s, ck::Vec3 world) {
+    auto p = s.worldToScreen(world);
+    EXPECT_TRUE(p.has_value());
+    return p.value_or(ck::Vec2{});
 }
 
 inline bool shown(GameSession& s, const char* name) {

@@ -2,6 +2,8 @@
 // the page tabs and the preview, and damaged prices and purchased strings.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "economy_scene.h"
@@ -107,6 +109,10 @@ struct CoinCase {
     std::int32_t coins;
     bool bought;
 };
+
+void PrintTo(const CoinCase& c, std::ostream* os) {
+    *os << c.coins << " coins";
+}
 
 class ShopCoins : public testing::TestWithParam<CoinCase> {};
 

@@ -2,6 +2,8 @@
 // the aim through the camera ray, and the template by colour.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 #include "game/weapons/bullet.h"
@@ -120,6 +122,10 @@ struct ColourCase {
     bulletType colour;
     const char* projectile;
 };
+
+void PrintTo(const ColourCase& c, std::ostream* os) {
+    *os << (c.colour == bulletType::Red ? "red" : "blue");
+}
 
 class TemplateByColour : public testing::TestWithParam<ColourCase> {};
 

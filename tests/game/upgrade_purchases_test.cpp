@@ -2,14 +2,23 @@
 // (weapon interval and look, castle hit points, rage duration) and the refusal without coins.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
+#include <map>
+#include <optional>
+#include <ostream>
 #include <string>
 
 #include "economy_scene.h"
 #include "game/castle/coin_purchase.h"
 #include "game/weapons/weapon_looks.h"
 #include "platform/ui/image.h"
+#include "tests/support/power_cut_vfs.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -23,6 +32,10 @@ struct Track {
     int id;
     const char* name;
 };
+
+void PrintTo(const Track& t, std::ostream* os) {
+    *os << t.name;
+}
 constexpr Track kFire{kFireRateTrack, "fire rate"};
 constexpr Track kCastle{kTowerHPTrack, "castle"};
 constexpr Track kRage{kRageTrack, "rage"};
@@ -179,6 +192,10 @@ struct LookCase {
     float interval;  // of the weapon in hand after the purchase, base 0.1
 };
 
+void PrintTo(const LookCase& c, std::ostream* os) {
+    *os << "from level " << c.from;
+}
+
 class FireRateLooks : public testing::TestWithParam<LookCase> {};
 
 TEST_P(FireRateLooks, TheWeaponInHandSwapsItsLookAndShortensItsInterval) {
@@ -210,6 +227,10 @@ struct RageCase {
     std::int32_t from;
     float period;
 };
+
+void PrintTo(const RageCase& c, std::ostream* os) {
+    *os << "base " << c.base << " s from level " << c.from;
+}
 
 class RageDuration : public testing::TestWithParam<RageCase> {};
 
@@ -256,14 +277,125 @@ TEST(CoinPayment, NeverGoesNegativeOrPastTheLimit) {
     EXPECT_EQ(coinsAfterPaying(100, 25), 75);
     EXPECT_EQ(coinsAfterPaying(kMax, -195), kMax);
     EXPECT_EQ(coinsAfterPaying(kMax, std::numeric_limits<std::int32_t>::min()), kMax);
+    // A price below 0 (only a damaged save or scene gives one) never pays the player, and a
+    // balance already below 0 is never raised.
+    EXPECT_EQ(coinsAfterPaying(10, -520), 10);
+    EXPECT_EQ(coinsAfterPaying(10, 0), 10);
+    EXPECT_EQ(coinsAfterPaying(-5, 20), -5);
+    EXPECT_EQ(coinsAfterPaying(-5, -20), -5);
 }
 
 TEST(CoinPayment, ANegativeLevelFromADamagedSaveCannotOverflowTheBalance) {
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
     EconomyScene s(atLevel(kFire, -1, kMax));
+    EXPECT_EQ(s.gm().fireRateUpdateInfo.currentLevel, 0);  // held to the range on loading
     press(s, kFire);
-    EXPECT_EQ(s.gm().fireRateUpdateInfo.currentLevel, 0);
-    EXPECT_EQ(s.record().Coin, kMax);
+    EXPECT_EQ(s.gm().fireRateUpdateInfo.currentLevel, 1);
+    EXPECT_EQ(s.record().Coin, kMax - 25);
+}
+
+TEST(DamagedTrackPurchase, ACastleLevelOfMinusThreeIsBoughtFromLevelZeroAndNeverPaysThePlayer) {
+    Options o = atLevel(kCastle, 0, 10);
+    o.trackTexts[kTowerHPTrack] = R"({"fieldName":"TowerHP","maxLevel":10,"currentLevel":-3})";
+    EconomyScene s(o);
+    ck::Button& b = buttonOf(s, kCastle);
+    EXPECT_EQ(EconomyScene::text(b, kLevelText), "Lvl1");
+    EXPECT_EQ(EconomyScene::text(b, kPriceText), "20");
+    EXPECT_FLOAT_EQ(towerMaxHp(s.tower().baseHP, s.gm().towerUpdateInfo), s.tower().baseHP);
+    press(s, kCastle);  // 10 coins do not buy a level of 20
+    EXPECT_EQ(s.record().Coin, 10);
+    EXPECT_EQ(s.store->get("UpdateInfo1", ""), o.trackTexts[kTowerHPTrack]);
+
+    s.setCoins(25);
+    press(s, kCastle);
+    EXPECT_EQ(s.record().Coin, 5);
+    EXPECT_EQ(loadTrack(*s.store, *s.log, kTowerHPTrack).currentLevel, 1);
+    EXPECT_EQ(s.store->get("UpdateInfo1", ""), toJson(s.gm().towerUpdateInfo));  // repaired
+}
+
+TEST(DamagedTrackPurchase, StepsOfMinusOneTakeTheDefaultsSoHitPointsAndRageStayPositive) {
+    Options o = atLevel(kCastle, 0, 1000);
+    o.trackTexts[kTowerHPTrack] = R"({"currentLevel":1,"step":-1})";
+    o.trackTexts[kRageTrack] = R"({"currentLevel":1,"step":-1})";
+    o.trackTexts[kFireRateTrack] = R"({"maxLevel":2147483647,"currentLevel":2147483646,)"
+                                   R"("step":3.4e38})";
+    EconomyScene s(o);
+    EXPECT_FLOAT_EQ(towerMaxHp(100, s.gm().towerUpdateInfo), 100 + 100 * 0.2f);
+    EXPECT_FLOAT_EQ(s.rage->ragePeriod, 2 + 2 * 0.05f);
+    const float interval = s.guns().CurrentGun()->fireRate;
+    EXPECT_TRUE(std::isfinite(interval) && interval > 0) << interval;
+    EXPECT_EQ(s.gm().fireRateUpdateInfo.step, 0.05f);
+    EXPECT_EQ(s.gm().fireRateUpdateInfo.currentLevel, s.gm().fireRateUpdateInfo.maxLevel);
+    EXPECT_TRUE(s.log->contains(ck::LogLevel::Warning, "\"UpdateInfo0\""));
+}
+
+TEST(PurchaseStorage, EveryAcknowledgedPurchaseSurvivesAPowerCutAtAnyMoment) {
+    constexpr int kRounds = 16;
+    const std::string keys[] = {"GameData", "UpdateInfo0", "UpdateInfo1", "UpdateInfo2"};
+    int cutsDuringPlay = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ck::test::TempDir dir("ck-buy");
+        ASSERT_FALSE(dir.path.empty());
+        std::map<std::string, std::optional<std::string>> acknowledged;
+        {
+            ck::test::PowerCutVfs vfs;
+            vfs.cutAfterWrites(static_cast<std::uint64_t>(round) * 23 % 300);
+            {
+                Options o = atLevel(kCastle, 0, 1'000'000);
+                o.storeFile = dir.path / "prefs.sqlite";
+                EconomyScene s(o);
+                // What the store holds after its last commit that reported success.
+                auto acknowledge = [&] {
+                    if (!s.store->persistent() || s.store->writeError()) return;
+                    for (const std::string& key : keys) acknowledged[key] = s.store->find(key);
+                };
+                acknowledge();
+                for (int i = 0; i < 40 && !vfs.cut(); ++i) {
+                    press(s, i % 3 == 0 ? kFire : i % 3 == 1 ? kCastle : kRage);
+                    acknowledge();
+                    if (i % 4 == 3) {
+                        s.setCoins(s.record().Coin + 100);  // a level's reward
+                        acknowledge();
+                    }
+                }
+                if (vfs.cut()) ++cutsDuringPlay;
+                vfs.cutNow();
+            }  // the scene and its store close with the power off
+            vfs.restoreDurableFiles();
+        }
+        ck::Log log;
+        log.setEcho(false);
+        auto store = ck::KeyValueStore::openFile(dir.path / "prefs.sqlite", log);
+        for (const auto& [key, text] : acknowledged) EXPECT_EQ(store->find(key), text) << key;
+    }
+    EXPECT_GT(cutsDuringPlay, kRounds / 2);
+}
+
+TEST(PurchaseStorage, APurchaseTheStoreCannotCommitIsNotMade) {
+    ck::test::TempDir dir("ck-buy");
+    ASSERT_FALSE(dir.path.empty());
+    Options o = atLevel(kCastle, 2, 5000);
+    o.storeFile = dir.path / "prefs.sqlite";
+    EconomyScene s(o);
+    s.tower().currentHp = 40;
+    const std::string storedTrack = s.store->get("UpdateInfo1", "");
+
+    // Another process holding the write lock.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(o.storeFile.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    press(s, kCastle);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_EQ(s.gm().towerUpdateInfo.currentLevel, 2);
+    EXPECT_FLOAT_EQ(s.tower().currentHp, 40);
+    EXPECT_EQ(EconomyScene::text(buttonOf(s, kCastle), kLevelText), "Lvl3");
+    EXPECT_EQ(s.record().Coin, 5000);
+    EXPECT_EQ(s.store->get("UpdateInfo1", ""), storedTrack);
+    EXPECT_TRUE(s.store->writeError().has_value());
+    EXPECT_TRUE(s.log->contains(ck::LogLevel::Warning, "not stored"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,11 @@ struct LongFrameCase {
     int level;
     float frameSeconds;
 };
+
+void PrintTo(const LongFrameCase& c, std::ostream* os) {
+    constexpr const char* names[] = {"gun", "beam", "bomb", "twin"};
+    *os << names[c.weapon] << " at level " << c.level << ", " << c.frameSeconds << " s frames";
+}
 
 class LongFrames : public testing::TestWithParam<LongFrameCase> {};
 

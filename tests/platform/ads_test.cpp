@@ -281,3 +281,31 @@ TEST(AdKey, ResolvesFromTheRealEnvironment) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SimulatedAdNetwork, ThePlayerClosingTheAdSendsClosedInTheNextFrameAndReloads) {
+    Harness h({.framesToInitialize = 1, .framesToLoad = 3, .autoCache = true, .framesShown = 100});
+    h.start(testKey(), /*cacheWhenReady=*/false);
+    h.advance(4);
+    ASSERT_TRUE(h.network.show(kInterstitial, "default"));
+    h.network.closeInterstitial();  // not on screen yet: nothing to close
+    h.advance(1);
+    ASSERT_TRUE(h.network.showingInterstitial());
+    EXPECT_EQ(h.network.framesUntilClosed(), 100);
+    h.advance(10);
+    EXPECT_EQ(h.network.framesUntilClosed(), 90);
+    h.network.closeInterstitial();
+    EXPECT_TRUE(h.network.showingInterstitial()) << "the close is an event of the next frame";
+    h.advance(1);
+    EXPECT_FALSE(h.network.showingInterstitial());
+    EXPECT_EQ(h.network.framesUntilClosed(), 0);
+    h.advance(3);
+    EXPECT_EQ(h.events,
+              (Events{"initialized@1", "loaded@4", "shown@5", "closed@16", "loaded@19"}));
+    h.network.closeInterstitial();  // nothing on screen: changes nothing
+    h.advance(200);
+    EXPECT_EQ(h.events.size(), 5u);
+}
+
+}  // namespace

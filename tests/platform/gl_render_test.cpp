@@ -24,8 +24,10 @@
 #include "platform/audio/sdl/sdl_mixer.h"
 #include "platform/core/scene.h"
 #include "platform/render/gl/gl_renderer.h"
+#include "platform/render/view_shake.h"
 #include "platform/time/frame_loop.h"
 #include "platform/window/sdl/window.h"
+#include "tests/platform/hidden_window.h"
 #include "platform/window/sdl/window_sound.h"
 #include "tests/platform/gl_demo_scene.h"
 
@@ -73,27 +75,10 @@ ck::Rect around(ck::Vec2 p, float half) {
 class GlRenderTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-            skipReason_ = "no DISPLAY (run under xvfb-run)";
-            return;
-        }
-        ck::WindowOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.hidden = true;
-        options.vsync = false;
-        options.maxFps = 0;
-        std::string error;
-        window_ = ck::Window::open(options, error);
-        if (!window_) {
-            skipReason_ = "no window: " + error;
-            return;
-        }
-        renderer_ = ck::GlRenderer::create({}, error);
-        if (!renderer_) {
-            skipReason_ = "no renderer: " + error;
-            window_.reset();
-        }
+        test_window::HiddenWindow w = test_window::openHiddenWindow(kWidth, kHeight);
+        window_ = std::move(w.window);
+        renderer_ = std::move(w.renderer);
+        skipReason_ = w.skipReason;
     }
     static void TearDownTestSuite() {
         renderer_.reset();
@@ -576,6 +561,29 @@ TEST(WindowSoundTest, OpensTheDeviceOrFallsBackToSilenceWithOneLogLine) {
         setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     else
         unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GlRenderTest, AViewShakeMovesThePictureButNotTheCameraOrTheScreenUi) {
+    ck::ViewShake& shake = scene.addSystem<ck::ViewShake>();
+    const ck::Vec3 eye = demo.camera->position();
+    const ck::Vec2 castleAt = project(demo.castle->position());
+    const ck::Rect text = onScreen(*demo.coins->object().parent());
+    Picture still = draw();
+    shake.start(0.3f, 0.6f);
+    Picture shaken = draw();
+    EXPECT_GT(still.differing(shaken), 2000) << "the 3D view moved";
+    EXPECT_EQ(demo.camera->position(), eye);
+    EXPECT_EQ(project(demo.castle->position()), castleAt);
+    // The coin label is screen UI: it stays where it was.
+    EXPECT_EQ(still.count(text, {1, 1, 1, 1}, 40), shaken.count(text, {1, 1, 1, 1}, 40));
+    ck::Clock later;
+    later.unscaledDeltaTime = 1;
+    shake.endFrame(later);
+    EXPECT_EQ(still.differing(draw()), 0) << "still again once the shake is over";
 }
 
 }  // namespace

@@ -87,3 +87,26 @@ TEST_F(SdlAudioTest, ASecondMixerCannotOpenTheSameDevice) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SdlAudioTest, TheMasterVolumeScalesEveryChannelAndKeepsTheTiming) {
+    auto& a = source("a");
+    a.setVolume(0.5f);
+    a.play();
+    mixer->setMasterVolume(0.5f);
+    EXPECT_EQ(mixer->channelVolume(a), 32);
+    auto& b = source("b");
+    b.play();  // started under the master volume
+    EXPECT_EQ(mixer->channelVolume(b), 64);
+    mixer->setMasterVolume(0);
+    EXPECT_EQ(mixer->channelVolume(a), 0);
+    EXPECT_TRUE(a.isPlaying());  // silent, not stopped
+    mixer->setMasterVolume(std::nanf(""));
+    EXPECT_EQ(mixer->masterVolume(), 0.0f);
+    mixer->setMasterVolume(7);
+    EXPECT_EQ(mixer->masterVolume(), 1.0f);
+    EXPECT_EQ(mixer->channelVolume(a), 64);
+}
+
+}  // namespace

@@ -4,10 +4,7 @@
 #include "platform/storage/key_value_store.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,10 +12,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/device/log.h"
+#include "tests/support/killed_writer.h"
 
 namespace ck {
 namespace {
@@ -251,6 +250,172 @@ TEST_F(StoreFileTest, AFileFromANewerVersionIsUsedNotMovedAside) {
     EXPECT_TRUE(asideFiles().empty());
 }
 
+TEST(StoreTest, SetAllStoresEveryEntryInOneCommit) {
+    QuietLog log;
+    auto store = KeyValueStore::openInMemory(log);
+    ASSERT_TRUE(store->set("Coin", "530"));
+    EXPECT_TRUE(store->setAll({{"UpdateInfo1", "{\"currentLevel\":4}"}, {"Coin", "10"}}));
+    EXPECT_EQ(store->get("Coin", ""), "10");
+    EXPECT_EQ(store->get("UpdateInfo1", ""), "{\"currentLevel\":4}");
+    EXPECT_TRUE(store->setAll({}));
+    EXPECT_EQ(store->writeError(), std::nullopt);
+}
+
+// Another connection holds the write lock, as another process writing the store would.
+class WriteLockHolder {
+public:
+    explicit WriteLockHolder(const fs::path& file) {
+        sqlite3_open(file.c_str(), &db_);
+        ok_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~WriteLockHolder() {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+    }
+    WriteLockHolder(const WriteLockHolder&) = delete;
+    WriteLockHolder& operator=(const WriteLockHolder&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    sqlite3* db_ = nullptr;
+    bool ok_ = false;
+};
+
+TEST_F(StoreFileTest, AWriteThatCannotCommitReturnsFalseAndTheFirstReasonSticks) {
+    QuietLog log;
+    auto store = KeyValueStore::openFile(file_, log);
+    ASSERT_TRUE(store->set("Coin", "10"));
+    ASSERT_TRUE(store->set("UpdateInfo0", "old"));
+    EXPECT_EQ(store->writeError(), std::nullopt);
+    {
+        WriteLockHolder other(file_);
+        ASSERT_TRUE(other.ok());
+        EXPECT_FALSE(store->set("Coin", "20"));
+        const auto first = store->writeError();
+        ASSERT_TRUE(first.has_value());
+        EXPECT_NE(first->find("\"Coin\""), std::string::npos) << *first;
+        EXPECT_EQ(first->find('\n'), std::string::npos);
+        EXPECT_FALSE(store->remove("Coin"));
+        EXPECT_FALSE(store->setAll({{"UpdateInfo0", "new"}, {"Coin", "0"}}));
+        EXPECT_EQ(store->writeError(), first);  // the first failure is the one kept
+    }
+    EXPECT_EQ(store->get("Coin", ""), "10");
+    EXPECT_EQ(store->get("UpdateInfo0", ""), "old");  // the failed transaction changed nothing
+    EXPECT_TRUE(log.contains(LogLevel::Error, "\"Coin\""));
+    EXPECT_TRUE(store->set("Coin", "30"));  // the lock is gone: writes work again...
+    EXPECT_TRUE(store->writeError().has_value());  // ...and the failure is still reported
+}
+
+// Runs SQL on the store file from outside, as damage or another program would.
+void runOnFile(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "") << " in " << sql;
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+struct DamageCase {
+    const char* name;
+    const char* damage;  // SQL run on the closed store file
+    KeyValueStore::StoredState state;
+    const char* reads;   // what find() gives, null for nothing
+    const char* warning; // a fragment of the one warning, null for none
+};
+
+TEST_F(StoreFileTest, ADamagedValueReadsAsItsPreviousVersionOrNotAtAll) {
+    const DamageCase cases[] = {
+        {"sound", "SELECT 1", KeyValueStore::StoredState::Current, "{\"Coin\":30}", nullptr},
+        {"flipped value", "UPDATE prefs SET value = '{\"Coin\":39}' WHERE key = 'GameData'",
+         KeyValueStore::StoredState::Previous, "{\"Coin\":20}", "fails its checksum"},
+        {"flipped key", "UPDATE prefs SET key = 'GameDaxa' WHERE key = 'GameData'",
+         KeyValueStore::StoredState::Previous, "{\"Coin\":20}", "is missing"},
+        {"row gone", "DELETE FROM prefs WHERE key = 'GameData'",
+         KeyValueStore::StoredState::Previous, "{\"Coin\":20}", "is missing"},
+        {"both flipped",
+         "UPDATE prefs SET value = 'x' WHERE key = 'GameData';"
+         "UPDATE prefs_previous SET value = 'y' WHERE key = 'GameData'",
+         KeyValueStore::StoredState::Damaged, nullptr, "no sound previous version"},
+        {"both gone",
+         "DELETE FROM prefs WHERE key = 'GameData'; DELETE FROM prefs_previous",
+         KeyValueStore::StoredState::Absent, nullptr, nullptr},
+    };
+    for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file_.string() + suffix, ec);
+        QuietLog log;
+        {
+            auto store = KeyValueStore::openFile(file_, log);
+            ASSERT_TRUE(store->set("GameData", "{\"Coin\":10}"));
+            ASSERT_TRUE(store->set("GameData", "{\"Coin\":20}"));
+            ASSERT_TRUE(store->set("GameData", "{\"Coin\":30}"));
+            ASSERT_TRUE(store->set("Other", "kept"));
+        }
+        runOnFile(file_, c.damage);
+        auto store = KeyValueStore::openFile(file_, log);
+        const KeyValueStore::Stored stored = store->read("GameData");
+        EXPECT_EQ(stored.state, c.state);
+        if (c.state == KeyValueStore::StoredState::Damaged) {
+            EXPECT_EQ(stored.text, "x");
+        }
+        EXPECT_EQ(store->find("GameData"), c.reads ? std::optional<std::string>(c.reads)
+                                                   : std::nullopt);
+        store->find("GameData");  // read again: still one warning
+        const auto lines = log.takeLines();
+        EXPECT_EQ(lines.size(), c.warning ? 1u : 0u);
+        if (c.warning && !lines.empty()) {
+            EXPECT_EQ(lines[0].level, LogLevel::Warning);
+            EXPECT_NE(lines[0].text.find("\"GameData\""), std::string::npos) << lines[0].text;
+            EXPECT_NE(lines[0].text.find(c.warning), std::string::npos) << lines[0].text;
+        }
+        // The listing shows what a read gives, never the bookkeeping of previous versions.
+        std::vector<std::pair<std::string, std::string>> expected{{"Other", "kept"}};
+        if (c.reads) expected.insert(expected.begin(), {"GameData", c.reads});
+        EXPECT_EQ(store->list(), expected);
+        // The next write stores a sound value again.
+        ASSERT_TRUE(store->set("GameData", "{\"Coin\":40}"));
+        EXPECT_EQ(store->read("GameData").state, KeyValueStore::StoredState::Current);
+        EXPECT_EQ(store->find("GameData"), "{\"Coin\":40}");
+    }
+}
+
+TEST_F(StoreFileTest, ADeletedSettingDoesNotComeBackAsItsPreviousVersion) {
+    QuietLog log;
+    auto store = KeyValueStore::openFile(file_, log);
+    ASSERT_TRUE(store->set("k", "1"));
+    ASSERT_TRUE(store->set("k", "2"));
+    ASSERT_TRUE(store->remove("k"));
+    EXPECT_EQ(store->read("k").state, KeyValueStore::StoredState::Absent);
+    EXPECT_TRUE(store->list().empty());
+    EXPECT_TRUE(log.takeLines().empty());
+}
+
+TEST_F(StoreFileTest, AStoreWithoutChecksumsIsReadAsItIsAndGainsThemAtTheNextWrite) {
+    runOnFile(file_,
+              "PRAGMA journal_mode=WAL; CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, "
+              "value TEXT NOT NULL) WITHOUT ROWID; PRAGMA user_version=1;"
+              "INSERT INTO prefs VALUES ('GameData', '{\"Coin\":77}'), ('UpdateInfo1', 'old')");
+    QuietLog log;
+    {
+        auto store = KeyValueStore::openFile(file_, log);
+        EXPECT_EQ(store->find("GameData"), "{\"Coin\":77}");
+        EXPECT_EQ(store->read("UpdateInfo1").state, KeyValueStore::StoredState::Current);
+        EXPECT_EQ(store->list().size(), 2u);
+        ASSERT_TRUE(store->set("GameData", "{\"Coin\":78}"));
+    }
+    EXPECT_TRUE(log.takeLines().empty());
+    // The new value has its checksum, and the old one became its previous version: damage to
+    // the new value now falls back to it.
+    runOnFile(file_, "UPDATE prefs SET value = '{\"Coin\":98}' WHERE key = 'GameData'");
+    auto store = KeyValueStore::openFile(file_, log);
+    EXPECT_EQ(store->find("GameData"), "{\"Coin\":77}");
+    EXPECT_EQ(store->find("UpdateInfo1"), "old");
+    EXPECT_TRUE(log.contains(LogLevel::Warning, "previous version"));
+}
+
 // A value that shows whether it was written whole: its number, then a run whose length and letter
 // both depend on the number.
 std::string streamValue(std::uint32_t n) {
@@ -258,44 +423,19 @@ std::string streamValue(std::uint32_t n) {
 }
 
 TEST_F(StoreFileTest, ACommittedValueSurvivesSigkill) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        // The writer: reports each value through the pipe only after set() has returned.
-        close(fds[0]);
+    // The writer reports each value only after set() has returned.
+    const test::KilledWriter w = test::runAndKill(500, [&](auto report) {
         QuietLog log;
         auto store = KeyValueStore::openFile(file_, log);
         if (!store->persistent()) _exit(3);
         for (std::uint32_t n = 1; n < 100'000'000; ++n) {
             if (!store->set("counter", streamValue(n))) _exit(4);
-            if (write(fds[1], &n, sizeof n) != sizeof n) _exit(5);
+            report(n);
         }
-        _exit(0);
-    }
-    close(fds[1]);
-
-    // Kill the writer somewhere in its stream, then collect everything it had reported.
-    std::uint32_t reported = 0;
-    auto readReport = [&](int timeoutMs) {
-        pollfd p{fds[0], POLLIN, 0};
-        if (poll(&p, 1, timeoutMs) <= 0) return false;  // a hang guard, not a timing check
-        std::uint32_t n;
-        if (read(fds[0], &n, sizeof n) != sizeof n) return false;
-        reported = n;
-        return true;
-    };
-    while (reported < 500 && readReport(60'000)) {
-    }
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    while (readReport(0)) {
-    }
-    close(fds[0]);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-        << "the writer ended by itself, status " << status << ", after " << reported;
+    });
+    const std::uint32_t reported = w.reported;
+    ASSERT_TRUE(w.killed) << "the writer ended by itself, status " << w.status << ", after "
+                          << reported;
     ASSERT_GE(reported, 500u);
 
     QuietLog log;

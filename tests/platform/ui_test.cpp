@@ -145,16 +145,25 @@ TEST(CanvasTest, ScaleFollowsTheMatchRule) {
     struct Case {
         ck::Vec2 screen;
         float match, scale;
+        float minScale = 0;
     };
+    constexpr float kFloor = 400.0f / 1920;
     for (Case c : {Case{{1080, 1920}, 0.5f, 1},
                    {{540, 960}, 0.5f, 0.5f},
                    {{1920, 1080}, 0.5f, 1},
                    {{1280, 720}, 0, 1280.0f / 1080},
                    {{1280, 720}, 1, 720.0f / 1920},
                    {{0, 720}, 0.5f, 1},
-                   {{kNaN, 720}, 0.5f, 1}}) {
+                   {{kNaN, 720}, 0.5f, 1},
+                   // A floor holds only below it; a bad floor is none.
+                   {{711, 400}, 1, kFloor, kFloor},
+                   {{1280, 720}, 1, 720.0f / 1920, kFloor},
+                   {{320, 240}, 1, kFloor, kFloor},
+                   {{320, 240}, 1, 240.0f / 1920, kNaN},
+                   {{320, 240}, 1, 240.0f / 1920, -1}}) {
         ck::Canvas canvas;
         canvas.matchWidthOrHeight = c.match;
+        canvas.minScale = c.minScale;
         EXPECT_NEAR(canvas.scale(c.screen), c.scale, 1e-4f)
             << c.screen.x << "x" << c.screen.y << " m " << c.match;
     }
@@ -166,6 +175,11 @@ TEST(CanvasTest, ConvertsBetweenScreenPixelsAndCanvasUnits) {
     EXPECT_EQ(canvas.toCanvas({270, 480}, screen), (ck::Vec2{540, 960}));
     EXPECT_EQ(canvas.toScreen({540, 960}, screen), (ck::Vec2{270, 480}));
     expectRect(canvas.canvasRect({1920, 1080}), 0, 0, 1920, 1080);
+    // Held at its floor, a small window shows less than the reference layout: its edges are cut.
+    canvas.matchWidthOrHeight = 1;
+    canvas.minScale = 0.25f;
+    expectRect(canvas.canvasRect({320, 240}), 0, 0, 1280, 960);
+    EXPECT_EQ(canvas.toCanvas({160, 120}, {320, 240}), (ck::Vec2{640, 480}));
 }
 
 TEST(UiRectTest, LaysOutInsideTheParent) {
@@ -351,6 +365,29 @@ TEST_F(UiFixture, TapButtonPressesOnlyShownInteractableButtonsAndSaysWhy) {
     }
     EXPECT_EQ(play.pressCount(), 1u);
     EXPECT_EQ(locked.pressCount(), 0u);
+}
+
+// Someone that only listens to taps, as the game's sounds do.
+struct TapListener {
+    std::vector<std::string> heard;
+    void onTap(ck::Button& b) { heard.push_back(b.object().name() + ":" + std::to_string(b.pressCount())); }
+};
+
+TEST_F(UiFixture, EveryTapIsAnnouncedJustBeforeItsPressButCodePressesAreNot) {
+    ck::Button& b = button("B", canvas, ck::UiRect({0.5f, 0.5f}, {0, 0}, {200, 200}));
+    TapListener listener;
+    ui.onTap.subscribe(listener, &TapListener::onTap);
+    ck::Vec2 on{540, 960}, off{50, 50};
+    EXPECT_TRUE(ui.pointerDown(on));
+    EXPECT_TRUE(ui.pointerUp(on));
+    EXPECT_TRUE(ui.pointerDown(on));
+    EXPECT_TRUE(ui.pointerUp(off));  // cancelled: no tap
+    EXPECT_TRUE(ui.tap(on));
+    EXPECT_EQ(ui.tapButton("B"), "");
+    EXPECT_EQ(ui.tapButton("Missing"), "no button named Missing");
+    b.press();
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{"B:0", "B:1", "B:2"}));
+    EXPECT_EQ(b.pressCount(), 4u);
 }
 
 // --- animation controller ---

@@ -106,10 +106,10 @@ struct SdlMixer::Impl {
         return first;
     }
 
-    void start(const AudioSource& s, int channel) {
+    void start(const AudioSource& s, int channel, float masterVolume) {
         Mix_Chunk* chunk = chunkFor(s.clip());
         if (!chunk) return;
-        Mix_Volume(channel, toMixVolume(s.volume()));
+        Mix_Volume(channel, toMixVolume(s.volume() * masterVolume));
         if (Mix_PlayChannel(channel, chunk, s.loop() ? -1 : 0) < 0) return;
         channels[static_cast<std::size_t>(channel)] = {&s, s.clip().get(), s.loop()};
     }
@@ -173,7 +173,7 @@ void SdlMixer::outputStart(AudioSource& source) {
     if (ch < 0) return;  // every channel busy: the sound is dropped, its timing goes on
     // The device may have finished a channel on its own; whoever held it has no sound left.
     impl_->channels[static_cast<std::size_t>(ch)] = {};
-    impl_->start(source, ch);
+    impl_->start(source, ch, masterVolume());
 }
 
 void SdlMixer::outputPause(AudioSource& source) {
@@ -192,7 +192,7 @@ void SdlMixer::outputStop(AudioSource& source) {
 
 void SdlMixer::outputVolume(AudioSource& source) {
     int ch = impl_->channelOf(source);
-    if (ch >= 0) Mix_Volume(ch, toMixVolume(source.volume()));
+    if (ch >= 0) Mix_Volume(ch, toMixVolume(source.volume() * masterVolume()));
 }
 
 void SdlMixer::outputFrame() {
@@ -202,7 +202,7 @@ void SdlMixer::outputFrame() {
         if (!s->audible() || !s->isPlaying() || !s->loop()) continue;
         int ch = impl_->channelOf(*s);
         if (ch >= 0 && !impl_->channels[static_cast<std::size_t>(ch)].looping && !Mix_Playing(ch))
-            impl_->start(*s, ch);
+            impl_->start(*s, ch, masterVolume());
     }
     // Chunks of clips that only this cache still holds, on no channel, are freed.
     for (auto it = impl_->chunks.begin(); it != impl_->chunks.end();) {

@@ -82,6 +82,9 @@ struct CanvasXform {
     Vec3 origin{};
     Vec3 ax{1, 0, 0};
     Vec3 ay{0, 1, 0};
+    // Screen pixels per canvas unit when the canvas lies flat on the screen (ax, ay along the
+    // pixel axes from a pixel-aligned origin); 0 in the 3D scene, where a unit has no fixed size.
+    float pixelsPerUnit = 0;
     Vec3 at(float x, float y) const { return origin + ax * x + ay * y; }
 };
 
@@ -203,7 +206,11 @@ public:
     bool loaded() const { return texture_ != 0; }
     unsigned texture() const { return texture_; }
 
-    // Lays `label` out inside `rect` (canvas units) and appends its glyph quads.
+    // Lays `label` out inside `rect` (canvas units) and appends its glyph quads. On a flat
+    // canvas (xf.pixelsPerUnit > 0) small text is drawn crisp: never smaller than kMinTextPx
+    // pixels high (it may then run past its rectangle), from glyphs baked at its pixel size,
+    // placed on whole pixels and darkened so no stroke is narrower than a pixel.
+    static constexpr float kMinTextPx = 12;
     void emit(QuadBuffer& out, const TextLabel& label, const Rect& rect, const CanvasXform& xf,
               float alphaScale);
     // Width in canvas units of text[begin, end) at glyph height `size`.

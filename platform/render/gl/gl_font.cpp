@@ -1,21 +1,29 @@
-// FontAtlas: a TrueType font baked once into a one-channel atlas with stb_truetype, and text laid
-// out from it into glyph quads.
+// FontAtlas: a TrueType font baked with stb_truetype into one-channel atlases, and text laid out
+// from it into glyph quads.
 //
-// Glyphs are baked at 64 pixels and scaled to each label's size; the atlas has mipmaps, so small
-// labels stay smooth. Latin-1 plus the common punctuation block (dashes, quotes, ellipsis, bullet)
-// and the euro sign are baked; any other character is drawn as '?'. Layout: lines break at '\n'
-// and, when the label wraps, greedily at spaces (a word longer than the line is cut); the block
-// is placed by the label's alignment. Everything works in canvas units, so one layout serves the
-// screen and world canvases alike.
+// Glyphs are baked at 64 pixels and scaled to each label's size; the atlas has mipmaps, so large
+// and 3D labels stay smooth. Small text on the screen is another matter: a 64-pixel glyph scaled
+// to a few pixels smears each stem over two pixels at half strength, and thin letters vanish ("re
+// ease" for "release"). So text that ends up at most kCrispMaxPx high on the screen is drawn from
+// glyphs baked at exactly its pixel size, placed on whole pixels, with the coverage of the
+// smallest sizes raised (darkened stems) so every stroke inks at least one full pixel; and no
+// screen text is drawn below FontAtlas::kMinTextPx, however small the layout gets. Latin-1 plus
+// the common punctuation block (dashes, quotes, ellipsis, bullet) and the euro sign are baked; any
+// other character is drawn as '?'. Layout: lines break at '\n' and, when the label wraps,
+// greedily at spaces (a word longer than the line is cut); the block is placed by the label's
+// alignment. Everything works in canvas units, so one layout serves the screen and world canvases
+// alike; the glyph advances of every bake are in proportion, so the layout reads the 64-pixel one.
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
 #include "platform/render/gl/gl_api.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -27,6 +35,11 @@ namespace {
 
 constexpr float kBakePx = 64;
 constexpr int kAtlasW = 2048, kAtlasH = 1024;
+// At or below this many pixels high on the screen, text is drawn from glyphs of its own size.
+constexpr int kCrispMaxPx = 32;
+// Coverage gain of the smallest crisp bakes, easing to none at kUndarkenedPx.
+constexpr float kStemDarkening = 2;
+constexpr float kUndarkenedPx = 24;
 
 struct RangeSpec {
     int first, count;
@@ -49,15 +62,11 @@ std::uint32_t decode(const std::string& text, std::size_t& i) {
     return cp;
 }
 
-}  // namespace
-
-struct FontAtlas::Impl {
-    std::vector<unsigned char> data;
-    stbtt_fontinfo info{};
-    float bakeScale = 1;                         // font units -> bake pixels
-    float ascent = 0, descent = 0, lineGap = 0;  // bake pixels
+// One bake of the font's glyphs at one pixel height, in its own texture.
+struct GlyphSet {
+    unsigned texture = 0;
+    int width = 0, height = 0;
     std::vector<stbtt_packedchar> chars[kRangeCount];
-    std::vector<std::pair<std::size_t, std::size_t>> lines;  // reused by every layout
 
     const stbtt_packedchar* find(std::uint32_t cp) const {
         for (int r = 0; r < kRangeCount; ++r) {
@@ -67,11 +76,85 @@ struct FontAtlas::Impl {
         }
         return &chars[0]['?' - 32];
     }
+};
+
+// Packs the font's glyphs at `px` pixels high into a width x height atlas and uploads it (with
+// mipmaps when asked), every coverage value multiplied by `gain`. False when the atlas cannot
+// be started or the glyphs do not all fit (what fitted is still baked).
+bool bake(const unsigned char* font, float px, int width, int height, float gain, bool mipmaps,
+          GlyphSet& out) {
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) *
+                                      static_cast<std::size_t>(height));
+    stbtt_pack_context pc;
+    if (!stbtt_PackBegin(&pc, pixels.data(), width, height, 0, 2, nullptr)) return false;
+    stbtt_pack_range ranges[kRangeCount];
+    for (int r = 0; r < kRangeCount; ++r) {
+        out.chars[r].assign(static_cast<std::size_t>(kRanges[r].count), stbtt_packedchar{});
+        ranges[r] = {};
+        ranges[r].font_size = px;
+        ranges[r].first_unicode_codepoint_in_range = kRanges[r].first;
+        ranges[r].num_chars = kRanges[r].count;
+        ranges[r].chardata_for_range = out.chars[r].data();
+    }
+    const bool fitted = stbtt_PackFontRanges(&pc, font, 0, ranges, kRangeCount) != 0;
+    stbtt_PackEnd(&pc);
+    if (gain > 1)
+        for (unsigned char& v : pixels)
+            v = static_cast<unsigned char>(
+                std::min(255.0f, std::round(static_cast<float>(v) * gain)));
+
+    out.width = width;
+    out.height = height;
+    glGenTextures(1, &out.texture);
+    glBindTexture(GL_TEXTURE_2D, out.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 pixels.data());
+    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return fitted;
+}
+
+}  // namespace
+
+struct FontAtlas::Impl {
+    std::vector<unsigned char> data;
+    stbtt_fontinfo info{};
+    float bakeScale = 1;                         // font units -> bake pixels
+    float ascent = 0, descent = 0, lineGap = 0;  // bake pixels
+    GlyphSet main;
+    // Crisp bakes by pixel height, made the first time a size is drawn. A failed bake is kept
+    // with texture 0, so it is not retried every frame and that size falls back to `main`.
+    std::map<int, GlyphSet> crisp;
+    std::vector<std::pair<std::size_t, std::size_t>> lines;  // reused by every layout
+
+    const stbtt_packedchar* find(std::uint32_t cp) const { return main.find(cp); }
     float kern(std::uint32_t a, std::uint32_t b) const {
         if (!a) return 0;
         return static_cast<float>(
                    stbtt_GetCodepointKernAdvance(&info, static_cast<int>(a), static_cast<int>(b))) *
                bakeScale;
+    }
+    const GlyphSet* crispSet(int px) {
+        auto [it, made] = crisp.try_emplace(px);
+        if (made) {
+            const float darken = std::clamp(
+                (kUndarkenedPx - static_cast<float>(px)) / (kUndarkenedPx - FontAtlas::kMinTextPx),
+                0.0f, 1.0f);
+            const float gain = 1 + (kStemDarkening - 1) * darken;
+            // A quarter of the main atlas holds every glyph at up to kCrispMaxPx.
+            if (!bake(data.data(), static_cast<float>(px), kAtlasW / 4, kAtlasH / 4, gain, false,
+                      it->second) &&
+                it->second.texture) {
+                glDeleteTextures(1, &it->second.texture);
+                it->second.texture = 0;
+            }
+        }
+        return it->second.texture ? &it->second : nullptr;
     }
 };
 
@@ -79,6 +162,8 @@ FontAtlas::FontAtlas() : impl_(std::make_unique<Impl>()) {}
 
 FontAtlas::~FontAtlas() {
     if (texture_) glDeleteTextures(1, &texture_);
+    for (auto& [px, set] : impl_->crisp)
+        if (set.texture) glDeleteTextures(1, &set.texture);
 }
 
 bool FontAtlas::load(const std::string& path, std::string& error) {
@@ -89,8 +174,8 @@ bool FontAtlas::load(const std::string& path, std::string& error) {
     }
     impl_->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     const unsigned char* d = impl_->data.data();
-    int offset = stbtt_GetFontOffsetForIndex(d, 0);
-    if (impl_->data.empty() || offset < 0 || !stbtt_InitFont(&impl_->info, d, offset)) {
+    int offset = impl_->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(d, 0);
+    if (offset < 0 || !stbtt_InitFont(&impl_->info, d, offset)) {
         error = "not a TrueType font: " + path;
         return false;
     }
@@ -101,35 +186,13 @@ bool FontAtlas::load(const std::string& path, std::string& error) {
     impl_->descent = static_cast<float>(desc) * impl_->bakeScale;
     impl_->lineGap = static_cast<float>(gap) * impl_->bakeScale;
 
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(kAtlasW) * kAtlasH);
-    stbtt_pack_context pc;
-    if (!stbtt_PackBegin(&pc, pixels.data(), kAtlasW, kAtlasH, 0, 2, nullptr)) {
+    // A glyph that does not fit is left empty; the rest of the atlas is still good.
+    bake(d, kBakePx, kAtlasW, kAtlasH, 1, true, impl_->main);
+    if (!impl_->main.texture) {
         error = "cannot start the font atlas";
         return false;
     }
-    stbtt_pack_range ranges[kRangeCount];
-    for (int r = 0; r < kRangeCount; ++r) {
-        impl_->chars[r].assign(static_cast<std::size_t>(kRanges[r].count), stbtt_packedchar{});
-        ranges[r] = {};
-        ranges[r].font_size = kBakePx;
-        ranges[r].first_unicode_codepoint_in_range = kRanges[r].first;
-        ranges[r].num_chars = kRanges[r].count;
-        ranges[r].chardata_for_range = impl_->chars[r].data();
-    }
-    // A glyph that does not fit is left empty; the rest of the atlas is still good.
-    stbtt_PackFontRanges(&pc, d, 0, ranges, kRangeCount);
-    stbtt_PackEnd(&pc);
-
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasW, kAtlasH, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 pixels.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    texture_ = impl_->main.texture;
     return true;
 }
 
@@ -148,8 +211,21 @@ float FontAtlas::measure(const std::string& text, std::size_t begin, std::size_t
 void FontAtlas::emit(QuadBuffer& out, const TextLabel& label, const Rect& rect,
                      const CanvasXform& xf, float alphaScale) {
     if (!texture_ || label.text.empty()) return;
-    const float size = label.fontSize;
+    float size = label.fontSize;
     if (!(std::isfinite(size) && size > 0.01f)) return;
+    // On the screen: the size floor, and a crisp bake for small text (see the top of the file).
+    const float ppu = xf.pixelsPerUnit;
+    const GlyphSet* crisp = nullptr;
+    if (std::isfinite(ppu) && ppu > 0) {
+        const float px = std::max(size * ppu, kMinTextPx);
+        if (px <= static_cast<float>(kCrispMaxPx)) {
+            const int whole = static_cast<int>(std::lround(px));
+            crisp = impl_->crispSet(whole);
+            size = static_cast<float>(whole) / ppu;
+        } else {
+            size = px / ppu;
+        }
+    }
     const float k = size / kBakePx;
     const std::string& text = label.text;
     auto& lines = impl_->lines;
@@ -212,6 +288,14 @@ void FontAtlas::emit(QuadBuffer& out, const TextLabel& label, const Rect& rect,
     const int column = static_cast<int>(label.alignment) % 3;  // 0 left, 1 centre, 2 right
     const Color c{label.color.r, label.color.g, label.color.b, label.color.a * alphaScale};
     const float invW = 1.0f / kAtlasW, invH = 1.0f / kAtlasH;
+    auto glyph = [&](unsigned tex, float x0, float y0, float x1, float y1, float u0, float v0,
+                     float u1, float v1) {
+        Vec3 p00 = xf.at(x0, y0), p10 = xf.at(x1, y0), p11 = xf.at(x1, y1), p01 = xf.at(x0, y1);
+        out.quad(tex, true, Blend::Alpha, {p00.x, p00.y, p00.z, u0, v0, c.r, c.g, c.b, c.a},
+                 {p10.x, p10.y, p10.z, u1, v0, c.r, c.g, c.b, c.a},
+                 {p11.x, p11.y, p11.z, u1, v1, c.r, c.g, c.b, c.a},
+                 {p01.x, p01.y, p01.z, u0, v1, c.r, c.g, c.b, c.a});
+    };
 
     for (std::size_t l = 0; l < lines.size(); ++l) {
         auto [b, e] = lines[l];
@@ -226,17 +310,22 @@ void FontAtlas::emit(QuadBuffer& out, const TextLabel& label, const Rect& rect,
             const stbtt_packedchar& g = *impl_->find(cp);
             x += impl_->kern(prev, cp) * k;
             prev = cp;
-            if (g.x1 > g.x0 && cp != ' ') {
-                float x0 = x + g.xoff * k, x1 = x + g.xoff2 * k;
-                float y0 = baseline + g.yoff * k, y1 = baseline + g.yoff2 * k;
-                float u0 = g.x0 * invW, u1 = g.x1 * invW, v0 = g.y0 * invH, v1 = g.y1 * invH;
-                Vec3 p00 = xf.at(x0, y0), p10 = xf.at(x1, y0), p11 = xf.at(x1, y1),
-                     p01 = xf.at(x0, y1);
-                out.quad(texture_, true, Blend::Alpha,
-                         {p00.x, p00.y, p00.z, u0, v0, c.r, c.g, c.b, c.a},
-                         {p10.x, p10.y, p10.z, u1, v0, c.r, c.g, c.b, c.a},
-                         {p11.x, p11.y, p11.z, u1, v1, c.r, c.g, c.b, c.a},
-                         {p01.x, p01.y, p01.z, u0, v1, c.r, c.g, c.b, c.a});
+            if (cp != ' ' && crisp) {
+                // The glyph's own bake, one texel to a pixel, from a whole pixel.
+                const stbtt_packedchar& cg = *crisp->find(cp);
+                if (cg.x1 > cg.x0) {
+                    float x0 = (std::round(x * ppu) + cg.xoff) / ppu;
+                    float y0 = (std::round(baseline * ppu) + cg.yoff) / ppu;
+                    float x1 = x0 + static_cast<float>(cg.x1 - cg.x0) / ppu;
+                    float y1 = y0 + static_cast<float>(cg.y1 - cg.y0) / ppu;
+                    const float iw = 1.0f / static_cast<float>(crisp->width),
+                                ih = 1.0f / static_cast<float>(crisp->height);
+                    glyph(crisp->texture, x0, y0, x1, y1, cg.x0 * iw, cg.y0 * ih, cg.x1 * iw,
+                          cg.y1 * ih);
+                }
+            } else if (cp != ' ' && g.x1 > g.x0) {
+                glyph(texture_, x + g.xoff * k, baseline + g.yoff * k, x + g.xoff2 * k,
+                      baseline + g.yoff2 * k, g.x0 * invW, g.y0 * invH, g.x1 * invW, g.y1 * invH);
             }
             x += g.xadvance * k;
         }

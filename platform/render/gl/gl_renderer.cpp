@@ -17,6 +17,7 @@
 #include "platform/input/camera.h"
 #include "platform/render/gl/gl_backend.h"
 #include "platform/render/paint.h"
+#include "platform/render/view_shake.h"
 #include "platform/ui/canvas.h"
 
 namespace ck {
@@ -272,6 +273,9 @@ struct GlRenderer::Impl {
                         a * std::sin(shake->phase * 89.0f + 1.3f), 0};
             view = gl::multiply(gl::translation(offset), view);
         }
+        // The game's own shakes (a castle hit) move only the picture, never the camera.
+        if (const ViewShake* kick = sceneInUse->system<ViewShake>(); kick && kick->active())
+            view = gl::multiply(gl::translation(kick->offset()), view);
         gl::Mat4 viewProj = gl::multiply(proj, view);
         gl::WorldView wv;
         wv.eye = eye;
@@ -349,6 +353,7 @@ struct GlRenderer::Impl {
             gl::CanvasXform xf;
             xf.ax = {s, 0, 0};
             xf.ay = {0, s, 0};
+            xf.pixelsPerUnit = s;
             gl::emitCanvas(screenUi, ui, c->object(), c->canvasRect(size), xf);
         }
         stats.screenCanvases = static_cast<int>(cs.size());

@@ -6,6 +6,10 @@
 // the same origin) do not see each other's entries. When the page may not use localStorage (a
 // privacy setting, a sandboxed frame) the store says so once in the log and keeps the settings
 // in memory for this visit. An in-memory store never touches the page's storage.
+// setAll() writes its entries in one call into the page, which the browser runs to the end before
+// anything else (closing the tab included); when one of them cannot be stored (the quota is full)
+// the ones before it are put back as they were. Values carry no checksum here: localStorage is
+// not a file whose bytes can be damaged, so read() gives Current or Absent.
 #include "platform/storage/key_value_store.h"
 
 #include <emscripten/emscripten.h>
@@ -44,11 +48,25 @@ EM_JS(char*, ck_storage_get, (const char* key), {
     return out;
 });
 
-EM_JS(int, ck_storage_set, (const char* key, const char* value), {
+// Sets every member of a JSON object of key -> value; all or none.
+EM_JS(int, ck_storage_set_all, (const char* entriesJson), {
+    const entries = JSON.parse(UTF8ToString(entriesJson));
+    const keys = Object.keys(entries);
+    const before = [];
     try {
-        window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
+        for (let i = 0; i < keys.length; ++i) {
+            before.push(window.localStorage.getItem(keys[i]));
+            window.localStorage.setItem(keys[i], entries[keys[i]]);
+        }
         return 1;
     } catch (e) {
+        for (let i = before.length - 1; i >= 0; --i) {
+            try {
+                if (before[i] === null) window.localStorage.removeItem(keys[i]);
+                else window.localStorage.setItem(keys[i], before[i]);
+            } catch (e2) {
+            }
+        }
         return 0;
     }
 });
@@ -100,11 +118,19 @@ struct KeyValueStore::Impl {
     std::string prefix;
     std::map<std::string, std::string, std::less<>> memory;
     std::uint64_t writes = 0;
+    std::optional<std::string> writeError;
+    std::uint64_t failedWrites = 0;
 
     bool inBrowser() const { return !file.empty(); }
     std::string keyOf(std::string_view key) const { return prefix + std::string(key); }
     void error(const std::string& what) const {
         if (log) log->error(what);
+    }
+    // A write that did not happen: logged, and the first one is kept for writeError().
+    void writeFailed(const std::string& what) {
+        error(what);
+        ++failedWrites;
+        if (!writeError) writeError = what;
     }
 };
 
@@ -148,31 +174,55 @@ std::optional<std::string> KeyValueStore::find(std::string_view key) const {
     return takeString(raw);
 }
 
+KeyValueStore::Stored KeyValueStore::read(std::string_view key) const {
+    Stored out;
+    if (std::optional<std::string> value = find(key)) {
+        out.state = StoredState::Current;
+        out.text = std::move(*value);
+    }
+    return out;
+}
+
 bool KeyValueStore::set(std::string_view key, std::string_view value) {
+    return setAll({{std::string(key), std::string(value)}});
+}
+
+bool KeyValueStore::setAll(const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::string what = entries.size() == 1 ? "could not store the setting" : "could not store the settings";
+    for (const auto& [key, value] : entries) what += " \"" + key + "\"";
     if (impl_->inBrowser()) {
-        // localStorage holds strings; an embedded NUL would cut the value short.
-        if (value.find('\0') != std::string_view::npos ||
-            !ck_storage_set(impl_->keyOf(key).c_str(), std::string(value).c_str())) {
-            impl_->error("could not store the setting \"" + std::string(key) + "\"");
+        nlohmann::json object = nlohmann::json::object();
+        bool storable = true;
+        for (const auto& [key, value] : entries) {
+            // localStorage holds strings; an embedded NUL would cut the value short.
+            storable = storable && value.find('\0') == std::string::npos;
+            object[impl_->keyOf(key)] = value;
+        }
+        const std::string text =
+            object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        if (!storable || !ck_storage_set_all(text.c_str())) {
+            impl_->writeFailed(what + ": the browser refused it");
             return false;
         }
     } else {
-        impl_->memory.insert_or_assign(std::string(key), std::string(value));
+        for (const auto& [key, value] : entries) impl_->memory.insert_or_assign(key, value);
     }
     ++impl_->writes;
     return true;
 }
 
-void KeyValueStore::remove(std::string_view key) {
+bool KeyValueStore::remove(std::string_view key) {
     if (impl_->inBrowser()) {
         if (!ck_storage_remove(impl_->keyOf(key).c_str())) {
-            impl_->error("could not delete the setting \"" + std::string(key) + "\"");
-            return;
+            impl_->writeFailed("could not delete the setting \"" + std::string(key) +
+                               "\": the browser refused it");
+            return false;
         }
     } else if (auto it = impl_->memory.find(key); it != impl_->memory.end()) {
         impl_->memory.erase(it);
     }
     ++impl_->writes;
+    return true;
 }
 
 std::vector<std::pair<std::string, std::string>> KeyValueStore::list() const {
@@ -198,6 +248,14 @@ std::vector<std::pair<std::string, std::string>> KeyValueStore::list() const {
 
 std::uint64_t KeyValueStore::writeCount() const {
     return impl_->writes;
+}
+
+std::uint64_t KeyValueStore::failedWriteCount() const {
+    return impl_->failedWrites;
+}
+
+std::optional<std::string> KeyValueStore::writeError() const {
+    return impl_->writeError;
 }
 
 bool KeyValueStore::persistent() const {

@@ -54,13 +54,13 @@ struct WebWindow::Events {
 
     static EM_BOOL visibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) {
         auto& w = *static_cast<WebWindow*>(data);
-        w.setActive(!e->hidden, w.focused_);
+        w.setSeen(!e->hidden, w.focused_);
         return EM_FALSE;
     }
 
     static EM_BOOL focus(int type, const EmscriptenFocusEvent*, void* data) {
         auto& w = *static_cast<WebWindow*>(data);
-        w.setActive(w.visible_, type == EMSCRIPTEN_EVENT_FOCUS);
+        w.setSeen(w.visible_, type == EMSCRIPTEN_EVENT_FOCUS);
         return EM_FALSE;
     }
 };
@@ -159,7 +159,7 @@ float WebWindow::frameSeconds() {
     return std::isfinite(dt) ? std::clamp(dt, 0.0f, 1.0f) : 1.0f / 60.0f;
 }
 
-void WebWindow::setActive(bool visible, bool focused) {
+void WebWindow::setSeen(bool visible, bool focused) {
     const bool was = active();
     visible_ = visible;
     focused_ = focused;

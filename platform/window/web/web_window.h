@@ -51,7 +51,7 @@ public:
 
 private:
     WebWindow() = default;
-    void setActive(bool visible, bool focused);
+    void setSeen(bool visible, bool focused);
     void down(Vec2 px);
     void move(Vec2 px);
     void up(Vec2 px);

@@ -1,0 +1,33 @@
+// Cue time, placement and colours.
+#include "game/feel/cue_support.h"
+
+#include <cmath>
+
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+#include "platform/input/camera.h"
+#include "platform/input/screen.h"
+#include "platform/ui/canvas.h"
+
+float cueSeconds(const ck::Scene& scene) {
+    const float dt = scene.clock().unscaledDeltaTime;
+    return std::isfinite(dt) && dt > 0 && dt < 1 ? dt : 0.0f;
+}
+
+std::optional<ck::Vec2> cuePoint(ck::Scene& scene, const ck::Canvas& canvas, ck::Vec3 world) {
+    const ck::Camera* camera = ck::Camera::main(scene);
+    const ck::Screen* screen = scene.system<ck::Screen>();
+    if (!camera || !screen) return std::nullopt;
+    std::optional<ck::Vec2> px = camera->worldToScreen(world, screen->size());
+    if (!px) return std::nullopt;
+    return canvas.toCanvas(*px, screen->size());
+}
+
+bool shownNow(const ck::Object* object) {
+    return object && object->activeInHierarchy();
+}
+
+ck::Color cueColour(bool blue) {
+    // Lighter than the pure ammunition colours, so a cue reads against enemies of its own hue.
+    return blue ? ck::Color{0.35f, 0.55f, 1, 1} : ck::Color{1, 0.3f, 0.25f, 1};
+}

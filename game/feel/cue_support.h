@@ -1,0 +1,53 @@
+// What the game's cues share: their time, where a world point shows on the cue layer, their
+// colours and their subscriptions. Cues run on real time, so they finish (and vanish) even while
+// the game is paused.
+#pragma once
+
+#include <optional>
+
+#include "platform/core/math.h"
+#include "platform/core/notification.h"
+
+namespace ck {
+class Canvas;
+class Object;
+class Scene;
+}  // namespace ck
+
+// This frame's real seconds, 0 when not usable.
+float cueSeconds(const ck::Scene& scene);
+
+// The canvas point (canvas units, top left origin) where `world` shows through the main camera,
+// or nullopt when it is behind the camera or there is no camera or screen.
+std::optional<ck::Vec2> cuePoint(ck::Scene& scene, const ck::Canvas& canvas, ck::Vec3 world);
+
+// The object is there and shown (cues of the field show only while the play screen is).
+bool shownNow(const ck::Object* object);
+
+// The colour a bulletType is drawn in on the cue layer.
+ck::Color cueColour(bool blue);
+
+// Subscribes `target`'s handler to `event` (on) or takes it off (off). A null event does nothing.
+template <class C, class... Args>
+void setSubscription(bool on, ck::Notification<Args...>* event, C& target,
+                     void (C::*handler)(Args...)) {
+    if (!event) return;
+    if (on)
+        event->subscribe(target, handler);
+    else
+        event->unsubscribe(target, handler);
+}
+
+// The same, once: `subscribed` remembers which, so activation and deactivation can call it freely.
+template <class C, class... Args>
+void keepSubscribed(bool on, bool& subscribed, ck::Notification<Args...>* event, C& target,
+                    void (C::*handler)(Args...)) {
+    if (!event || on == subscribed) return;
+    setSubscription(on, event, target, handler);
+    subscribed = on;
+}
+
+// 0..1 along a cue's life; above 1 once it is over.
+inline float lifeFraction(float age, float length) {
+    return length > 0 ? age / length : 2.0f;
+}

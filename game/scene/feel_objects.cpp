@@ -1,0 +1,307 @@
+// The feel's objects: the settings screen, the cue layer, the boss marker, the feel sounds and
+// the interstitial card, with the pictures and sounds they are made of.
+#include "game/scene/feel_objects.h"
+
+#include <string>
+
+#include "game/feel/boss_cues.h"
+#include "game/feel/castle_cues.h"
+#include "game/feel/feel_sounds.h"
+#include "game/feel/hit_cues.h"
+#include "game/feel/interstitial_card.h"
+#include "game/feel/rage_cues.h"
+#include "game/feel/settings_panel.h"
+#include "game/flow/massage_center.h"
+#include "game/scene/flow_canvas.h"
+#include "game/scene/flow_objects.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/synth.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+#include "platform/render/paint.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text_label.h"
+#include "platform/ui/ui_rect.h"
+
+namespace {
+
+constexpr ck::Vec2 kTop{0.5f, 0};
+constexpr ck::Vec2 kCentre{0.5f, 0.5f};
+constexpr ck::Vec2 kBottom{0.5f, 1};
+// Enough cue pictures for a busy moment: a fast gun lands about ten hits a second.
+constexpr int kHitSlots = 24;
+constexpr int kSoundChannels = 6;
+
+ck::Object& uiObject(ck::Scene& scene, const std::string& name, ck::Object& parent,
+                     const ck::UiRect& rect) {
+    ck::Object& o = scene.createObject(name, &parent);
+    o.add<ck::UiRect>(rect);
+    return o;
+}
+
+ck::Image& cueImage(ck::Scene& scene, const std::string& name, ck::Object& parent,
+                    const ck::UiRect& rect, const ck::Sprite& sprite) {
+    ck::Image& image = uiObject(scene, name, parent, rect).add<ck::Image>(sprite);
+    image.raycastTarget = false;
+    image.setEnabled(false);
+    return image;
+}
+
+// A glow along the edges fading toward the middle; sliced, it keeps its width on any window.
+constexpr int kGlowBorder = 56;
+ck::Sprite edgeGlow(const std::string& name, ck::Color c) {
+    constexpr int kSide = 128, kDepth = 48;
+    ck::paint::Painter p(kSide, kSide);
+    for (int i = 0; i < kDepth; ++i) {
+        const float f = 1.0f - static_cast<float>(i) / kDepth;
+        const ck::Color k{c.r, c.g, c.b, c.a * f * f};
+        const auto fi = static_cast<float>(i), inner = static_cast<float>(kSide - 2 * i);
+        p.rect(fi, fi, inner, 1, k).rect(fi, kSide - fi - 1, inner, 1, k);
+        p.rect(fi, fi + 1, 1, inner - 2, k).rect(kSide - fi - 1, fi + 1, 1, inner - 2, k);
+    }
+    return ck::Sprite(p.finish(name), name, kGlowBorder);
+}
+
+ck::Sprite softDisc() {
+    ck::paint::Painter p(128, 128);
+    for (int i = 0; i < 8; ++i)
+        p.circle(64, 64, 60.0f - 7.0f * static_cast<float>(i), {1, 1, 1, 0.2f + 0.1f * i});
+    return ck::Sprite(p.finish("CueFlash"));
+}
+
+ck::Sprite ring() {
+    ck::paint::Painter p(128, 128);
+    p.ring(64, 64, 56, 10, {1, 1, 1, 1});
+    return ck::Sprite(p.finish("CueRing"));
+}
+
+ck::TextLabel& text(ck::Scene& scene, const std::string& name, ck::Object& parent,
+                    const ck::UiRect& rect, std::string t, float size) {
+    ck::TextLabel& l = uiObject(scene, name, parent, rect).add<ck::TextLabel>(std::move(t), size);
+    l.bold = true;
+    return l;
+}
+
+void buildLayer(ck::Scene& scene, const FlowObjects& flow, const ck::Ref<ck::Image>& rageMeter,
+                FeelObjects& out, ck::Object& feel) {
+    ck::Object& canvas = *flow.canvas;
+    ck::Object& layer = uiObject(scene, "FeelLayer", canvas, ck::UiRect().stretch());
+    out.layer = layer.ref();
+
+    RageCues& rage = feel.add<RageCues>();
+    rage.tint = ck::ref(cueImage(scene, "RageTint", layer, ck::UiRect().stretch(),
+                                 ck::Sprite(ck::paint::solid("RageTint", {1, 0.45f, 0.1f, 0.18f}))));
+    rage.border = ck::ref(cueImage(scene, "RageBorder", layer, ck::UiRect().stretch(),
+                                   edgeGlow("RageBorder", {1, 0.55f, 0.1f, 0.95f})));
+    rage.meter = rageMeter;
+    if (ck::Image* m = rageMeter.get()) {
+        ck::Object& glow = uiObject(scene, "RageMeterGlow", m->object(), ck::UiRect().stretch());
+        ck::Image& g = glow.add<ck::Image>(ck::Sprite(ck::paint::solid("RageMeterGlow", {1, 1, 0.8f, 1})));
+        g.fillMethod = m->fillMethod;
+        g.raycastTarget = false;
+        g.setEnabled(false);
+        rage.meterGlow = ck::ref(g);
+    }
+    rage.play = flow.play;
+    rage.pauseShade = flow.pauseShade;
+    out.rage = ck::ref(rage);
+
+    CastleCues& castle = feel.add<CastleCues>();
+    castle.edge = ck::ref(cueImage(scene, "CastleHitEdge", layer, ck::UiRect().stretch(),
+                                   edgeGlow("CastleHitEdge", {0.95f, 0.05f, 0.05f, 0.9f})));
+    castle.healthBar = flow.castleHealth;
+    castle.play = flow.play;
+    if (ck::Image* bar = flow.castleHealth.get()) {
+        ck::Object& glow = uiObject(scene, "CastleHealthWarning", bar->object(), ck::UiRect().stretch());
+        ck::Image& g =
+            glow.add<ck::Image>(ck::Sprite(ck::paint::solid("CastleHealthWarning", {1, 0.12f, 0.1f, 1})));
+        g.fillMethod = bar->fillMethod;
+        g.raycastTarget = false;
+        g.setEnabled(false);
+        castle.warningGlow = ck::ref(g);
+    }
+    out.castle = ck::ref(castle);
+
+    HitCues& hits = feel.add<HitCues>();
+    hits.disc = softDisc();
+    hits.spark = ck::Sprite(ck::paint::icon(ck::paint::Icon::Star, 96));
+    const ck::Sprite burst = ring();
+    for (int i = 0; i < kHitSlots; ++i) {
+        const std::string n = std::to_string(i);
+        HitCues::Slot slot;
+        const ck::UiRect at({0, 0}, {0, 0}, {100, 100});
+        slot.ring = ck::ref(cueImage(scene, "HitRing" + n, layer, at, burst));
+        slot.flash = ck::ref(cueImage(scene, "HitFlash" + n, layer, at, hits.disc));
+        ck::TextLabel& number = text(scene, "HitNumber" + n, layer, at, "", 52);
+        number.setEnabled(false);
+        slot.number = ck::ref(number);
+        hits.slots.push_back(slot);
+    }
+    hits.canvas = canvas.getRef<ck::Canvas>();
+    hits.play = flow.play;
+    out.hits = ck::ref(hits);
+
+    BossCues& boss = feel.add<BossCues>();
+    ck::TextLabel& warning = text(scene, "BossWarning", layer,
+                                  ck::UiRect(kTop, {0, 420}, {1000, 140}, kTop),
+                                  "The boss is coming!", 84);
+    warning.setEnabled(false);
+    boss.warning = ck::ref(warning);
+    boss.play = flow.play;
+    out.boss = ck::ref(boss);
+
+    // Where the boss comes: the level manager asks for it at three quarters of the bar.
+    if (const ck::Slider* bar = flow.levelBar.get()) {
+        ck::Object& marker = uiObject(scene, "BossMarker", bar->object(),
+                                      ck::UiRect({0.75f, 0.5f}, {0, 0}, {64, 64}));
+        marker.add<ck::Image>(ck::Sprite(ck::paint::crown("BossMarker", 64, {0.75f, 0.1f, 0.1f, 1})))
+            .raycastTarget = false;
+    }
+}
+
+// The settings screen and the one Settings button of the menu and the pause screen.
+void buildSettings(ck::Scene& scene, const FlowObjects& flow, FeelObjects& out,
+                   ck::Object& feel) {
+    ck::Object& canvas = *flow.canvas;
+    SettingsPanel& panel = feel.add<SettingsPanel>();
+    ck::Object& slot = uiObject(scene, "SettingsSlot", canvas,
+                                ck::UiRect(kCentre, {0, 0}, ck::Canvas::kReferenceResolution));
+    // Beside Shop on the menu; paused, below the field and above the castle's health bar.
+    ck::Button& open = buildCanvasButton(scene, "Settings", slot,
+                                         ck::UiRect({0, 1}, {40, -120}, {260, 140}, {0, 1}),
+                                         "Settings", 48);
+    open.bindPress(panel, &SettingsPanel::Open);
+    out.settingsButton = ck::ref(open);
+
+    // The screens built after the slot are drawn over it.
+    for (const ck::Ref<ck::Object>& o : {flow.result, flow.shop})
+        if (ck::Object* p = o.get()) p->attachTo(&canvas);
+
+    ck::Object& screen = buildCanvasScreen(scene, "settings", canvas);
+    out.settingsPanel = screen.ref();
+    // Darker than the other screens' veil: the menu's own buttons must not read through it.
+    ck::Object& shade =
+        uiObject(scene, "SettingsShade", screen, ck::UiRect().stretch(-4000, -4000, -4000, -4000));
+    shade.add<ck::Image>(ck::Sprite(ck::paint::solid("SettingsShade", {0.05f, 0.06f, 0.1f, 0.85f})))
+        .raycastTarget = false;
+    text(scene, "SettingsTitle", screen, ck::UiRect(kTop, {0, 220}, {1000, 130}, kTop),
+         "Settings", 104)
+        .color = {1, 0.85f, 0.3f, 1};
+    auto control = [&](const char* name, ck::Vec2 at, ck::Vec2 size, const char* caption,
+                       void (SettingsPanel::*press)(), ck::TextLabel** label = nullptr) {
+        ck::Button& b = buildCanvasButton(scene, name, screen, ck::UiRect(kCentre, at, size),
+                                          caption, 52, label);
+        b.bindPress(panel, press);
+        return ck::ref(b);
+    };
+    ck::TextLabel* caption = nullptr;
+    out.soundToggle = control("SoundToggle", {0, -420}, {820, 160}, "Sound", &SettingsPanel::ToggleSound,
+                              &caption);
+    panel.soundCaption = ck::ref(*caption);
+    out.volumeDown = control("VolumeDown", {-320, -210}, {180, 160}, "-", &SettingsPanel::VolumeDown);
+    ck::TextLabel& volume =
+        text(scene, "SettingsVolume", screen, ck::UiRect(kCentre, {0, -215}, {420, 120}), "", 56);
+    panel.volumeText = ck::ref(volume);
+    out.volumeUp = control("VolumeUp", {320, -210}, {180, 160}, "+", &SettingsPanel::VolumeUp);
+    out.colourCueToggle = control("ColourCueToggle", {0, 0}, {820, 160}, "Colour-blind cue",
+                                  &SettingsPanel::ToggleColourCue, &caption);
+    panel.colourCueCaption = ck::ref(*caption);
+    out.damageNumbersToggle = control("DamageNumbersToggle", {0, 210}, {820, 160}, "Damage numbers",
+                                      &SettingsPanel::ToggleDamageNumbers, &caption);
+    panel.damageNumbersCaption = ck::ref(*caption);
+    ck::Button& back = buildCanvasButton(scene, "SettingsBack", screen,
+                                         ck::UiRect(kBottom, {0, -120}, {500, 180}, kBottom), "Back");
+    back.bindPress(panel, &SettingsPanel::Back);
+    out.settingsBack = ck::ref(back);
+
+    // The heads-up display and the message box stay over every screen.
+    if (ck::Object* hud = canvas.findChild("hud")) hud->attachTo(&canvas);
+    if (MassageCenter* box = flow.massageCenter.get()) box->object().attachTo(&canvas);
+
+    panel.panel = screen.ref();
+    panel.settingsButton = open.object().ref();
+    panel.menu = flow.menu;
+    panel.pauseShade = flow.pauseShade;
+    panel.covering = {flow.result, flow.shop, flow.message};
+    out.settings = ck::ref(panel);
+    if (HitCues* hits = out.hits.get()) hits->settings = out.settings;
+}
+
+void buildSounds(ck::Scene& scene, FeelObjects& out) {
+    using namespace ck::synth;
+    ck::Object& holder = scene.createObject("FeelSounds", nullptr, false);
+    for (int i = 0; i < kSoundChannels; ++i)
+        scene.createObject("FeelChannel" + std::to_string(i), &holder).add<ck::AudioSource>();
+    FeelSounds& s = holder.add<FeelSounds>();
+    s.tap = tone("Tap", Wave::Square, 1500, 0.02f, {0.001f, 0.015f}, 0.3f);
+    s.purchaseMade = concat("PurchaseMade", {tone("PurchaseMade1", Wave::Sine, 988, 0.07f),
+                                             tone("PurchaseMade2", Wave::Sine, 1319, 0.2f)});
+    s.purchaseRefused = mix("PurchaseRefused",
+                            {{tone("RefusedLow", Wave::Square, 140, 0.25f, {0.005f, 0.1f}, 0.35f)},
+                             {tone("RefusedLow2", Wave::Square, 110, 0.25f, {0.005f, 0.1f}, 0.3f), 0.12f}});
+    s.win = concat("Win", {tone("Win1", Wave::Triangle, noteHz(3), 0.12f),
+                           tone("Win2", Wave::Triangle, noteHz(7), 0.12f),
+                           tone("Win3", Wave::Triangle, noteHz(10), 0.12f),
+                           tone("Win4", Wave::Triangle, noteHz(15), 0.45f, {0.005f, 0.3f})});
+    s.lose = concat("Lose", {tone("Lose1", Wave::Saw, noteHz(-2), 0.25f, {0.01f, 0.1f}, 0.35f),
+                             tone("Lose2", Wave::Saw, noteHz(-5), 0.25f, {0.01f, 0.1f}, 0.35f),
+                             tone("Lose3", Wave::Saw, noteHz(-9), 0.6f, {0.01f, 0.45f}, 0.35f)});
+    s.shot = sweep("Shot", Wave::Square, 900, 200, 0.08f, {0.002f, 0.06f}, 0.3f);
+    s.hit = mix("Hit", {{noise("HitNoise", 0.06f, {0.001f, 0.05f, true}, 0.5f)},
+                        {tone("HitTone", Wave::Sine, 320, 0.08f)}});
+    // Dull and low: the shot bounced off.
+    s.deflected = mix("Deflected", {{noise("DeflectedNoise", 0.1f, {0.002f, 0.08f, true}, 0.35f, 500)},
+                                    {tone("DeflectedTone", Wave::Sine, 110, 0.12f)}});
+    s.castleHit = mix("CastleHit", {{noise("CastleHitNoise", 0.3f, {0.002f, 0.25f, true}, 0.5f, 300)},
+                                    {sweep("CastleHitFall", Wave::Sine, 160, 50, 0.3f)}});
+    s.rageEnd = sweep("RageEnd", Wave::Saw, 440, 110, 0.5f, {0.02f, 0.3f}, 0.3f);
+    s.boss = mix("BossHorn", {{tone("BossHorn1", Wave::Saw, 98, 0.9f, {0.08f, 0.4f}, 0.35f)},
+                              {tone("BossHorn2", Wave::Saw, 147, 0.9f, {0.08f, 0.4f}, 0.25f)}});
+    out.sounds = ck::ref(s);
+    holder.activate();
+}
+
+void buildInterstitialCard(ck::Scene& scene, FeelObjects& out, ck::Object& feel) {
+    ck::Object& root = scene.createObject("AdCanvas");
+    ck::Canvas& canvas = root.add<ck::Canvas>();
+    // Over everything the game draws, and first to take taps.
+    canvas.sortOrder = 100;
+    ck::Object& card = uiObject(scene, "interstitial", root, ck::UiRect().stretch());
+    card.add<ck::Image>(ck::Sprite(ck::paint::gradient("Interstitial", 8, 64, {0.15f, 0.1f, 0.35f, 1},
+                                                       {0.05f, 0.3f, 0.4f, 1})));
+    text(scene, "InterstitialKind", card, ck::UiRect(kTop, {0, 160}, {1000, 80}, kTop),
+         "Advertisement", 48)
+        .color = {1, 1, 1, 0.7f};
+    text(scene, "InterstitialTitle", card, ck::UiRect(kCentre, {0, -120}, {1000, 300}),
+         "A simulated interstitial", 88)
+        .color = {1, 0.9f, 0.4f, 1};
+    ck::TextLabel& countdown =
+        text(scene, "InterstitialCountdown", card, ck::UiRect(kCentre, {0, 160}, {900, 100}), "", 56);
+    ck::Button& close = buildCanvasButton(scene, "InterstitialClose", card,
+                                          ck::UiRect({1, 0}, {-40, 40}, {150, 150}, {1, 0}), "X", 80);
+    InterstitialCard& c = feel.add<InterstitialCard>();
+    c.card = card.ref();
+    c.countdown = ck::ref(countdown);
+    close.bindPress(c, &InterstitialCard::Close);
+    card.deactivate();
+    out.interstitial = ck::ref(c);
+    out.interstitialCard = card.ref();
+    out.interstitialClose = ck::ref(close);
+}
+
+}  // namespace
+
+FeelObjects buildFeelObjects(ck::Scene& scene, const FlowObjects& flow,
+                             const ck::Ref<ck::Image>& rageMeter) {
+    FeelObjects out;
+    ck::Object& feel = scene.createObject("Feel", nullptr, false);
+    buildLayer(scene, flow, rageMeter, out, feel);
+    buildSettings(scene, flow, out, feel);
+    buildInterstitialCard(scene, out, feel);
+    feel.activate();
+    buildSounds(scene, out);
+    return out;
+}
