@@ -11,11 +11,9 @@
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 
 #include <algorithm>
-#include <memory>
 
 #include "platform/core/object.h"
 #include "platform/physics/bullet_convert.h"
-#include "platform/physics/tree_bulk_build.h"
 #include "platform/physics/world_impl.h"
 
 namespace ck::physics_detail {
@@ -39,32 +37,11 @@ constexpr float kJump = 1.0f;
 // leaf to stay where it is (see refitInPlace). Walkers keep their neighbours, so the leaves of a
 // crowd keep theirs; a tree of 100,000 leaves is about twenty levels deep.
 constexpr int kRefitLevels = 16;
-// New leaves wait until the tree is next read or changed; from this many on they and the leaves
-// already there are built into a new tree in one pass (when they are at least a quarter of
-// them), which is what setting up a large field costs. Fewer go in one by one, in the order the
-// colliders joined, so a game's trickle of spawns makes the very tree it always made.
-constexpr std::size_t kBulkLeaves = 1024;
-// Leaf changes between two pair searches that are checked one by one against each resting body's
-// box (see restingNear); beyond this many every resting body searches the tree again.
-constexpr std::size_t kTrackedChanges = 256;
-
-struct TreeProxy;
-
-// While a dynamic body rests: the leaves its box overlapped at its last tree search, in the order
-// the tree gave them, with the box and the tree epoch of that search. Kept apart from the proxy,
-// which every collider has and the per-step pose push reads.
-struct RestingNear {
-    std::vector<TreeProxy*> near;
-    btVector3 min, max;
-    std::uint64_t epoch = 0;
-    bool known = false;
-};
 
 struct TreeProxy : btBroadphaseProxy {
     ColliderEntry* entry = nullptr;  // null for a collider-less body (outside the tree)
     btDbvtNode* leaf = nullptr;
     int dynamicSlot = -1;  // index in TreeBroadphase::dynamic_ while it is a dynamic body
-    std::unique_ptr<RestingNear> resting;  // kept for a dynamic body (see RestingNear)
 };
 
 // A factor in [1, 2) fixed per leaf. Leaves that move together (a crowd spawned at once, walking at
@@ -104,52 +81,6 @@ public:
         for (TreeProxy* p : loose_) delete p;
     }
 
-    // Puts the waiting leaves in the tree; called before anything reads or changes it.
-    void flush() {
-        if (pending_.empty()) return;
-        if (pending_.size() < kBulkLeaves ||
-            pending_.size() * 4 < static_cast<std::size_t>(tree.m_leaves)) {
-            for (const Pending& n : pending_) {
-                freeTreeNode(n.nodes.leaf);
-                freeTreeNode(n.nodes.inner);
-                n.proxy->leaf = tree.insert(n.volume, n.proxy);
-                leafChanged(n.volume);
-            }
-        } else {
-            ++epoch_;  // a new tree gives its leaves in a new order
-            bulkLeaves_.clear();
-            for (const Pending& n : pending_) {
-                n.proxy->leaf = n.nodes.leaf;
-                bulkLeaves_.push_back(n.nodes);
-            }
-            bulkBuild(tree, bulkLeaves_);
-        }
-        pending_.clear();
-    }
-
-    // The leaf's nodes are made now, beside the collider's proxy: the per-step pose push that
-    // renews a leaf reads the proxy, the leaf and its parents one after the other.
-    void addLeaf(TreeProxy* p, const btDbvtVolume& v) {
-        BulkLeaf nodes{newTreeNode(), newTreeNode()};
-        nodes.leaf->volume = v;
-        nodes.leaf->data = p;
-        nodes.leaf->childs[1] = nullptr;  // what makes it a leaf
-        pending_.push_back({p, v, nodes});
-    }
-
-    // A leaf had or has this box (put in, taken out, moved). Putting leaves in and taking them out
-    // one at a time keeps the order in which a search meets every other leaf, so a resting body
-    // whose box no changed leaf touches meets the same leaves in the same order as before.
-    // Only while some body rests: a field of walkers renews hundreds of leaves a step.
-    void leafChanged(const btDbvtVolume& v) {
-        if (!tracking_) return;
-        if (changed_.size() < kTrackedChanges) {
-            changed_.push_back(v);
-        } else {
-            changesLost_ = true;
-        }
-    }
-
     btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int,
                                    void* userPtr, int group, int mask, btDispatcher*) override {
         auto* co = static_cast<btCollisionObject*>(userPtr);
@@ -170,7 +101,6 @@ public:
         p->m_collisionFilterMask = mask;
         p->m_aabbMin = aabbMin;
         p->m_aabbMax = aabbMax;
-        if (p->resting) p->resting->known = false;
         if (p->entry) {
             p->dynamicSlot = static_cast<int>(dynamic_.size());
             dynamic_.push_back(p);
@@ -204,7 +134,6 @@ public:
         btVector3 motion = (aabbMin + aabbMax - p->m_aabbMin - p->m_aabbMax) * 0.5f;
         p->m_aabbMin = aabbMin;
         p->m_aabbMax = aabbMax;
-        flush();
         if (p->leaf) moveLeaf(p, motion);
     }
 
@@ -222,7 +151,6 @@ public:
             }
         } policy;
         policy.cb = &cb;
-        flush();
         btDbvt::rayTest(tree.m_root, from, to, policy);
     }
 
@@ -235,13 +163,11 @@ public:
             }
         } policy;
         policy.cb = &cb;
-        flush();
         tree.collideTV(tree.m_root, btDbvtVolume::FromMM(aabbMin, aabbMax), policy);
     }
 
     // Pairs of each dynamic body with the solid colliders its box overlaps; stale pairs go.
     void calculateOverlappingPairs(btDispatcher* dispatcher) override {
-        flush();
         ++stamp;
         struct Policy : btDbvt::ICollide {
             TreeBroadphase* self;
@@ -273,46 +199,11 @@ public:
             }
         } policy;
         policy.self = this;
-        if (changesLost_) ++epoch_;
-        bool anyResting = false;
         for (TreeProxy* d : dynamic_) {
-            if (d->entry->trigger) {
-                if (d->resting) d->resting->known = false;
-                continue;
-            }
+            if (d->entry->trigger) continue;
             policy.d = d;
-            const btDbvtVolume box = btDbvtVolume::FromMM(d->m_aabbMin, d->m_aabbMax);
-            if (static_cast<btCollisionObject*>(d->m_clientObject)->isActive()) {
-                if (d->resting) d->resting->known = false;
-                tree.collideTV(tree.m_root, box, policy);
-                continue;
-            }
-            // A resting body meets what it met before unless a leaf changed where it lies: the
-            // same leaves, in the same order, each looked at afresh.
-            if (!restingNear(d, box)) {
-                struct Gather : btDbvt::ICollide {
-                    std::vector<TreeProxy*>* near;
-                    void Process(const btDbvtNode* leaf) override {
-                        near->push_back(static_cast<TreeProxy*>(leaf->data));
-                    }
-                } gather;
-                if (!d->resting) d->resting = std::make_unique<RestingNear>();
-                RestingNear& r = *d->resting;
-                r.near.clear();
-                gather.near = &r.near;
-                tree.collideTV(tree.m_root, box, gather);
-                r.min = d->m_aabbMin;
-                r.max = d->m_aabbMax;
-                r.epoch = epoch_;
-                r.known = true;
-            }
-            anyResting = true;
-            for (TreeProxy* o : d->resting->near) policy.Process(o->leaf);
+            tree.collideTV(tree.m_root, btDbvtVolume::FromMM(d->m_aabbMin, d->m_aabbMax), policy);
         }
-        changed_.clear();
-        changesLost_ = false;
-        // A gathered list is only ever read while changes have been noted since it was made.
-        tracking_ = anyResting;
         if (cache.getNumOverlappingPairs() == 0) return;
         struct Stale : btOverlapCallback {
             int stamp;
@@ -328,26 +219,12 @@ public:
     const btOverlappingPairCache* getOverlappingPairCache() const override { return &cache; }
 
     void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override {
-        btDbvtVolume all;
-        if (!bounds(all)) {
+        if (tree.m_root) {
+            aabbMin = tree.m_root->volume.Mins();
+            aabbMax = tree.m_root->volume.Maxs();
+        } else {
             aabbMin = aabbMax = btVector3(0, 0, 0);
-            return;
         }
-        aabbMin = all.Mins();
-        aabbMax = all.Maxs();
-    }
-
-    // The box around every leaf, waiting ones included; false when there are none.
-    bool bounds(btDbvtVolume& all) const {
-        if (tree.m_root) all = tree.m_root->volume;
-        for (std::size_t i = 0; i < pending_.size(); ++i) {
-            if (i == 0 && !tree.m_root) {
-                all = pending_[i].volume;
-            } else {
-                Merge(all, pending_[i].volume, all);
-            }
-        }
-        return tree.m_root || !pending_.empty();
     }
 
     void printStats() override {}
@@ -361,8 +238,6 @@ public:
             const float margin = kTreeMargin * k;
             v.Expand(btVector3(margin, margin, margin));
             v.SignedExpand(ahead);
-            leafChanged(p->leaf->volume);
-            leafChanged(v);
             // A jump lands somewhere new: the leaf goes where its neighbours now are.
             if (jumped || !refitInPlace(p->leaf, v)) tree.update(p->leaf, v);
         }
@@ -393,29 +268,7 @@ private:
         return true;
     }
 
-    // Whether the leaves gathered at the body's last search are still the ones its box meets.
-    bool restingNear(const TreeProxy* d, const btDbvtVolume& box) const {
-        const RestingNear* r = d->resting.get();
-        if (!r || !r->known || r->epoch != epoch_ || r->min != d->m_aabbMin ||
-            r->max != d->m_aabbMax)
-            return false;
-        for (const btDbvtVolume& v : changed_)
-            if (Intersect(v, box)) return false;
-        return true;
-    }
-
-    struct Pending {
-        TreeProxy* proxy;
-        btDbvtVolume volume;
-        BulkLeaf nodes;
-    };
-    std::vector<btDbvtVolume> changed_;  // leaf boxes changed since the last pair search
-    bool changesLost_ = false;           // more changes than changed_ holds
-    bool tracking_ = false;              // changes are noted (some body rests)
-    std::uint64_t epoch_ = 0;            // counts rebuilds of the tree
     std::vector<TreeProxy*> loose_;
-    std::vector<Pending> pending_;
-    std::vector<BulkLeaf> bulkLeaves_;
 };
 
 void BulletDelete::operator()(TreeBroadphase* p) const {
@@ -447,7 +300,7 @@ void treeInsert(TreeBroadphase& t, ColliderEntry& e) {
     btDbvtVolume v = btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax);
     const float margin = kTreeMargin * spread(p->m_uniqueId);
     v.Expand(btVector3(margin, margin, margin));
-    t.addLeaf(p, v);
+    p->leaf = t.tree.insert(v, p);
     e.fatMin = {v.Mins().x(), v.Mins().y(), v.Mins().z()};
     e.fatMax = {v.Maxs().x(), v.Maxs().y(), v.Maxs().z()};
     e.proxy = p;
@@ -463,7 +316,6 @@ void treeUpdate(TreeBroadphase& t, ColliderEntry& e, Vec3 motion) {
         return;
     auto* p = static_cast<TreeProxy*>(e.proxy);
     setProxyBox(p, e);
-    t.flush();
     t.moveLeaf(p, toBt(motion));
 }
 
@@ -476,8 +328,6 @@ void treeRemove(TreeBroadphase& t, ColliderEntry& e, btCollisionDispatcher* disp
     auto* p = static_cast<TreeProxy*>(e.proxy);
     if (!p) return;
     treeForgetPairs(t, e, dispatcher);
-    t.flush();
-    t.leafChanged(p->leaf->volume);
     t.tree.remove(p->leaf);
     if (e.co && e.co->getBroadphaseHandle() == p) e.co->setBroadphaseHandle(nullptr);
     delete p;
@@ -499,16 +349,15 @@ struct Collect : btDbvt::ICollide {
 };
 }  // namespace
 
-void treeQueryBox(TreeBroadphase& t, Vec3 min, Vec3 max, std::vector<ColliderEntry*>& out) {
-    t.flush();
+void treeQueryBox(const TreeBroadphase& t, Vec3 min, Vec3 max, std::vector<ColliderEntry*>& out) {
     if (!t.tree.m_root) return;
     Collect c;
     c.out = &out;
     t.tree.collideTV(t.tree.m_root, btDbvtVolume::FromMM(toBt(min), toBt(max)), c);
 }
 
-void treeQuerySegment(TreeBroadphase& t, Vec3 from, Vec3 to, std::vector<ColliderEntry*>& out) {
-    t.flush();
+void treeQuerySegment(const TreeBroadphase& t, Vec3 from, Vec3 to,
+                      std::vector<ColliderEntry*>& out) {
     if (!t.tree.m_root) return;
     Collect c;
     c.out = &out;
@@ -516,10 +365,9 @@ void treeQuerySegment(TreeBroadphase& t, Vec3 from, Vec3 to, std::vector<Collide
 }
 
 bool treeBounds(const TreeBroadphase& t, Vec3& min, Vec3& max) {
-    btDbvtVolume all;
-    if (!t.bounds(all)) return false;
-    const btVector3& a = all.Mins();
-    const btVector3& b = all.Maxs();
+    if (!t.tree.m_root) return false;
+    const btVector3& a = t.tree.m_root->volume.Mins();
+    const btVector3& b = t.tree.m_root->volume.Maxs();
     min = {a.x(), a.y(), a.z()};
     max = {b.x(), b.y(), b.z()};
     return true;
