@@ -3,10 +3,14 @@
 // 100 levels says that the run does not slow down as levels pile up.
 //
 //   BM_Autoplay/N   N levels played through the screens (menu, upgrades, shop, result), then
-//                   the counters: x real, game seconds, levels won.
+//                   the counters: x real, game seconds, levels won, and "x L<n>": the rate of
+//                   the attempts at level number n alone (time on the screens between levels
+//                   not counted), which shows which levels cost more.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <map>
+#include <string>
 
 #include "app/auto_player.h"
 #include "game/flow/game_manager.h"
@@ -24,7 +28,12 @@ void BM_Autoplay(benchmark::State& state) {
     const int levels = static_cast<int>(state.range(0));
     double gameSeconds = 0, wallSeconds = 0;
     int won = 0;
+    struct Spent {
+        double game = 0, wall = 0;
+    };
+    std::map<std::int32_t, Spent> byLevel;
     for (auto _ : state) {
+        byLevel.clear();
         SessionOptions o;
         o.inMemory = true;
         o.echoLog = false;
@@ -40,15 +49,26 @@ void BM_Autoplay(benchmark::State& state) {
         int played = 0;
         bool inLevel = false;
         double lastChange = clock.time;
+        std::int32_t level = 0;
+        double levelStart = 0;
+        auto levelWallStart = start;
         won = 0;
         while (played < levels) {
             player.act(session);
             session.advance(kFrame);
             const bool playing = gm->PlayTime();
             if (playing != inLevel) {
+                const auto now = std::chrono::steady_clock::now();
                 if (inLevel) {
                     ++played;
                     won += gm->lastLevelState == LevelState::Win ? 1 : 0;
+                    Spent& s = byLevel[level];
+                    s.game += clock.time - levelStart;
+                    s.wall += std::chrono::duration<double>(now - levelWallStart).count();
+                } else {
+                    level = gm->_levelManager->GetGameData().Lvl;
+                    levelStart = clock.time;
+                    levelWallStart = now;
                 }
                 inLevel = playing;
                 lastChange = clock.time;
@@ -58,12 +78,15 @@ void BM_Autoplay(benchmark::State& state) {
                 return;
             }
         }
-        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        wallSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         gameSeconds += clock.time - startTime;
     }
     state.counters["x real"] = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;
     state.counters["game s"] = gameSeconds / static_cast<double>(state.iterations());
     state.counters["won"] = won;
+    for (const auto& [n, s] : byLevel)
+        if (s.wall > 0) state.counters["x L" + std::to_string(n)] = s.game / s.wall;
 }
 BENCHMARK(BM_Autoplay)->Arg(10)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -154,7 +154,22 @@ void BM_WalkingEnemiesFrameWithoutPhysicsWithEnemyJob(benchmark::State& state) {
     frame(state, true, false);
 }
 
+// Placing a field of game enemies: the generator's spawns, every clone joining the physics world,
+// and the first frame, which puts them all in the broadphase tree at once.
+void BM_FieldSetup(benchmark::State& state) {
+    for (auto _ : state) {
+        auto field = std::make_unique<Field>(static_cast<int>(state.range(0)), false);
+        state.PauseTiming();  // freeing the field is not part of placing it
+        field.reset();
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(BM_WalkingEnemiesFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+// A fixed run of frames: the cost of a frame changes as the field walks (leaves renewing in
+// waves), so figures from different counts of frames do not compare.
+BENCHMARK(BM_WalkingEnemiesFrame)->Arg(100000)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FieldSetup)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkingEnemiesFrameWithEnemyJob)
     ->Arg(100)
     ->Arg(1000)

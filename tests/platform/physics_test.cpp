@@ -215,6 +215,73 @@ TEST_F(PhysicsTest, ACrowdWalkingFarIsFoundWhereItIsAtEveryStep) {
     EXPECT_GT(crossed, 0) << "walkers did come through the gate";
 }
 
+TEST_F(PhysicsTest, AFieldJoiningAtOnceIsFoundWhereItIsBeforeAndAfterItMoves) {
+    // Thousands of colliders joining together are put in the tree in one go, with the few that
+    // were there before; a trickle joining later goes in one by one. Queries before the first
+    // step, after moves, removals and later joins must find each collider exactly where it is.
+    // Every seventh one climbs above the others and walks through a gate up there.
+    ck::Object& gate = box("gate", {0, 3, 30}, {200, 1, 1}, true);
+    gate.add<TouchLog>(&trace);
+    box("Ground", {0, -0.5f, 0}, {200, 1, 200});
+    step();
+    std::vector<ck::Object*> field;
+    auto place = [&](int i) {
+        const ck::Vec3 at{static_cast<float>(i % 60) * 1.5f - 45, 1,
+                          static_cast<float>(i / 60) * 1.5f - 30};
+        ck::Object& o = make("s" + std::to_string(i), at);
+        o.add<ck::RigidBody>().setKinematic(true);
+        o.add<ck::SphereCollider>(0.3f);
+        field.push_back(&o);
+    };
+    for (int i = 0; i < 3000; ++i) place(i);
+    auto expectEachFoundAlone = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (ck::Object* o : field) {
+            if (!o) continue;
+            auto found = names(world.overlapSphere(o->position(), 0.1f));
+            std::erase(found, "gate");  // a walker may have stopped in the gate
+            ASSERT_EQ(found, std::vector<std::string>{o->name()});
+            auto hits =
+                names(world.raycastAll(o->position() + ck::Vec3{0, 0.5f, 0}, {0, -1, 0}, 1));
+            std::erase(hits, "gate");
+            ASSERT_EQ(hits, std::vector<std::string>{o->name()});
+        }
+    };
+    expectEachFoundAlone("joined, before any step");
+    EXPECT_EQ(world.overlapSphere({0, 0, 0}, 300).size(), 3002u) << "the field and the two boxes";
+
+    for (std::size_t i = 0; i < field.size(); i += 7)
+        field[i]->setPosition(field[i]->position() + ck::Vec3{0, 2, 0});
+    int reported = 0;
+    for (int s = 0; s < 80; ++s) {
+        for (std::size_t i = 0; i < field.size(); i += 7)
+            field[i]->setPosition(field[i]->position() + ck::Vec3{0, 0, 0.23f});
+        trace.clear();
+        step();
+        for (std::size_t i = 0; i < field.size(); ++i) {
+            const bool inside = std::fabs(field[i]->position().z - 30) < 0.75f && i % 7 == 0;
+            const bool near = std::fabs(field[i]->position().z - 30) < 0.85f && i % 7 == 0;
+            const bool told =
+                std::find(trace.begin(), trace.end(), "gate>" + field[i]->name()) != trace.end();
+            if (inside) {
+                EXPECT_TRUE(told) << field[i]->name() << " at step " << s;
+            }
+            if (told) {
+                EXPECT_TRUE(near) << field[i]->name() << " at step " << s;
+            }
+            reported += told ? 1 : 0;
+        }
+    }
+    EXPECT_GT(reported, 0) << "walkers did come through the gate";
+    for (std::size_t i = 3; i < field.size(); i += 11) {
+        scene.destroy(*field[i]);
+        field[i] = nullptr;
+    }
+    for (int i = 3000; i < 3040; ++i) place(i);
+    step();
+    expectEachFoundAlone("moved, some gone, a few more joined");
+}
+
 // ---------------------------------------------------------------- taking part
 
 TEST_F(PhysicsTest, OnlyEnabledCollidersOfActiveObjectsTakePart) {
@@ -554,6 +621,40 @@ TEST_F(PhysicsTest, RestingBodyWakesWhenAKinematicColliderPushesIntoIt) {
     }
     EXPECT_FALSE(rb.isSleeping());
     EXPECT_GT(crate.position().x, 0.4f) << "pushed along by the plough";
+}
+
+TEST_F(PhysicsTest, RestingBodyWakesWhenAColliderJumpsIntoIt) {
+    // A resting body meets again what it met before unless something changed around it: here a
+    // collider jumping in from far away, twice, with rests in between.
+    box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+    ck::Object& crate = make("crate", {0, 0.5f, 0});
+    crate.add<ck::BoxCollider>();
+    auto& rb = crate.add<ck::RigidBody>();
+    auto settle = [&] {
+        for (int i = 0; i < 400 && !rb.isSleeping(); ++i) step();
+        ASSERT_TRUE(rb.isSleeping());
+        for (int i = 0; i < 30; ++i) step();
+        ASSERT_TRUE(rb.isSleeping()) << "nothing else moves near it";
+    };
+    ck::Object& jumper = make("jumper", {15, 0.5f, 15});
+    jumper.add<ck::RigidBody>().setKinematic(true);
+    jumper.add<ck::BoxCollider>(ck::Vec3{1, 1, 1});
+    settle();
+    jumper.setPosition({0.6f, 0.5f, 0});
+    step();
+    step();
+    EXPECT_FALSE(rb.isSleeping()) << "woken by the jump";
+    jumper.setPosition({15, 0.5f, 15});
+
+    settle();
+    jumper.setPosition(crate.position() + ck::Vec3{0, 0.9f, 0});  // lands on it from above
+    step();
+    step();
+    EXPECT_FALSE(rb.isSleeping()) << "woken by the second jump";
+    jumper.setPosition({15, 0.5f, 15});
+
+    settle();
+    EXPECT_EQ(world.overlapSphere(crate.position(), 0.1f).size(), 1u);
 }
 
 TEST_F(PhysicsTest, DestroyingObjectsWithBodiesMidRunIsClean) {
