@@ -8,6 +8,8 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -103,11 +105,20 @@ public:
         attachComponent(std::move(c));
         return r;
     }
+    // `c` as a T, or nullptr. A final T has no subclasses, so its exact type decides, which is
+    // far cheaper than a cast through the hierarchy on the scene-wide searches that run per frame.
+    template <class T>
+    static T* as(Component* c) {
+        if constexpr (std::is_final_v<T>)
+            return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        else
+            return dynamic_cast<T*>(c);
+    }
     // The first component that is a T, or nullptr.
     template <class T>
     T* get() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = as<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -135,7 +146,7 @@ public:
     T* firstInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_) return nullptr;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && (includeInactive || c->enabled())) return t;
+            if (auto* t = as<T>(c.get()); t && (includeInactive || c->enabled())) return t;
         for (auto& ch : children_)
             if (T* t = ch->template firstInChildren<T>(includeInactive)) return t;
         return nullptr;
@@ -149,7 +160,7 @@ private:
     void collect(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && (includeInactive || c->enabled())) out.push_back(t);
+            if (auto* t = as<T>(c.get()); t && (includeInactive || c->enabled())) out.push_back(t);
         for (auto& ch : children_) ch->collect<T>(out, includeInactive);
     }
 

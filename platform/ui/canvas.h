@@ -28,7 +28,7 @@ namespace ck {
 
 enum class CanvasMode { Screen, World };
 
-class Canvas : public Cloneable<Canvas> {
+class Canvas final : public Cloneable<Canvas> {
 public:
     static constexpr Vec2 kReferenceResolution{1080, 1920};
 
