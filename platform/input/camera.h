@@ -20,7 +20,7 @@ namespace ck {
 
 class Scene;
 
-class Camera : public Cloneable<Camera> {
+class Camera final : public Cloneable<Camera> {
 public:
     static constexpr const char* kMainTag = "MainCamera";
 

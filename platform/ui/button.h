@@ -26,7 +26,7 @@
 
 namespace ck {
 
-class Button : public Cloneable<Button> {
+class Button final : public Cloneable<Button> {
 public:
     using Handler = std::function<void()>;
 

@@ -18,7 +18,7 @@ namespace ck {
 
 enum class FillMethod { Horizontal, Vertical, Radial };
 
-class Image : public Cloneable<Image> {
+class Image final : public Cloneable<Image> {
 public:
     Image() = default;
     explicit Image(Sprite s, Color tint = {}) : sprite(std::move(s)), color(tint) {}

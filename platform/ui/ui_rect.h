@@ -18,7 +18,7 @@
 
 namespace ck {
 
-class UiRect : public Cloneable<UiRect> {
+class UiRect final : public Cloneable<UiRect> {
 public:
     UiRect() = default;
     // Fixed size at an anchor point of the parent, e.g. {0.5f, 1} with pivot {0.5f, 1} sits
