@@ -7,6 +7,8 @@
 
 #include "game/castle/tower.h"
 #include "game/enemies/enemy_generator.h"
+#include "game/feel/colour_marks.h"
+#include "game/feel/hit_cues.h"
 #include "game/feel/interstitial_card.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_manager.h"
@@ -57,6 +59,18 @@ GameSession::GameSession(SessionOptions options)
     loop_ = std::make_unique<ck::FrameLoop>(*scene_);
     objects_ = buildGameScene(*scene_);
     if (InterstitialCard* card = objects_.feel.interstitial.get()) card->drawn = options_.window;
+    if (!options_.drawn) switchOffUndrawnCues();
+}
+
+// Where nothing draws, the cues that follow every enemy and every hit each frame only cost time:
+// they are switched off in the templates too, so clones come without them. No rule reads a cue.
+void GameSession::switchOffUndrawnCues() {
+    if (HitCues* hits = objects_.feel.hits.get()) hits->setEnabled(false);
+    std::vector<ColourMark*> marks;
+    for (const auto& root : scene_->roots()) {
+        root->inChildren<ColourMark>(marks, /*includeInactive=*/true);
+        for (ColourMark* mark : marks) mark->setEnabled(false);
+    }
 }
 
 GameSession::~GameSession() = default;

@@ -156,6 +156,7 @@ public:
     static std::string unsavedProgressMessage(std::string_view writeError);
 
 private:
+    void switchOffUndrawnCues();
     void addSystems();
     // Shows unsavedProgressMessage once, the first time the store reports a failed write.
     void tellOfUnsavedProgress();
