@@ -222,7 +222,9 @@ float Window::frameSeconds() {
         dt = static_cast<float>(static_cast<double>(now - lastTick_) /
                                 static_cast<double>(SDL_GetPerformanceFrequency()));
     lastTick_ = now;
-    return std::clamp(dt, 0.0f, 1.0f);
+    // Never a frame of no time: two reads in the same tick would give one, and a recorded session
+    // must replay with frames the script protocol accepts (a length above 0).
+    return std::clamp(dt, 1e-4f, 1.0f);
 }
 
 }  // namespace ck

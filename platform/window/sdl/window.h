@@ -63,8 +63,9 @@ public:
     bool pumpEvents(Scene& scene);
     // Shows the frame drawn since the previous call (waits for vsync when it is on).
     void present();
-    // Real seconds since the previous call (1/60 the first time), at most 1 s (a window dragged
-    // or a process stopped in a debugger does not jump the game).
+    // Real seconds since the previous call (1/60 the first time), at least 0.1 ms (never a frame
+    // of no time) and at most 1 s (a window dragged or a process stopped in a debugger does not
+    // jump the game).
     float frameSeconds();
 
     // Size of the GL framebuffer in pixels (what ck::Screen holds), and of the window in its
