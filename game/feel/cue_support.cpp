@@ -14,8 +14,8 @@ float cueSeconds(const ck::Scene& scene) {
     return std::isfinite(dt) && dt > 0 && dt < 1 ? dt : 0.0f;
 }
 
-std::optional<ck::Vec2> cuePoint(ck::Scene& scene, const ck::Canvas& canvas, ck::Vec3 world) {
-    const ck::Camera* camera = ck::Camera::main(scene);
+std::optional<ck::Vec2> cuePoint(const ck::Scene& scene, const ck::Camera* camera,
+                                 const ck::Canvas& canvas, ck::Vec3 world) {
     const ck::Screen* screen = scene.system<ck::Screen>();
     if (!camera || !screen) return std::nullopt;
     std::optional<ck::Vec2> px = camera->worldToScreen(world, screen->size());

@@ -9,6 +9,7 @@
 #include "platform/core/notification.h"
 
 namespace ck {
+class Camera;
 class Canvas;
 class Object;
 class Scene;
@@ -17,9 +18,11 @@ class Scene;
 // This frame's real seconds, 0 when not usable.
 float cueSeconds(const ck::Scene& scene);
 
-// The canvas point (canvas units, top left origin) where `world` shows through the main camera,
-// or nullopt when it is behind the camera or there is no camera or screen.
-std::optional<ck::Vec2> cuePoint(ck::Scene& scene, const ck::Canvas& canvas, ck::Vec3 world);
+// The canvas point (canvas units, top left origin) where `world` shows through `camera` (the
+// main camera, found once per frame by the caller: finding it walks the scene), or nullopt when
+// it is behind the camera or there is no camera or screen.
+std::optional<ck::Vec2> cuePoint(const ck::Scene& scene, const ck::Camera* camera,
+                                 const ck::Canvas& canvas, ck::Vec3 world);
 
 // The object is there and shown (cues of the field show only while the play screen is).
 bool shownNow(const ck::Object* object);

@@ -9,6 +9,7 @@
 #include "game/flow/game_events.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
+#include "platform/input/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text_label.h"
@@ -103,11 +104,12 @@ void HitCues::onFrame() {
     const float dt = cueSeconds(scene());
     const ck::Canvas* c = canvas.get();
     const bool onField = shownNow(play.get());
+    const ck::Camera* camera = live_.empty() ? nullptr : ck::Camera::main(scene());
     for (std::size_t i = 0; i < live_.size() && i < slots.size(); ++i) {
         Live& l = live_[i];
         if (l.age < 0) continue;
         const float life = std::max(length(l.kind), l.number ? kNumberSeconds : 0.0f);
-        std::optional<ck::Vec2> at = c ? cuePoint(scene(), *c, l.at) : std::nullopt;
+        std::optional<ck::Vec2> at = c ? cuePoint(scene(), camera, *c, l.at) : std::nullopt;
         if (l.age > life || !at || !onField) {
             l.age = -1;
             hideSlot(i);

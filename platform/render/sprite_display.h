@@ -11,7 +11,7 @@
 
 namespace ck {
 
-class SpriteDisplay : public Cloneable<SpriteDisplay> {
+class SpriteDisplay final : public Cloneable<SpriteDisplay> {
 public:
     SpriteDisplay() = default;
     explicit SpriteDisplay(Sprite s, Vec2 worldSize = {1, 1})

@@ -23,7 +23,7 @@ enum class TextAlign {
     BottomRight
 };
 
-class TextLabel : public Cloneable<TextLabel> {
+class TextLabel final : public Cloneable<TextLabel> {
 public:
     TextLabel() = default;
     explicit TextLabel(std::string t, float size = 48, Color c = {})
