@@ -89,8 +89,12 @@ void WorldImpl::destroyBody(BodyEntry& b, bool freeing) {
     bodiesUnsorted_ = true;
 }
 
+bool WorldImpl::simulates(const RigidBody& r) const {
+    return !r.kinematic_ && (propsSimulated_ || r.touchesMoving_);
+}
+
 void WorldImpl::join(RigidBody& r) {
-    if (!r.kinematic_ && !r.entry_) createBody(r);
+    if (simulates(r) && !r.entry_) createBody(r);
     reclassify(r.object());
 }
 
@@ -104,7 +108,7 @@ void WorldImpl::forget(RigidBody& r) {
 }
 
 void WorldImpl::changed(RigidBody& r) {
-    if (r.kinematic_) {
+    if (!simulates(r)) {
         if (r.entry_) destroyBody(*r.entry_);
     } else if (!r.entry_) {
         createBody(r);

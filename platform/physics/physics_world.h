@@ -93,6 +93,14 @@ public:
     Vec3 gravity() const;
     void setGravity(Vec3 g);
 
+    // Props (RigidBody::touchesMoving false) are bodies that only the eye reads. Where nothing
+    // draws them (a headless run) their flight is work nobody sees: with props not simulated, a
+    // prop is held where it is, as a kinematic body is (its velocity is kept but does not move it,
+    // gravity does not act), and its colliders take part as kinematic ones. Set it before any prop
+    // joins the world; the default is simulated.
+    bool propsSimulated() const;
+    void setPropsSimulated(bool on);
+
     // --- diagnostics ---
     std::size_t colliderCount() const;
     std::size_t dynamicBodyCount() const;

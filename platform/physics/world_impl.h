@@ -219,6 +219,10 @@ public:
     void writeBack(float step);
     Vec3 gravity() const { return gravity_; }
     void setGravity(Vec3 g);
+    bool propsSimulated() const { return propsSimulated_; }
+    void setPropsSimulated(bool on) { propsSimulated_ = on; }
+    // Whether the world moves the body: dynamic, and not a prop held by setPropsSimulated(false).
+    bool simulates(const RigidBody& r) const;
 
     // contacts (contacts.cpp)
     void collectPairs();
@@ -248,6 +252,7 @@ private:
     std::uint64_t nextId_ = 1;
     std::uint64_t step_ = 0;
     bool bodiesUnsorted_ = false;
+    bool propsSimulated_ = true;
     std::vector<std::unique_ptr<ColliderEntry>> colliders_;
     std::vector<ColliderEntry*> triggers_;
     std::vector<std::unique_ptr<BodyEntry>> bodies_;

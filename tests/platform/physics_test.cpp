@@ -534,6 +534,47 @@ TEST_F(PhysicsTest, PropsMeetOnlyStaticCollidersAndSettleSoon) {
     EXPECT_LT(steps, 100);
 }
 
+// Where nothing draws them, props are held: a kicked limb stays put (as a kinematic collider that
+// queries and triggers still find) and keeps its velocity, while an ordinary body still falls.
+TEST_F(PhysicsTest, HeldPropsStayWhereTheyAreAndStillTakePart) {
+    world.setPropsSimulated(false);
+    ASSERT_FALSE(world.propsSimulated());
+    box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    ck::Object& zone = box("zone", {0, 3, 0}, {1, 1, 1}, /*trigger=*/true);
+    zone.add<TouchLog>(&trace);
+    auto drop = [&](const std::string& name, float x, bool prop) -> ck::RigidBody& {
+        ck::Object& o = box(name, {x, 3, 0}, {0.4f, 0.4f, 0.4f});
+        auto& rb = o.add<ck::RigidBody>();
+        rb.setTouchesMoving(!prop);
+        rb.setKinematic(true);  // as a living figure's limb: switched over later
+        return rb;
+    };
+    ck::RigidBody& prop = drop("prop", 0, true);
+    ck::RigidBody& plain = drop("plain", 4, false);
+    step();
+    for (ck::RigidBody* rb : {&prop, &plain}) {
+        rb->setKinematic(false);
+        rb->setUseGravity(true);
+        rb->setVelocity({0, 100, 0});
+    }
+    for (int i = 0; i < 50; ++i) step();
+    EXPECT_EQ(prop.object().position(), (ck::Vec3{0, 3, 0}));
+    EXPECT_EQ(prop.velocity(), (ck::Vec3{0, 100, 0})) << "kept, as a kinematic body keeps it";
+    EXPECT_FALSE(prop.isSleeping());
+    EXPECT_GT(plain.object().position().y, 40.0f) << "an ordinary body flies";
+    EXPECT_EQ(world.dynamicBodyCount(), 1u);
+    EXPECT_EQ(names(world.overlapSphere({0, 3, 0}, 0.1f)),
+              (std::vector<std::string>{"zone", "prop"}));
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.back(), "zone>prop") << "the trigger still sees it";
+
+    // Back to kinematic and moved by code, it follows like any kinematic collider.
+    prop.setKinematic(true);
+    prop.object().setPosition({0, 1, 0});
+    step();
+    EXPECT_EQ(names(world.overlapSphere({0, 1, 0}, 0.1f)), (std::vector<std::string>{"prop"}));
+}
+
 TEST_F(PhysicsTest, DynamicBodyWithoutGravityFliesAtItsVelocity) {
     ck::Object& shot = make("shot", {0, 1, 0});
     auto& rb = shot.add<ck::RigidBody>();
