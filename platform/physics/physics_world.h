@@ -94,10 +94,11 @@ public:
     void setGravity(Vec3 g);
 
     // Props (RigidBody::touchesMoving false) are bodies that only the eye reads. Where nothing
-    // draws them (a headless run) their flight is work nobody sees: with props not simulated, a
-    // prop is held where it is, as a kinematic body is (its velocity is kept but does not move it,
-    // gravity does not act), and its colliders take part as kinematic ones. Set it before any prop
-    // joins the world; the default is simulated.
+    // draws them (a headless run) they are work nobody sees: with props not simulated, a prop that
+    // would be simulated (not kinematic) takes no part at all. It stays where it is, its velocity
+    // is kept but does not move it, and its colliders are neither simulated nor found by queries
+    // or triggers, until the body is kinematic (or gone) again. Set it before any prop joins the
+    // world; the default is simulated.
     bool propsSimulated() const;
     void setPropsSimulated(bool on);
 

@@ -106,7 +106,7 @@ void WorldImpl::setMotion(ColliderEntry& e, Motion m) {
 }
 
 void WorldImpl::join(Collider& c) {
-    if (c.entry_) return;
+    if (c.entry_ || leftOut(c.object())) return;
     auto owned = std::make_unique<ColliderEntry>();
     ColliderEntry& e = *owned;
     e.collider = &c;

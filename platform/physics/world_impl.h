@@ -221,8 +221,11 @@ public:
     void setGravity(Vec3 g);
     bool propsSimulated() const { return propsSimulated_; }
     void setPropsSimulated(bool on) { propsSimulated_ = on; }
-    // Whether the world moves the body: dynamic, and not a prop held by setPropsSimulated(false).
+    // Whether the world moves the body: dynamic, and not a prop left out by
+    // setPropsSimulated(false).
     bool simulates(const RigidBody& r) const;
+    // The object's active body is a prop left out of the world.
+    bool leftOut(const Object& o) const;
 
     // contacts (contacts.cpp)
     void collectPairs();
@@ -238,6 +241,8 @@ public:
 
 private:
     void reclassify(Object& o);
+    // Takes the object's colliders out while its body is left out, and back in after.
+    void followLeftOut(Object& o);
     void setMotion(ColliderEntry& e, Motion m);
     void createBody(RigidBody& r);
     void destroyBody(BodyEntry& b, bool freeing = false);

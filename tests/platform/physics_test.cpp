@@ -534,9 +534,9 @@ TEST_F(PhysicsTest, PropsMeetOnlyStaticCollidersAndSettleSoon) {
     EXPECT_LT(steps, 100);
 }
 
-// Where nothing draws them, props are held: a kicked limb stays put (as a kinematic collider that
-// queries and triggers still find) and keeps its velocity, while an ordinary body still falls.
-TEST_F(PhysicsTest, HeldPropsStayWhereTheyAreAndStillTakePart) {
+// Where nothing draws them, props are left out: a kicked limb stays put, keeps its velocity and is
+// found by nothing, while an ordinary body still flies; kinematic again, the limb is back.
+TEST_F(PhysicsTest, PropsLeftOutStayPutUnseenUntilKinematicAgain) {
     world.setPropsSimulated(false);
     ASSERT_FALSE(world.propsSimulated());
     box("Ground", {0, -0.5f, 0}, {20, 1, 20});
@@ -552,27 +552,35 @@ TEST_F(PhysicsTest, HeldPropsStayWhereTheyAreAndStillTakePart) {
     ck::RigidBody& prop = drop("prop", 0, true);
     ck::RigidBody& plain = drop("plain", 4, false);
     step();
+    EXPECT_EQ(names(world.overlapSphere({0, 3, 0}, 0.1f)),
+              (std::vector<std::string>{"zone", "prop"})) << "kinematic, it takes part";
     for (ck::RigidBody* rb : {&prop, &plain}) {
         rb->setKinematic(false);
         rb->setUseGravity(true);
         rb->setVelocity({0, 100, 0});
     }
+    trace.clear();
     for (int i = 0; i < 50; ++i) step();
     EXPECT_EQ(prop.object().position(), (ck::Vec3{0, 3, 0}));
     EXPECT_EQ(prop.velocity(), (ck::Vec3{0, 100, 0})) << "kept, as a kinematic body keeps it";
     EXPECT_FALSE(prop.isSleeping());
     EXPECT_GT(plain.object().position().y, 40.0f) << "an ordinary body flies";
     EXPECT_EQ(world.dynamicBodyCount(), 1u);
-    EXPECT_EQ(names(world.overlapSphere({0, 3, 0}, 0.1f)),
-              (std::vector<std::string>{"zone", "prop"}));
-    ASSERT_FALSE(trace.empty());
-    EXPECT_EQ(trace.back(), "zone>prop") << "the trigger still sees it";
+    EXPECT_EQ(names(world.overlapSphere({0, 3, 0}, 0.1f)), (std::vector<std::string>{"zone"}));
+    EXPECT_TRUE(world.raycastAll({0, 3, -5}, {0, 0, 1}).size() == 1) << "the ray meets the zone only";
+    EXPECT_TRUE(trace.empty()) << "the trigger does not see it";
 
-    // Back to kinematic and moved by code, it follows like any kinematic collider.
+    // Kinematic again and moved by code, it takes part where it now is.
     prop.setKinematic(true);
     prop.object().setPosition({0, 1, 0});
     step();
     EXPECT_EQ(names(world.overlapSphere({0, 1, 0}, 0.1f)), (std::vector<std::string>{"prop"}));
+    // Left out while its object is switched off and on, it stays out.
+    prop.setKinematic(false);
+    prop.object().deactivate();
+    prop.object().activate();
+    step();
+    EXPECT_TRUE(world.overlapSphere({0, 1, 0}, 0.1f).empty());
 }
 
 TEST_F(PhysicsTest, DynamicBodyWithoutGravityFliesAtItsVelocity) {
