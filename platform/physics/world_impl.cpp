@@ -92,6 +92,7 @@ void WorldImpl::makePlainObject(ColliderEntry& e) {
     co->setActivationState(ISLAND_SLEEPING);
     e.co = std::move(co);
     e.coStale = true;
+    e.plainSince = step_;
     setMotion(e, e.motion == Motion::Dynamic ? Motion::Kinematic : e.motion);
     if (e.proxy) treeRetarget(e);
 }

@@ -109,6 +109,11 @@ struct alignas(64) ColliderEntry {
     int triggerSlot = -1;  // index in WorldImpl::triggers while a trigger
     BtPtr<btCollisionShape> shape;
     BtPtr<btCollisionObject> co;  // a plain object, or the body's btRigidBody
+    std::uint64_t plainSince = 0;  // step in which it last became a plain (non-dynamic) object
+    // The exact test against a trigger, kept (see WorldImpl::touchesTrigger).
+    std::uint64_t memoTrigger = 0;  // join id of that trigger; 0: none
+    std::uint64_t memoStep = 0;
+    bool memoTouch = false;
 };
 
 struct BodyEntry {
@@ -229,6 +234,7 @@ public:
 
     // contacts (contacts.cpp)
     void collectPairs();
+    bool touchesTrigger(const ColliderEntry& t, ColliderEntry& c) const;
     void dispatch();
 
     // queries (queries.cpp)

@@ -347,6 +347,66 @@ TEST_F(PhysicsTest, KinematicColliderReportsWithStaticTriggerOnceItOverlaps) {
     EXPECT_EQ(world.contactPairCount(), 1u);
 }
 
+// A figure standing at a trigger keeps its verdict from step to step; every way either side can
+// change makes the next step test again.
+TEST_F(PhysicsTest, AStandingPairIsTestedAgainOnceEitherSideChanges) {
+    ck::Object& castle = box("castle", {0, 0, 0}, {2, 2, 2}, true);
+    auto& castleBox = *castle.get<ck::BoxCollider>();
+    ck::Object& enemy = make("enemy", {1.3f, 0, 1.3f});  // by a corner: the exact test decides
+    auto& body = enemy.add<ck::RigidBody>();
+    body.setKinematic(true);
+    auto& capsule = enemy.add<ck::CapsuleCollider>(0.5f, 2.0f);
+    auto touching = [&] { return world.contactPairCount() == 1; };
+    struct Change {
+        const char* what;
+        std::function<void()> act;
+        bool touchAfter;
+    };
+    const Change changes[] = {
+        {"standing, touching", [] {}, true},
+        {"the figure steps back", [&] { enemy.setPosition({1.5f, 0, 1.5f}); }, false},
+        {"standing apart", [] {}, false},
+        {"the figure grows", [&] { capsule.setRadius(0.8f); }, true},
+        {"standing, touching", [] {}, true},
+        {"the figure shrinks", [&] { capsule.setRadius(0.5f); }, false},
+        {"the figure lies down along the trigger",
+         [&] {
+             enemy.setPosition({1.4f, 0, 1.5f});
+             enemy.setRotation(ck::axisAngle({1, 0, 0}, 1.5708f));
+         },
+         true},
+        {"lying, touching", [] {}, true},
+        {"it stands up where it began",
+         [&] {
+             enemy.setRotation({});
+             enemy.setPosition({1.3f, 0, 1.3f});
+         },
+         true},
+        {"standing, touching", [] {}, true},
+        // A simulated move is no move by code: the body's time itself ends the verdict. One
+        // step slides it off the corner, its box still over the trigger's.
+        {"it slides off as a body",
+         [&] {
+             body.setKinematic(false);
+             body.setUseGravity(false);
+             body.setVelocity({7.5f, 0, 7.5f});
+         },
+         false},
+        {"held again, just off the corner", [&] { body.setKinematic(true); }, false},
+        {"standing apart", [] {}, false},
+        {"the trigger grows", [&] { castleBox.setSize({3, 3, 3}); }, true},
+        {"the trigger moves away", [&] { castle.setPosition({0, 0, -3}); }, false},
+        {"the trigger comes back", [&] { castle.setPosition({0, 0, 0}); }, true},
+        {"standing, touching", [] {}, true},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.act();
+        step();
+        EXPECT_EQ(touching(), c.touchAfter);
+    }
+}
+
 // A trigger box (2 x 2 x 2, maybe turned) and another shape just inside or just outside its face
 // along the box's own x axis.
 struct TouchCase {
