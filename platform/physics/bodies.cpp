@@ -16,8 +16,11 @@ namespace ck::physics_detail {
 
 namespace {
 
-// A body without a collider still needs a shape for Bullet; it is never paired.
-constexpr float kBareBodyRadius = 0.05f;
+// Bullet's speeds below which a body counts as still (units/s, radians/s), and its largest turn in
+// one step, kept for bodies without a collider so they settle and spin as the others do.
+constexpr float kSleepingSpeed = 0.8f;
+constexpr float kSleepingTurnSpeed = 1.0f;
+constexpr float kMaxTurnPerStep = 0.7853981f;
 
 float massOf(const RigidBody& r) {
     float m = r.mass();
@@ -39,26 +42,37 @@ bool movedByCode(const Pose& now, const Pose& written) {
     return d < 1 - 1e-6f;
 }
 
+void wake(BodyEntry& b) {
+    if (b.rb) b.rb->activate(true);
+    b.still = 0;
+    b.sleeping = false;
+}
+
+Quat unit(Quat q) {
+    const float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    return n > 0 ? Quat{q.x / n, q.y / n, q.z / n, q.w / n} : Quat{};
+}
+
 }  // namespace
 
 Vec3 bodyVelocity(const BodyEntry& b, Vec3 stored) {
-    return b.rb ? fromBt(b.rb->getLinearVelocity()) : stored;
+    return b.rb ? fromBt(b.rb->getLinearVelocity()) : b.bare ? b.velocity : stored;
 }
 Vec3 bodyAngularVelocity(const BodyEntry& b, Vec3 stored) {
-    return b.rb ? fromBt(b.rb->getAngularVelocity()) : stored;
+    return b.rb ? fromBt(b.rb->getAngularVelocity()) : b.bare ? b.angularVelocity : stored;
 }
 void setBodyVelocity(BodyEntry& b, Vec3 v) {
-    if (!b.rb) return;
-    b.rb->setLinearVelocity(toBt(v));
-    b.rb->activate(true);
+    if (b.rb) b.rb->setLinearVelocity(toBt(v));
+    b.velocity = v;
+    wake(b);
 }
 void setBodyAngularVelocity(BodyEntry& b, Vec3 w) {
-    if (!b.rb) return;
-    b.rb->setAngularVelocity(toBt(w));
-    b.rb->activate(true);
+    if (b.rb) b.rb->setAngularVelocity(toBt(w));
+    b.angularVelocity = w;
+    wake(b);
 }
 bool bodySleeping(const BodyEntry& b) {
-    return b.rb && b.rb->getActivationState() == ISLAND_SLEEPING;
+    return b.rb ? b.rb->getActivationState() == ISLAND_SLEEPING : b.bare && b.sleeping;
 }
 
 // ---------------------------------------------------------------- membership
@@ -145,6 +159,12 @@ void WorldImpl::changed(RigidBody& r) {
 // Takes the body out of the simulation, keeping its velocity on the component. While the body is
 // being freed its object's component list must not be looked at (it is being torn down).
 void WorldImpl::dropBody(BodyEntry& b, bool freeing) {
+    if (b.bare) {
+        b.body->velocity_ = b.velocity;
+        b.body->angularVelocity_ = b.angularVelocity;
+        b.bare = false;
+        return;
+    }
     if (!b.rb) return;
     b.body->velocity_ = fromBt(b.rb->getLinearVelocity());
     b.body->angularVelocity_ = fromBt(b.rb->getAngularVelocity());
@@ -156,8 +176,6 @@ void WorldImpl::dropBody(BodyEntry& b, bool freeing) {
         setMotion(*e, freeing ? Motion::Static : motionFor(*e->collider));
         b.primary = nullptr;
     }
-    b.own.reset();
-    b.ownShape.reset();
 }
 
 void WorldImpl::applyBodySettings(BodyEntry& b) {
@@ -189,11 +207,21 @@ void WorldImpl::buildBody(BodyEntry& b) {
     }
     dropBody(b);
     const RigidBody& r = *b.body;
+    Pose pose = worldPose(*b.object);
+    b.pose = pose;
+    if (!primary) {
+        b.bare = true;
+        b.velocity = r.velocity_;
+        b.angularVelocity = r.angularVelocity_;
+        b.position = pose.position;
+        b.rotation = pose.rotation;
+        wake(b);
+        return;
+    }
     float mass = massOf(r);
     btVector3 inertia(0, 0, 0);
-    Pose pose = worldPose(*b.object);
     btRigidBody* rb;
-    if (primary) {
+    {
         ColliderEntry& e = *primary;
         treeForgetPairs(*tree_, e, dispatcher_.get());
         e.shape->calculateLocalInertia(mass, inertia);
@@ -211,18 +239,8 @@ void WorldImpl::buildBody(BodyEntry& b) {
         e.motion = Motion::Dynamic;
         placeShape(e);
         b.primary = &e;
-    } else {
-        b.ownShape.reset(new btSphereShape(kBareBodyRadius));
-        b.ownShape->calculateLocalInertia(mass, inertia);
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b.ownShape.get(), inertia);
-        rb = new btRigidBody(info);
-        b.own.reset(rb);
-        btTransform t(toBt(pose.rotation), toBt(pose.position));
-        rb->setWorldTransform(t);
-        rb->setInterpolationWorldTransform(t);
     }
     b.rb = rb;
-    b.pose = pose;
     rb->setLinearVelocity(toBt(r.velocity_));
     rb->setAngularVelocity(toBt(r.angularVelocity_));
     dynamics_->addRigidBody(rb);
@@ -249,11 +267,15 @@ void WorldImpl::sortBodies() {
 void WorldImpl::teleportMoved() {
     for (auto& owned : bodies_) {
         BodyEntry& b = *owned;
-        if (!b.rb) continue;
+        if (!b.built()) continue;
         Pose now = worldPose(*b.object);
         if (!movedByCode(now, b.pose)) continue;
         b.pose = now;
-        if (ColliderEntry* e = b.primary) {
+        wake(b);
+        if (b.bare) {
+            b.position = now.position;
+            b.rotation = now.rotation;
+        } else if (ColliderEntry* e = b.primary) {
             if (!(now.scale == e->pose.scale)) {
                 treeForgetPairs(*tree_, *e, dispatcher_.get());
                 buildShape(*e, *e->collider, now.scale);
@@ -264,13 +286,31 @@ void WorldImpl::teleportMoved() {
             placeShape(*e);
             treeUpdate(*tree_, *e, e->shapePos - old);
             e->movedStep = step_;
-        } else {
-            btTransform t(toBt(now.rotation), toBt(now.position));
-            b.rb->setWorldTransform(t);
-            b.rb->setInterpolationWorldTransform(t);
         }
-        b.rb->activate(true);
     }
+}
+
+// One step of a body without a collider, in Bullet's order: the velocity takes gravity first,
+// then the pose moves by the new velocity (so a thrown stone flies as a simulated one would).
+void WorldImpl::moveBare(BodyEntry& b, float step) {
+    if (b.sleeping) return;
+    if (b.body->gravity_) b.velocity = b.velocity + gravity_ * step;
+    b.position = b.position + b.velocity * step;
+    if (float speed = length(b.angularVelocity); speed > 0) {
+        const float turn = std::min(speed * step, kMaxTurnPerStep);
+        b.rotation = unit(axisAngle(b.angularVelocity, turn) * b.rotation);
+    }
+    const bool still = dot(b.velocity, b.velocity) < kSleepingSpeed * kSleepingSpeed &&
+                       dot(b.angularVelocity, b.angularVelocity) <
+                           kSleepingTurnSpeed * kSleepingTurnSpeed;
+    b.still = still ? b.still + step : 0;
+    if (b.still > kSettleSeconds) {
+        b.sleeping = true;
+        b.velocity = b.angularVelocity = {};
+    }
+    b.object->setPosition(b.position);
+    b.object->setRotation(b.rotation);
+    b.pose = worldPose(*b.object);
 }
 
 void WorldImpl::writeBack(float step) {
@@ -281,6 +321,10 @@ void WorldImpl::writeBack(float step) {
         gDeactivationTime > kSettleSeconds ? step * (gDeactivationTime / kSettleSeconds - 1) : 0;
     for (auto& owned : bodies_) {
         BodyEntry& b = *owned;
+        if (b.bare) {
+            moveBare(b, step);
+            continue;
+        }
         if (!b.rb) continue;
         // Asleep, it has not moved; code that moves it wakes it first (teleportMoved).
         if (b.rb->getActivationState() == ISLAND_SLEEPING) continue;

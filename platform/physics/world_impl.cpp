@@ -274,7 +274,8 @@ void WorldImpl::simulate(float step) {
     pushMoved();
     if (!bodies_.empty()) {
         teleportMoved();
-        dynamics_->stepSimulation(step, 0, step);
+        // The dynamics world holds only the bodies with a collider.
+        if (dynamics_->getNumCollisionObjects() > 0) dynamics_->stepSimulation(step, 0, step);
         writeBack(step);
     }
     collectPairs();

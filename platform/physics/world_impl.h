@@ -123,10 +123,17 @@ struct BodyEntry {
     int depth = 0;      // hierarchy depth: poses are written parents first
     bool dirty = true;  // needs (re)building at the next step
     ColliderEntry* primary = nullptr;
-    btRigidBody* rb = nullptr;     // in the dynamics world; owned by primary->co or by `own`
-    BtPtr<btCollisionObject> own;  // collider-less body
-    BtPtr<btCollisionShape> ownShape;
-    Pose pose;  // object pose last written
+    btRigidBody* rb = nullptr;  // in the dynamics world; owned by primary->co
+    Pose pose;                  // object pose last written
+    // A body without a collider touches nothing, so it needs no solver: the world moves it
+    // itself (bodies.cpp, moveBare) and Bullet never sees it.
+    bool bare = false;
+    Vec3 velocity{}, angularVelocity{};
+    Vec3 position{};  // where it is (world), kept apart from the object's pose as Bullet keeps it
+    Quat rotation{};
+    float still = 0;  // seconds below the sleeping speeds
+    bool sleeping = false;
+    bool built() const { return rb || bare; }
 };
 
 // A touching pair while a step's pairs are collected: ids of a and b, a's the lower.
@@ -222,6 +229,7 @@ public:
     void rebuildBodies();
     void teleportMoved();
     void writeBack(float step);
+    void moveBare(BodyEntry& b, float step);
     Vec3 gravity() const { return gravity_; }
     void setGravity(Vec3 g);
     bool propsSimulated() const { return propsSimulated_; }

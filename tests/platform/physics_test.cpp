@@ -666,6 +666,55 @@ TEST_F(PhysicsTest, DynamicBodyWithoutColliderStillFalls) {
     EXPECT_NEAR(o.position().y, 10 - 0.5f * 9.81f, 0.15f);
 }
 
+// A body without a collider flies, turns, settles and wakes as a simulated one does, follows
+// moves by code, and becomes a simulated body with its velocity once it gets a collider.
+TEST_F(PhysicsTest, DynamicBodyWithoutColliderFliesTurnsSettlesAndTakesAColliderOn) {
+    box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    ck::Object& o = make("shot", {0, 1, 0});
+    const ck::Quat aimed = ck::axisAngle({0, 1, 0}, 0.3f);
+    o.setRotation(aimed);
+    auto& rb = o.add<ck::RigidBody>();
+    rb.setUseGravity(false);
+    rb.setVelocity({0, 0, 10});
+    float z = 0;
+    for (int i = 0; i < 50; ++i) {
+        step();
+        z += 10 * ck::Clock::kFixedStep;
+    }
+    EXPECT_EQ(o.position(), (ck::Vec3{0, 1, z})) << "one velocity step at a time, exactly";
+    EXPECT_EQ(o.rotation(), aimed) << "no turn without a spin";
+    EXPECT_EQ(world.dynamicBodyCount(), 1u);
+
+    rb.setVelocity({});
+    rb.setAngularVelocity({0, 2, 0});
+    for (int i = 0; i < 25; ++i) step();  // half a second at 2 rad/s: one radian more
+    const ck::Quat turned = ck::axisAngle({0, 1, 0}, 1.3f);
+    EXPECT_NEAR(std::fabs(dot(ck::Vec3{o.rotation().x, o.rotation().y, o.rotation().z},
+                              ck::Vec3{turned.x, turned.y, turned.z})) +
+                    std::fabs(o.rotation().w * turned.w),
+                1.0f, 1e-4f);
+    EXPECT_FALSE(rb.isSleeping());
+
+    rb.setAngularVelocity({});
+    int steps = 0;
+    for (; steps < 100 && !rb.isSleeping(); ++steps) step();
+    EXPECT_TRUE(rb.isSleeping());
+    EXPECT_NEAR(steps * ck::Clock::kFixedStep, 0.3f, 0.05f) << "settles as soon as other bodies";
+    rb.setVelocity({1, 0, 0});
+    EXPECT_FALSE(rb.isSleeping()) << "a new velocity wakes it";
+
+    o.setPosition({3, 2, 0});  // moved by code: it goes on from there
+    step();
+    EXPECT_NEAR(o.position().x, 3.02f, 1e-5f);
+
+    rb.setUseGravity(true);
+    o.add<ck::SphereCollider>(0.2f);  // now it touches things: simulated, with its velocity
+    step();
+    EXPECT_NEAR(rb.velocity().x, 1.0f, 1e-4f);
+    for (int i = 0; i < 200 && !rb.isSleeping(); ++i) step();
+    EXPECT_NEAR(o.position().y, 0.2f, 0.03f) << "lands on the ground";
+}
+
 TEST_F(PhysicsTest, DynamicBodiesUnderOneRootIgnoreEachOther) {
     box("Ground", {0, -0.5f, 0}, {20, 1, 20});
     ck::Object& root = make("ragdoll", {0, 0, 0});
