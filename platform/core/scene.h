@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -96,13 +95,13 @@ public:
         S& r = *system;
         LoopSystem* loop = nullptr;
         if constexpr (std::is_base_of_v<LoopSystem, S>) loop = system.get();
-        registerSystem(typeid(S), std::move(system), loop);
+        registerSystem(&systemKey<S>, std::move(system), loop);
         return r;
     }
     template <class S>
     S* system() const {
         for (auto& s : systems_)
-            if (s.type == typeid(S)) return static_cast<S*>(s.ptr.get());
+            if (s.key == &systemKey<S>) return static_cast<S*>(s.ptr.get());
         return nullptr;
     }
     const std::vector<LoopSystem*>& loopSystems() const { return loopSystems_; }
@@ -119,7 +118,7 @@ private:
     friend class Object;
     friend class Component;
     struct SystemSlot {
-        std::type_index type;
+        const void* key;
         std::shared_ptr<void> ptr;
     };
     struct DelayedDestroy {
@@ -152,7 +151,11 @@ private:
         std::vector<T> list_;
     };
 
-    void registerSystem(std::type_index type, std::shared_ptr<void> ptr, LoopSystem* loop);
+    // One address per system type, the same in every translation unit (an inline variable). Hooks
+    // look systems up every step; comparing type_info objects may compare the types' names.
+    template <class S>
+    static constexpr char systemKey = 0;
+    void registerSystem(const void* key, std::shared_ptr<void> ptr, LoopSystem* loop);
     void setActivation(Object& o, bool on);
     void cascadeActivate(Object& o);
     void cascadeDeactivate(Object& o);
