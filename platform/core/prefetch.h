@@ -14,6 +14,10 @@ namespace ck {
 inline void prefetch(const void* p) {
 #if defined(__GNUC__) || defined(__clang__)
     __builtin_prefetch(p);
+    // The compiler counts a prefetch as no work: at -O2 it drops a loop whose body is only
+    // prefetches (as prefetchBefore's is), which left the per-step pose push with none at all.
+    // An empty statement it must keep, fed the address, keeps the loop and its prefetches.
+    asm volatile("" : : "r"(p));
 #else
     (void)p;
 #endif

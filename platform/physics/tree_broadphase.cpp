@@ -6,6 +6,9 @@
 // step. Here pairs are only ever looked for from the dynamic bodies (a handful of ragdoll limbs or
 // none), so static and kinematic colliders cost a tree update when they move and nothing else.
 // Trigger overlaps are found separately (contacts.cpp) by querying the same tree.
+//
+// A joining collider's leaf waits until the tree is next read or changed (flush()): a mass spawn
+// then goes in as one bulk build (tree_bulk_build.cpp) instead of one walk down the tree each.
 #include <btBulletDynamicsCommon.h>
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
@@ -14,6 +17,7 @@
 
 #include "platform/core/object.h"
 #include "platform/physics/bullet_convert.h"
+#include "platform/physics/tree_bulk_build.h"
 #include "platform/physics/world_impl.h"
 
 namespace ck::physics_detail {
@@ -37,12 +41,28 @@ constexpr float kJump = 1.0f;
 // leaf to stay where it is (see refitInPlace). Walkers keep their neighbours, so the leaves of a
 // crowd keep theirs; a tree of 100,000 leaves is about twenty levels deep.
 constexpr int kRefitLevels = 16;
+// New leaves wait until the tree is next read or changed; from this many on they and the leaves
+// already there are built into a new tree in one pass (when they are at least a quarter of
+// them), which is what setting up a large field costs. Fewer go in one by one, in the order the
+// colliders joined, so a game's trickle of spawns makes the very tree it always made.
+constexpr std::size_t kBulkLeaves = 1024;
 
 struct TreeProxy : btBroadphaseProxy {
     ColliderEntry* entry = nullptr;  // null for a collider-less body (outside the tree)
-    btDbvtNode* leaf = nullptr;
+    btDbvtNode* leaf = nullptr;      // made when the collider joins, in the tree from flush() on
     int dynamicSlot = -1;  // index in TreeBroadphase::dynamic_ while it is a dynamic body
 };
+
+// While a leaf waits to join the tree, its parent is the spare node it brings (see NewLeaf),
+// and that node's data is the next waiting proxy. The list costs no memory of its own: a mass
+// spawn makes the blocks that putting each leaf in at once would make, of the same sizes and in
+// the same order, and the steady frames' loops over the field read the heap as it was made.
+btDbvtNode*& spareOf(TreeProxy* p) {
+    return p->leaf->parent;
+}
+TreeProxy* nextWaiting(TreeProxy* p) {
+    return static_cast<TreeProxy*>(spareOf(p)->data);
+}
 
 // A factor in [1, 2) fixed per leaf. Leaves that move together (a crowd spawned at once, walking at
 // one speed) would otherwise all run out of their fattened boxes in the same step, and that step
@@ -79,6 +99,50 @@ public:
 
     ~TreeBroadphase() override {
         for (TreeProxy* p : loose_) delete p;
+    }
+
+    // Puts the waiting leaves in the tree; called before anything reads or changes it.
+    void flush() {
+        if (!firstWaiting_) return;
+        const bool bulk = waitingCount_ >= kBulkLeaves &&
+                          waitingCount_ * 4 >= static_cast<std::size_t>(tree.m_leaves);
+        std::vector<NewLeaf> added;
+        if (bulk) added.reserve(waitingCount_);
+        for (TreeProxy* p = firstWaiting_; p;) {
+            TreeProxy* next = nextWaiting(p);
+            btDbvtNode* spare = spareOf(p);
+            spareOf(p) = nullptr;
+            if (bulk) {
+                added.push_back({p->leaf, spare});
+            } else {
+                // The tree makes its own two nodes, in the blocks just given back.
+                const btDbvtVolume v = p->leaf->volume;
+                freeTreeNode(spare);
+                freeTreeNode(p->leaf);
+                p->leaf = tree.insert(v, p);
+            }
+            p = next;
+        }
+        if (bulk) bulkBuild(tree, added);
+        firstWaiting_ = lastWaiting_ = nullptr;
+        waitingCount_ = 0;
+    }
+
+    // The new leaf joins the tree at the next flush(), after the ones already waiting.
+    void addLeaf(TreeProxy* p, const btDbvtVolume& v) {
+        p->leaf = newTreeNode();
+        p->leaf->volume = v;
+        p->leaf->data = p;
+        p->leaf->childs[1] = nullptr;  // what makes it a leaf
+        spareOf(p) = newTreeNode();
+        spareOf(p)->data = nullptr;  // the last one waiting
+        if (lastWaiting_) {
+            spareOf(lastWaiting_)->data = p;
+        } else {
+            firstWaiting_ = p;
+        }
+        lastWaiting_ = p;
+        ++waitingCount_;
     }
 
     btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int,
@@ -134,6 +198,7 @@ public:
         btVector3 motion = (aabbMin + aabbMax - p->m_aabbMin - p->m_aabbMax) * 0.5f;
         p->m_aabbMin = aabbMin;
         p->m_aabbMax = aabbMax;
+        flush();
         if (p->leaf) moveLeaf(p, motion);
     }
 
@@ -151,6 +216,7 @@ public:
             }
         } policy;
         policy.cb = &cb;
+        flush();
         btDbvt::rayTest(tree.m_root, from, to, policy);
     }
 
@@ -163,11 +229,13 @@ public:
             }
         } policy;
         policy.cb = &cb;
+        flush();
         tree.collideTV(tree.m_root, btDbvtVolume::FromMM(aabbMin, aabbMax), policy);
     }
 
     // Pairs of each dynamic body with the solid colliders its box overlaps; stale pairs go.
     void calculateOverlappingPairs(btDispatcher* dispatcher) override {
+        flush();
         ++stamp;
         struct Policy : btDbvt::ICollide {
             TreeBroadphase* self;
@@ -219,12 +287,26 @@ public:
     const btOverlappingPairCache* getOverlappingPairCache() const override { return &cache; }
 
     void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override {
-        if (tree.m_root) {
-            aabbMin = tree.m_root->volume.Mins();
-            aabbMax = tree.m_root->volume.Maxs();
-        } else {
+        btDbvtVolume all;
+        if (!bounds(all)) {
             aabbMin = aabbMax = btVector3(0, 0, 0);
+            return;
         }
+        aabbMin = all.Mins();
+        aabbMax = all.Maxs();
+    }
+
+    // The box around every leaf, waiting ones included; false when there are none.
+    bool bounds(btDbvtVolume& all) const {
+        if (tree.m_root) all = tree.m_root->volume;
+        for (TreeProxy* p = firstWaiting_; p; p = nextWaiting(p)) {
+            if (p == firstWaiting_ && !tree.m_root) {
+                all = p->leaf->volume;
+            } else {
+                Merge(all, p->leaf->volume, all);
+            }
+        }
+        return tree.m_root || firstWaiting_;
     }
 
     void printStats() override {}
@@ -269,6 +351,10 @@ private:
     }
 
     std::vector<TreeProxy*> loose_;
+    // Leaves waiting to join the tree, in the order their colliders joined (see spareOf).
+    TreeProxy* firstWaiting_ = nullptr;
+    TreeProxy* lastWaiting_ = nullptr;
+    std::size_t waitingCount_ = 0;
 };
 
 void BulletDelete::operator()(TreeBroadphase* p) const {
@@ -300,7 +386,7 @@ void treeInsert(TreeBroadphase& t, ColliderEntry& e) {
     btDbvtVolume v = btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax);
     const float margin = kTreeMargin * spread(p->m_uniqueId);
     v.Expand(btVector3(margin, margin, margin));
-    p->leaf = t.tree.insert(v, p);
+    t.addLeaf(p, v);
     e.fatMin = {v.Mins().x(), v.Mins().y(), v.Mins().z()};
     e.fatMax = {v.Maxs().x(), v.Maxs().y(), v.Maxs().z()};
     e.proxy = p;
@@ -316,6 +402,7 @@ void treeUpdate(TreeBroadphase& t, ColliderEntry& e, Vec3 motion) {
         return;
     auto* p = static_cast<TreeProxy*>(e.proxy);
     setProxyBox(p, e);
+    t.flush();
     t.moveLeaf(p, toBt(motion));
 }
 
@@ -328,6 +415,7 @@ void treeRemove(TreeBroadphase& t, ColliderEntry& e, btCollisionDispatcher* disp
     auto* p = static_cast<TreeProxy*>(e.proxy);
     if (!p) return;
     treeForgetPairs(t, e, dispatcher);
+    t.flush();
     t.tree.remove(p->leaf);
     if (e.co && e.co->getBroadphaseHandle() == p) e.co->setBroadphaseHandle(nullptr);
     delete p;
@@ -349,15 +437,17 @@ struct Collect : btDbvt::ICollide {
 };
 }  // namespace
 
-void treeQueryBox(const TreeBroadphase& t, Vec3 min, Vec3 max, std::vector<ColliderEntry*>& out) {
+void treeQueryBox(TreeBroadphase& t, Vec3 min, Vec3 max, std::vector<ColliderEntry*>& out) {
+    t.flush();
     if (!t.tree.m_root) return;
     Collect c;
     c.out = &out;
     t.tree.collideTV(t.tree.m_root, btDbvtVolume::FromMM(toBt(min), toBt(max)), c);
 }
 
-void treeQuerySegment(const TreeBroadphase& t, Vec3 from, Vec3 to,
+void treeQuerySegment(TreeBroadphase& t, Vec3 from, Vec3 to,
                       std::vector<ColliderEntry*>& out) {
+    t.flush();
     if (!t.tree.m_root) return;
     Collect c;
     c.out = &out;
@@ -365,9 +455,10 @@ void treeQuerySegment(const TreeBroadphase& t, Vec3 from, Vec3 to,
 }
 
 bool treeBounds(const TreeBroadphase& t, Vec3& min, Vec3& max) {
-    if (!t.tree.m_root) return false;
-    const btVector3& a = t.tree.m_root->volume.Mins();
-    const btVector3& b = t.tree.m_root->volume.Maxs();
+    btDbvtVolume all;
+    if (!t.bounds(all)) return false;
+    const btVector3& a = all.Mins();
+    const btVector3& b = all.Maxs();
     min = {a.x(), a.y(), a.z()};
     max = {b.x(), b.y(), b.z()};
     return true;

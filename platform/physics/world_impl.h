@@ -153,6 +153,7 @@ struct ContactPair {
 // --- tree broadphase (tree_broadphase.cpp) ---
 BtPtr<TreeBroadphase> makeTreeBroadphase();
 btBroadphaseInterface* asBroadphase(TreeBroadphase& t);
+// The entry's leaf joins the tree before the tree is next read or changed (see flush()).
 void treeInsert(TreeBroadphase& t, ColliderEntry& e);
 void treeUpdate(TreeBroadphase& t, ColliderEntry& e, Vec3 motion);
 void treeRemove(TreeBroadphase& t, ColliderEntry& e, btCollisionDispatcher* dispatcher);
@@ -161,8 +162,8 @@ void treeForgetPairs(TreeBroadphase& t, ColliderEntry& e, btCollisionDispatcher*
 // Points the entry's tree proxy at its (new) Bullet object.
 void treeRetarget(ColliderEntry& e);
 // Entries whose tree box overlaps the box / meets the segment (unordered, may contain extras).
-void treeQueryBox(const TreeBroadphase& t, Vec3 min, Vec3 max, std::vector<ColliderEntry*>& out);
-void treeQuerySegment(const TreeBroadphase& t, Vec3 from, Vec3 to,
+void treeQueryBox(TreeBroadphase& t, Vec3 min, Vec3 max, std::vector<ColliderEntry*>& out);
+void treeQuerySegment(TreeBroadphase& t, Vec3 from, Vec3 to,
                       std::vector<ColliderEntry*>& out);
 // Bounds of everything in the tree; false when it is empty.
 bool treeBounds(const TreeBroadphase& t, Vec3& min, Vec3& max);
