@@ -48,7 +48,7 @@ constexpr int kRefitLevels = 16;
 constexpr std::size_t kBulkLeaves = 1024;
 
 struct TreeProxy : btBroadphaseProxy {
-    ColliderEntry* entry = nullptr;  // null for a collider-less body (outside the tree)
+    ColliderEntry* entry = nullptr;
     btDbvtNode* leaf = nullptr;      // made when the collider joins, in the tree from flush() on
     int dynamicSlot = -1;  // index in TreeBroadphase::dynamic_ while it is a dynamic body
 };
@@ -97,10 +97,6 @@ public:
     int stamp = 0;
     std::uint64_t step = 0;
 
-    ~TreeBroadphase() override {
-        for (TreeProxy* p : loose_) delete p;
-    }
-
     // Puts the waiting leaves in the tree; called before anything reads or changes it.
     void flush() {
         if (!firstWaiting_) return;
@@ -147,28 +143,17 @@ public:
 
     btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int,
                                    void* userPtr, int group, int mask, btDispatcher*) override {
+        // Only a body shaped by a collider goes into the dynamics world (bodies without one are
+        // moved by the world itself), and its proxy is that collider's leaf.
         auto* co = static_cast<btCollisionObject*>(userPtr);
-        auto* e = static_cast<ColliderEntry*>(co->getUserPointer());
-        TreeProxy* p;
-        if (e && e->proxy) {
-            p = static_cast<TreeProxy*>(e->proxy);
-        } else {
-            // A body without a collider: it flies but touches nothing.
-            p = new TreeProxy;
-            p->m_uniqueId = nextUid++;
-            loose_.push_back(p);
-            group = 0;
-            mask = 0;
-        }
+        auto* p = static_cast<TreeProxy*>(static_cast<ColliderEntry*>(co->getUserPointer())->proxy);
         p->m_clientObject = co;
         p->m_collisionFilterGroup = group;
         p->m_collisionFilterMask = mask;
         p->m_aabbMin = aabbMin;
         p->m_aabbMax = aabbMax;
-        if (p->entry) {
-            p->dynamicSlot = static_cast<int>(dynamic_.size());
-            dynamic_.push_back(p);
-        }
+        p->dynamicSlot = static_cast<int>(dynamic_.size());
+        dynamic_.push_back(p);
         return p;
     }
 
@@ -182,14 +167,9 @@ public:
             dynamic_.pop_back();
             p->dynamicSlot = -1;
         }
-        // An entry's proxy stays in the tree: the collider still takes part.
-        if (p->entry) {
-            p->m_collisionFilterGroup = btBroadphaseProxy::DefaultFilter;
-            p->m_collisionFilterMask = btBroadphaseProxy::AllFilter;
-            return;
-        }
-        loose_.erase(std::find(loose_.begin(), loose_.end(), p));
-        delete p;
+        // The proxy stays in the tree: the collider still takes part.
+        p->m_collisionFilterGroup = btBroadphaseProxy::DefaultFilter;
+        p->m_collisionFilterMask = btBroadphaseProxy::AllFilter;
     }
 
     void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
@@ -350,7 +330,6 @@ private:
         return true;
     }
 
-    std::vector<TreeProxy*> loose_;
     // Leaves waiting to join the tree, in the order their colliders joined (see spareOf).
     TreeProxy* firstWaiting_ = nullptr;
     TreeProxy* lastWaiting_ = nullptr;
