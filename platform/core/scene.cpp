@@ -44,10 +44,21 @@ Object& Scene::createObject(std::string name, Object* parent, bool active) {
         parent->children_.push_back(std::move(o));
         r.activeInHierarchy_ = active && parent->activeInHierarchy_;
     } else {
-        roots_.push_back(std::move(o));
+        addRoot(std::move(o));
         r.activeInHierarchy_ = active;
     }
     return r;
+}
+
+void Scene::addRoot(std::shared_ptr<Object> o) {
+    o->rootSerial_ = ++lastRootSerial_;
+    roots_.push_back(std::move(o));
+}
+
+void Scene::removeRoot(std::vector<std::shared_ptr<Object>>::iterator at) {
+    (*at)->rootSerial_ = 0;
+    roots_.erase(at);
+    ++rootsRemoved_;
 }
 
 int Scene::nextInstanceId() {
@@ -103,7 +114,7 @@ Object& Scene::clone(const Object& tmpl, Vec3 position, Quat rotation) {
     root->localRotation = rotation;
     root->activeSelf_ = false;  // hooks wait until the copy is complete
     Object& r = *root;
-    roots_.push_back(std::move(root));
+    addRoot(std::move(root));
 
     std::vector<Component*> copies;
     for (auto [from, to] : pairs) {
@@ -181,8 +192,12 @@ void Scene::destroyNow(Object& o) {
     auto& list = o.parent_ ? o.parent_->children_ : roots_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &o; });
     if (it != list.end()) {
-        std::shared_ptr<Object> keep = std::move(*it);
-        list.erase(it);
+        // Kept until the end of the block: the subtree is freed once it has left the list.
+        std::shared_ptr<Object> keep = *it;
+        if (&list == &roots_)
+            removeRoot(it);
+        else
+            list.erase(it);
         keep->parent_ = nullptr;
     }
 }
@@ -234,10 +249,16 @@ void Scene::reparent(Object& o, Object* newParent) {
     auto& from = o.parent_ ? o.parent_->children_ : roots_;
     auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == &o; });
     assert(it != from.end());
-    std::shared_ptr<Object> keep = std::move(*it);
-    from.erase(it);
+    std::shared_ptr<Object> keep = *it;
+    if (&from == &roots_)
+        removeRoot(it);
+    else
+        from.erase(it);
     o.parent_ = newParent;
-    (newParent ? newParent->children_ : roots_).push_back(std::move(keep));
+    if (newParent)
+        newParent->children_.push_back(std::move(keep));
+    else
+        addRoot(std::move(keep));
     o.setPosition(worldPos);
     o.setRotation(worldRot);
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,47 @@ TEST_F(CoreTest, ReparentKeepsWorldPoseAndCascades) {
     EXPECT_NEAR(o.localPosition.x, -9, 1e-5);
     o.detach();
     EXPECT_TRUE(o.activeInHierarchy());
+}
+
+TEST_F(CoreTest, RootSerialsGrowAlongTheRootsThroughAddsRemovalsAndReparents) {
+    // What a reader that follows the roots without walking them relies on: serials strictly
+    // increase along roots(), lastRootSerial is the tail's, a removal anywhere in the list moves
+    // rootsRemoved, and an object that leaves the roots and comes back carries a new serial.
+    auto serialsIncrease = [&] {
+        std::uint64_t last = 0;
+        for (const auto& r : scene.roots()) {
+            if (r->rootSerial() <= last) return false;
+            last = r->rootSerial();
+        }
+        return last == scene.lastRootSerial();
+    };
+    ck::Object& a = scene.createObject("a");
+    ck::Object& b = scene.createObject("b");
+    ck::Object& c = scene.createObject("c");
+    ck::Object& child = scene.createObject("child", &a);
+    ck::Object& copy = scene.clone(b);
+    EXPECT_TRUE(serialsIncrease());
+    EXPECT_EQ(child.rootSerial(), 0u);
+    EXPECT_EQ(scene.rootsRemoved(), 0u);
+    const std::uint64_t copySerial = copy.rootSerial();
+
+    scene.destroy(b);  // from the middle of the list
+    loop.advance(1.0f / 60);
+    EXPECT_EQ(scene.rootsRemoved(), 1u);
+    EXPECT_TRUE(serialsIncrease());
+    EXPECT_EQ(copy.rootSerial(), copySerial) << "a root that stays keeps its serial";
+
+    const std::uint64_t cSerial = c.rootSerial();
+    c.attachTo(&a);
+    EXPECT_EQ(c.rootSerial(), 0u);
+    EXPECT_EQ(scene.rootsRemoved(), 2u);
+    c.detach();
+    EXPECT_GT(c.rootSerial(), cSerial);
+    EXPECT_EQ(scene.roots().back().get(), &c);
+    child.detach();
+    EXPECT_EQ(scene.roots().back().get(), &child);
+    EXPECT_EQ(scene.rootsRemoved(), 2u) << "a child that becomes a root leaves no root";
+    EXPECT_TRUE(serialsIncrease());
 }
 
 TEST_F(CoreTest, ScaleOfEveryAncestorAppliesToOffsets) {
