@@ -208,7 +208,7 @@ void AutoPlayer::look(GameSession& s) {
     index_.enemies(field_);
     // Projectiles in flight: a pooled one seen again with a new aim point was fired anew. Each
     // new one is filed under the enemy aimed at when it left.
-    std::unordered_map<int, Shot> flying;
+    std::pmr::unordered_map<int, Shot> flying(&shotStorage_);
     index_.shots(inFlight_);
     for (const auto& [root, b] : inFlight_) {
         const int id = root->instanceId();
@@ -241,13 +241,17 @@ void AutoPlayer::targets(GameSession& s) {
     // are kept, as the hit points will fall.
     byId_.clear();
     for (std::size_t i = 0; i < targets_.size(); ++i) byId_.push_back({targets_[i].id, i});
-    std::sort(byId_.begin(), byId_.end());
+    // Scene order is mostly creation order, so the ids usually come sorted already.
+    if (!std::is_sorted(byId_.begin(), byId_.end())) std::sort(byId_.begin(), byId_.end());
     for (const auto& [bullet, shot] : shots_) {
         auto it = std::lower_bound(byId_.begin(), byId_.end(), std::pair{shot.enemy, std::size_t{0}});
         if (it != byId_.end() && it->first == shot.enemy) targets_[it->second].hp -= shot.damage;
     }
-    std::stable_sort(targets_.begin(), targets_.end(),
-                     [](const Target& a, const Target& b) { return a.distance < b.distance; });
+    // Nearest first; of two at the same distance the one first in scene order.
+    byDistance_.clear();
+    for (std::size_t i = 0; i < targets_.size(); ++i)
+        byDistance_.emplace_back(targets_[i].distance, static_cast<std::uint32_t>(i));
+    std::sort(byDistance_.begin(), byDistance_.end());
 }
 
 bool AutoPlayer::aimAt(GameSession& s, const ShotModel& model, Target& t) {
@@ -293,7 +297,8 @@ void AutoPlayer::playField(GameSession& s) {
     const bool rage = gm->isRageActive;
     const Target* nearest = nullptr;
     const Target* sameColour = nullptr;
-    for (Target& t : targets_) {
+    for (const auto& [distance, i] : byDistance_) {
+        Target& t = targets_[i];
         if (t.hp <= 0) continue;  // enough is on its way
         if (!aimAt(s, *model, t)) continue;  // off the screen: out of reach
         // A press must not land on a control: the UI would take it.
