@@ -108,6 +108,11 @@ public:
     }
     template <class S>
     S* system() const {
+        // Within one program a type has one type_info, so the name's address finds it; comparing
+        // type_indexes costs a string compare for every system that is not the one. The full
+        // compare stays for a type_info that came from elsewhere.
+        for (auto& s : systems_)
+            if (s.type.name() == typeid(S).name()) return static_cast<S*>(s.ptr.get());
         for (auto& s : systems_)
             if (s.type == typeid(S)) return static_cast<S*>(s.ptr.get());
         return nullptr;
