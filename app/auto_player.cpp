@@ -205,7 +205,7 @@ void AutoPlayer::act(GameSession& s) {
 
 void AutoPlayer::look(GameSession& s) {
     index_.refresh(s);
-    index_.enemies(field_);
+    index_.livingEnemies(living_);
     // Projectiles in flight: a pooled one seen again with a new aim point was fired anew. Each
     // new one is filed under the enemy aimed at when it left.
     std::pmr::unordered_map<int, Shot> flying(&shotStorage_);
@@ -225,9 +225,8 @@ void AutoPlayer::targets(GameSession& s) {
     targets_.clear();
     const ck::Object* destination = s.objects().destination.get();
     const ck::Vec3 dest = destination ? destination->position() : ck::Vec3{};
-    for (const EnemyView& v : field_) {
+    for (const EnemyView& v : living_) {
         const Enemy& e = *v.enemy;
-        if (!e.isDie) continue;  // isDie is true while the enemy lives
         ck::Vec3 toward = dest - v.position;
         toward.y = 0;
         const float distance = ck::length(toward);
@@ -265,6 +264,8 @@ bool AutoPlayer::aimAt(GameSession& s, const ShotModel& model, Target& t) {
 std::optional<ck::Vec2> AutoPlayer::harmlessPoint(GameSession& s) {
     static constexpr ck::Vec3 kCandidates[] = {{-20, 0, 70}, {20, 0, 70},  {-16, 0, 55},
                                                {16, 0, 55},  {-14, 0, 40}, {14, 0, 40}};
+    // Clear of every enemy on the field, the dead lying there too.
+    index_.enemies(field_);
     for (ck::Vec3 c : kCandidates) {
         bool clear = true;
         // The aim point lies ahead of the ground point; keep both clear.

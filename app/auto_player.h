@@ -93,7 +93,8 @@ private:
     // The enemy the pointer was last held over (0: none).
     int aimedAt_ = 0;
     FieldIndex index_;
-    std::vector<EnemyView> field_;
+    std::vector<EnemyView> living_;  // the enemies alive on the field, each look
+    std::vector<EnemyView> field_;   // all of them, dead or alive, when a decision needs them
     std::vector<std::pair<const ck::Object*, const Bullet*>> inFlight_;
     std::vector<Target> targets_;
     std::vector<std::pair<int, std::size_t>> byId_;  // targets_ by enemy id, for the shots

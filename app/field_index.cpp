@@ -58,13 +58,22 @@ void FieldIndex::refresh(GameSession& session) {
     serialSeen_ = scene.lastRootSerial();
 }
 
-void FieldIndex::enemies(std::vector<EnemyView>& out) const {
+template <class Keep>
+void FieldIndex::enemiesWhere(std::vector<EnemyView>& out, Keep keep) const {
     out.clear();
     for (const Entry& e : enemies_) {
         if (!e.root->activeInHierarchy()) continue;
-        if (const Enemy* enemy = fieldEnemy(*e.root, e.enemy))
+        if (const Enemy* enemy = fieldEnemy(*e.root, e.enemy); enemy && keep(*enemy))
             out.push_back({e.root, enemy, enemy->object().position()});
     }
+}
+
+void FieldIndex::enemies(std::vector<EnemyView>& out) const {
+    enemiesWhere(out, [](const Enemy&) { return true; });
+}
+
+void FieldIndex::livingEnemies(std::vector<EnemyView>& out) const {
+    enemiesWhere(out, [](const Enemy& e) { return e.isDie; });  // isDie: true while it lives
 }
 
 void FieldIndex::shots(std::vector<std::pair<const ck::Object*, const Bullet*>>& out) const {

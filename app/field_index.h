@@ -28,6 +28,9 @@ public:
     void refresh(GameSession& session);
     // Every enemy on the field, as enemiesOnField gives them (scene order), into `out`.
     void enemies(std::vector<EnemyView>& out) const;
+    // The same, only those alive (Enemy::isDie): the dead lying on the field are targets of
+    // nothing, and their world positions are not worked out.
+    void livingEnemies(std::vector<EnemyView>& out) const;
     // Every enabled projectile whose root is active (the root and its Bullet), in scene order.
     void shots(std::vector<std::pair<const ck::Object*, const Bullet*>>& out) const;
 
@@ -39,6 +42,8 @@ private:
         const Enemy* enemy = nullptr;    // on the body, for an enemy
         const Bullet* bullet = nullptr;  // for a projectile
     };
+    template <class Keep>
+    void enemiesWhere(std::vector<EnemyView>& out, Keep keep) const;
     // Drops the entries whose root has left the scene's roots since it was indexed.
     static void dropGone(std::vector<Entry>& entries);
 

@@ -8,6 +8,7 @@
 #include "app/auto_player.h"
 #include "app/field_index.h"
 #include "app/game_state.h"
+#include "game/enemies/enemy.h"
 #include "game/weapons/bullet.h"
 #include "tests/game/session_player.h"
 
@@ -44,7 +45,7 @@ TEST(FieldIndex, FollowsTheRootsAsTheyAreAddedRemovedAndMovedMidList) {
     std::vector<ck::Ref<ck::Object>> plain, clones;
     const ck::Ref<ck::Object> redTemplate = s.objects().enemyTemplates.red;
     ASSERT_TRUE(redTemplate);
-    std::size_t enemiesSeen = 0, shotsSeen = 0;
+    std::size_t enemiesSeen = 0, shotsSeen = 0, deadSeen = 0;
     s.advance(kFrame);  // the first frame before the first tap, as autoplay does
     auto takeMiddle = [](std::vector<ck::Ref<ck::Object>>& list) {
         ck::Ref<ck::Object> r = list[list.size() / 2];
@@ -74,14 +75,22 @@ TEST(FieldIndex, FollowsTheRootsAsTheyAreAddedRemovedAndMovedMidList) {
         index.refresh(s);
         index.enemies(views);
         index.shots(shots);
-        ASSERT_TRUE(sameViews(views, app::enemiesOnField(s))) << "frame " << frame;
+        const std::vector<app::EnemyView> walked = app::enemiesOnField(s);
+        ASSERT_TRUE(sameViews(views, walked)) << "frame " << frame;
+        std::vector<app::EnemyView> living, walkedLiving;
+        index.livingEnemies(living);
+        for (const app::EnemyView& v : walked)
+            if (v.enemy->isDie) walkedLiving.push_back(v);
+        ASSERT_TRUE(sameViews(living, walkedLiving)) << "frame " << frame;
+        deadSeen += walked.size() - walkedLiving.size();
         ASSERT_EQ(shots, shotsByWalk(s)) << "frame " << frame;
         enemiesSeen += views.size();
         shotsSeen += shots.size();
         s.advance(kFrame);
     }
-    // The run saw a field: enemies and shots in flight, not only empty lists.
+    // The run saw a field: enemies alive and dead, and shots in flight, not only empty lists.
     EXPECT_GT(enemiesSeen, 100u);
+    EXPECT_GT(deadSeen, 10u);
     EXPECT_GT(shotsSeen, 100u);
 }
 
