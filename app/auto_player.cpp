@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -246,11 +247,13 @@ void AutoPlayer::targets(GameSession& s) {
         auto it = std::lower_bound(byId_.begin(), byId_.end(), std::pair{shot.enemy, std::size_t{0}});
         if (it != byId_.end() && it->first == shot.enemy) targets_[it->second].hp -= shot.damage;
     }
-    // Nearest first; of two at the same distance the one first in scene order.
+    // Nearest first; of two at the same distance the one first in scene order. The choice
+    // usually stops at the first few, so the keys are a heap taken from one at a time (the keys
+    // are distinct: the order is a sort's) rather than sorted whole.
     byDistance_.clear();
     for (std::size_t i = 0; i < targets_.size(); ++i)
         byDistance_.emplace_back(targets_[i].distance, static_cast<std::uint32_t>(i));
-    std::sort(byDistance_.begin(), byDistance_.end());
+    std::make_heap(byDistance_.begin(), byDistance_.end(), std::greater<>{});
 }
 
 bool AutoPlayer::aimAt(GameSession& s, const ShotModel& model, Target& t) {
@@ -298,8 +301,9 @@ void AutoPlayer::playField(GameSession& s) {
     const bool rage = gm->isRageActive;
     const Target* nearest = nullptr;
     const Target* sameColour = nullptr;
-    for (const auto& [distance, i] : byDistance_) {
-        Target& t = targets_[i];
+    for (auto end = byDistance_.end(); end != byDistance_.begin(); --end) {
+        std::pop_heap(byDistance_.begin(), end, std::greater<>{});  // the nearest left, to the end
+        Target& t = targets_[(end - 1)->second];
         if (t.hp <= 0) continue;  // enough is on its way
         if (!aimAt(s, *model, t)) continue;  // off the screen: out of reach
         // A press must not land on a control: the UI would take it.

@@ -73,8 +73,8 @@ private:
     bool tap(GameSession& session, const char* button);
     // Takes in the field: the enemies, and the projectiles fired since the last look.
     void look(GameSession& session);
-    // The live enemies into targets_ (scene order) and their order nearest the castle first
-    // into byDistance_.
+    // The live enemies into targets_ (scene order), and byDistance_ made a heap of them that
+    // gives the nearest the castle first.
     void targets(GameSession& session);
     // Where to hold the pointer to hit `t`; false when that is off the screen.
     static bool aimAt(GameSession& session, const ShotModel& model, Target& t);
@@ -98,7 +98,7 @@ private:
     std::vector<std::pair<const ck::Object*, const Bullet*>> inFlight_;
     std::vector<Target> targets_;
     std::vector<std::pair<int, std::size_t>> byId_;  // targets_ by enemy id, for the shots
-    // targets_ by distance, ties in scene order: (distance, index in targets_).
+    // targets_ by distance, ties in scene order: (distance, index in targets_), a min-heap.
     std::vector<std::pair<float, std::uint32_t>> byDistance_;
     // Projectiles in flight, by instance id. The map is made afresh each look, as its order
     // (the order the shots' damage is taken off their targets) is a fresh map's; its nodes and
