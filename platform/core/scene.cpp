@@ -135,7 +135,9 @@ Object& Scene::clone(const Object& tmpl, Vec3 position, Quat rotation) {
 void Scene::destroy(Object& object, float delaySeconds) {
     if (object.destroyRequested_) return;
     if (delaySeconds > 0) {
-        delayedDestroy_.push_back({object.ref(), clock_.time + delaySeconds});
+        const double due = clock_.time + delaySeconds;
+        delayedDestroy_.push_back({object.ref(), due});
+        nextDelayedDue_ = std::min(nextDelayedDue_, due);
         return;
     }
     object.destroyRequested_ = true;
@@ -147,15 +149,20 @@ void Scene::destroy(const Ref<Object>& object, float delaySeconds) {
 }
 
 void Scene::runDestructions() {
-    if (!delayedDestroy_.empty()) {
+    // Walked only once one is due: until then the pass would destroy nothing, and an entry whose
+    // object has gone meanwhile does nothing but wait to be dropped.
+    if (!delayedDestroy_.empty() && clock_.time >= nextDelayedDue_) {
         // Compacted in place (destroy() with no delay does not touch this list).
         std::size_t kept = 0;
+        nextDelayedDue_ = std::numeric_limits<double>::infinity();
         for (auto& d : delayedDestroy_) {
             if (!d.object) continue;
-            if (clock_.time >= d.dueTime)
+            if (clock_.time >= d.dueTime) {
                 destroy(*d.object);
-            else if (DelayedDestroy& slot = delayedDestroy_[kept++]; &slot != &d)
-                slot = std::move(d);
+                continue;
+            }
+            nextDelayedDue_ = std::min(nextDelayedDue_, d.dueTime);
+            if (DelayedDestroy& slot = delayedDestroy_[kept++]; &slot != &d) slot = std::move(d);
         }
         delayedDestroy_.erase(delayedDestroy_.begin() + static_cast<std::ptrdiff_t>(kept),
                               delayedDestroy_.end());

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -193,6 +194,8 @@ private:
     bool frameDirty_ = false, stepDirty_ = false, pendingDirty_ = false;
     std::vector<Ref<Object>> pendingDestroy_;
     std::vector<DelayedDestroy> delayedDestroy_;
+    // The earliest dueTime in delayedDestroy_ (infinity when none is waiting).
+    double nextDelayedDue_ = std::numeric_limits<double>::infinity();
     // Spare work lists of the activation cascades and destructions (see Borrowed).
     std::vector<std::vector<Object*>> objectLists_;
     std::vector<std::vector<std::shared_ptr<Component>>> componentLists_;

@@ -212,6 +212,42 @@ TEST_F(CoreTest, DelayedDestroyWaitsForScaledTime) {
     EXPECT_FALSE(r);
 }
 
+TEST_F(CoreTest, DelayedDestroysEachGoAtTheirOwnTimeWhateverTheOrderTheyWereAskedIn) {
+    // The pass over waiting destroys is skipped until the earliest is due; a later one asked for
+    // after an earlier one, and one whose object went another way meanwhile, must not upset it.
+    ck::Object& late = scene.createObject("late");
+    ck::Object& early = scene.createObject("early");
+    ck::Object& gone = scene.createObject("gone");
+    ck::Object& middle = scene.createObject("middle");
+    ck::Ref<ck::Object> lateRef = late.ref(), earlyRef = early.ref(), goneRef = gone.ref();
+    ck::Ref<ck::Object> middleRef = middle.ref();
+    scene.destroy(late, 0.2f);
+    scene.destroy(middle, 0.1f);
+    scene.destroy(gone, 0.05f);
+    loop.advance(0.02f);
+    scene.destroy(early, 0.03f);  // due before anything asked for earlier
+    scene.destroy(gone);          // goes now, before its delay
+    loop.advance(0.02f);
+    EXPECT_FALSE(goneRef);
+    EXPECT_TRUE(earlyRef);
+    loop.advance(0.02f);  // 0.06 s: past early's 0.05
+    EXPECT_FALSE(earlyRef);
+    EXPECT_TRUE(lateRef);
+    ck::Object& later = scene.createObject("later");
+    ck::Ref<ck::Object> laterRef = later.ref();
+    scene.destroy(later, 0.01f);
+    loop.advance(0.02f);
+    EXPECT_FALSE(laterRef) << "asked for after a pass, due before those still waiting";
+    EXPECT_TRUE(middleRef);
+    loop.advance(0.02f);
+    loop.advance(0.02f);  // 0.12 s
+    EXPECT_FALSE(middleRef);
+    EXPECT_TRUE(lateRef);
+    for (int i = 0; i < 6; ++i) loop.advance(0.02f);  // 0.24 s
+    EXPECT_FALSE(lateRef);
+    EXPECT_EQ(scene.objectCount(), 0u);
+}
+
 TEST_F(CoreTest, FindsComponentsDepthFirstAndOptionallyInactive) {
     ck::Object& root = scene.createObject("root");
     ck::Object& a = scene.createObject("a", &root);
