@@ -149,16 +149,16 @@ void Scene::destroy(const Ref<Object>& object, float delaySeconds) {
 }
 
 void Scene::runDestructions() {
-    // Walked only once one is due: until then the pass would destroy nothing, and an entry whose
-    // object has gone meanwhile does nothing but wait to be dropped.
+    // Walked only once one is due: until then the pass would destroy nothing. An entry whose
+    // object has gone another way does nothing but wait to be dropped, so whether its object is
+    // still there is asked only once it is due.
     if (!delayedDestroy_.empty() && clock_.time >= nextDelayedDue_) {
         // Compacted in place (destroy() with no delay does not touch this list).
         std::size_t kept = 0;
         nextDelayedDue_ = std::numeric_limits<double>::infinity();
         for (auto& d : delayedDestroy_) {
-            if (!d.object) continue;
             if (clock_.time >= d.dueTime) {
-                destroy(*d.object);
+                if (Object* o = d.object.get()) destroy(*o);
                 continue;
             }
             nextDelayedDue_ = std::min(nextDelayedDue_, d.dueTime);
