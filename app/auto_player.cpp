@@ -305,6 +305,8 @@ void AutoPlayer::playField(GameSession& s) {
         std::pop_heap(byDistance_.begin(), end, std::greater<>{});  // the nearest left, to the end
         Target& t = targets_[(end - 1)->second];
         if (t.hp <= 0) continue;  // enough is on its way
+        // Once the nearest is found, one of the other colour can be nothing more: not aimed at.
+        if (nearest && !rage && t.colour != ammo) continue;
         if (!aimAt(s, *model, t)) continue;  // off the screen: out of reach
         // A press must not land on a control: the UI would take it.
         if (!held_ && onControl(s, t.screen)) continue;
