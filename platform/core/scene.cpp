@@ -153,19 +153,27 @@ void Scene::runDestructions() {
     // object has gone another way does nothing but wait to be dropped, so whether its object is
     // still there is asked only once it is due.
     if (!delayedDestroy_.empty() && clock_.time >= nextDelayedDue_) {
-        // Compacted in place (destroy() with no delay does not touch this list).
-        std::size_t kept = 0;
-        nextDelayedDue_ = std::numeric_limits<double>::infinity();
+        // A done entry is left in its place, due never, rather than the rest moved up over it
+        // at every pass; the list is compacted once half of it is done. The order of the rest
+        // (the order of their destruction when due together) stays.
+        constexpr double kNever = std::numeric_limits<double>::infinity();
+        const double now = clock_.time;
+        double next = kNever;
         for (auto& d : delayedDestroy_) {
-            if (clock_.time >= d.dueTime) {
+            if (now >= d.dueTime) {
                 if (Object* o = d.object.get()) destroy(*o);
+                d.object.reset();
+                d.dueTime = kNever;
+                ++delayedDone_;
                 continue;
             }
-            nextDelayedDue_ = std::min(nextDelayedDue_, d.dueTime);
-            if (DelayedDestroy& slot = delayedDestroy_[kept++]; &slot != &d) slot = std::move(d);
+            next = std::min(next, d.dueTime);
         }
-        delayedDestroy_.erase(delayedDestroy_.begin() + static_cast<std::ptrdiff_t>(kept),
-                              delayedDestroy_.end());
+        nextDelayedDue_ = next;
+        if (delayedDone_ * 2 > delayedDestroy_.size()) {
+            std::erase_if(delayedDestroy_, [](const DelayedDestroy& d) { return d.dueTime == kNever; });
+            delayedDone_ = 0;
+        }
     }
     // Hooks run during a destruction may request more; those go in the same pass.
     for (std::size_t i = 0; i < pendingDestroy_.size(); ++i) {

@@ -194,8 +194,10 @@ private:
     bool frameDirty_ = false, stepDirty_ = false, pendingDirty_ = false;
     std::vector<Ref<Object>> pendingDestroy_;
     std::vector<DelayedDestroy> delayedDestroy_;
-    // The earliest dueTime in delayedDestroy_ (infinity when none is waiting).
+    // The earliest dueTime in delayedDestroy_ (infinity when none is waiting), and how many of
+    // its entries are done (due never) and wait to be compacted away.
     double nextDelayedDue_ = std::numeric_limits<double>::infinity();
+    std::size_t delayedDone_ = 0;
     // Spare work lists of the activation cascades and destructions (see Borrowed).
     std::vector<std::vector<Object*>> objectLists_;
     std::vector<std::vector<std::shared_ptr<Component>>> componentLists_;
