@@ -416,8 +416,11 @@ void Scene::removeFromList(HookList& list, int& slot, bool& dirty) {
 
 void Scene::compactList(HookList& list, int Component::*slot, bool& dirty) {
     if (!dirty) return;
-    std::size_t w = 0;
-    for (std::size_t i = 0; i < list.size(); ++i) {
+    // Up to the first hole every component is in its slot already: only those after it move,
+    // and only theirs are written (each is a component's memory to load).
+    const auto firstHole = std::find(list.begin(), list.end(), nullptr);
+    std::size_t w = static_cast<std::size_t>(firstHole - list.begin());
+    for (std::size_t i = w; i < list.size(); ++i) {
         Component* c = list[i];
         if (!c) continue;
         c->*slot = static_cast<int>(w);
