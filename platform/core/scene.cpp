@@ -171,7 +171,8 @@ void Scene::runDestructions() {
         }
         nextDelayedDue_ = next;
         if (delayedDone_ * 2 > delayedDestroy_.size()) {
-            std::erase_if(delayedDestroy_, [](const DelayedDestroy& d) { return d.dueTime == kNever; });
+            std::erase_if(delayedDestroy_,
+                          [](const DelayedDestroy& d) { return d.dueTime == kNever; });
             delayedDone_ = 0;
         }
     }

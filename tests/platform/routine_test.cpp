@@ -91,7 +91,7 @@ TEST_F(RoutineTest, DeactivationStopsWhatIsLeftAfterOthersEndedOrWereStoppedById
     Runner& other = scene.createObject("other").add<Runner>();
     r.startRoutine(r.waitThenMark(0.01f));  // ends on its own
     r.stopRoutine(r.startRoutine(r.waitThenMark(0.01f)));
-    r.startRoutine(r.deactivateSelf());     // stops itself (and the rest) next frame
+    r.startRoutine(r.deactivateSelf());  // stops itself (and the rest) next frame
     loop.advance(0.02f);
     EXPECT_EQ(r.log, (std::vector<std::string>{"start", "start", "done@1", "after-deactivate"}));
     EXPECT_EQ(scene.routines().size(), 0u);
