@@ -90,7 +90,9 @@ void GameSession::addSystems() {
     startingRecords_ = store->list();
     s.adoptSystem(std::shared_ptr<ck::KeyValueStore>(std::move(store)));
     // Physics before any collider becomes active, so every collider joins as it activates.
-    s.addSystem<ck::PhysicsWorld>();
+    ck::PhysicsWorld& physics = s.addSystem<ck::PhysicsWorld>();
+    // A fallen enemy's limbs are props: where nothing draws them their fall is not worked out.
+    if (!options_.drawn) physics.setPropsSimulated(false);
     s.addSystem<ck::PointerInput>();
     s.addSystem<ck::Screen>(pixels(options_.screen.x), pixels(options_.screen.y));
     s.addSystem<ck::UiInput>(s, ck::Vec2{static_cast<float>(pixels(options_.screen.x)),

@@ -64,8 +64,9 @@ struct SessionOptions {
     int jobThreads = 0;
     // The game is drawn in a window: what only a window shows (the interstitial card) is on.
     bool window = false;
-    // Something draws the scene. A run that nothing draws (autoplay) says false, and the
-    // particle effects then skip their particles (ck::ParticlesUndrawn).
+    // Something draws the scene. A run that nothing draws (autoplay) says false: the particle
+    // effects then skip their particles (ck::ParticlesUndrawn), and the physics holds the props
+    // (fallen limbs) where they are instead of simulating their fall.
     bool drawn = true;
     // Saved settings written into the store before the game is built, as if a player had left
     // them there: a replay starts from the records its recording started from.

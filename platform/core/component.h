@@ -92,6 +92,11 @@ public:
 
     // Copy of this component for a clone of its object (see Cloneable).
     virtual std::shared_ptr<Component> cloneComponent() const = 0;
+    // One address per concrete component type (see Cloneable): Object::as<T> compares it for a
+    // final T, where comparing type_info objects may compare the types' names.
+    virtual const void* exactType() const = 0;
+    template <class T>
+    static constexpr char typeKey = 0;
     // Points references into the template at the clone instead; override when the component
     // holds Refs to objects or components that may be inside the same template.
     virtual void remapRefs(const RefRemap&) {}
@@ -137,6 +142,7 @@ public:
     std::shared_ptr<Component> cloneComponent() const override {
         return std::make_shared<Derived>(static_cast<const Derived&>(*this));
     }
+    const void* exactType() const override { return &Component::typeKey<Derived>; }
 };
 
 // A Ref to a component that is attached to an object.

@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 #include <type_traits>
-#include <typeinfo>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -114,7 +113,7 @@ public:
     template <class T>
     static T* as(Component* c) {
         if constexpr (std::is_final_v<T>)
-            return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+            return c->exactType() == &Component::typeKey<T> ? static_cast<T*>(c) : nullptr;
         else
             return dynamic_cast<T*>(c);
     }

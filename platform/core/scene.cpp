@@ -486,10 +486,10 @@ void Scene::runFrameHooks() {
 
 // ---------------------------------------------------------------- systems
 
-void Scene::registerSystem(std::type_index type, std::shared_ptr<void> ptr, LoopSystem* loop) {
-    assert(std::none_of(systems_.begin(), systems_.end(), [&](auto& s) { return s.type == type; }) &&
+void Scene::registerSystem(const void* key, std::shared_ptr<void> ptr, LoopSystem* loop) {
+    assert(std::none_of(systems_.begin(), systems_.end(), [&](auto& s) { return s.key == key; }) &&
            "one system per type");
-    systems_.push_back({type, std::move(ptr)});
+    systems_.push_back({key, std::move(ptr)});
     if (loop) loopSystems_.push_back(loop);
 }
 

@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -104,18 +103,13 @@ public:
         S& r = *system;
         LoopSystem* loop = nullptr;
         if constexpr (std::is_base_of_v<LoopSystem, S>) loop = system.get();
-        registerSystem(typeid(S), std::move(system), loop);
+        registerSystem(&systemKey<S>, std::move(system), loop);
         return r;
     }
     template <class S>
     S* system() const {
-        // Within one program a type has one type_info, so the name's address finds it; comparing
-        // type_indexes costs a string compare for every system that is not the one. The full
-        // compare stays for a type_info that came from elsewhere.
         for (auto& s : systems_)
-            if (s.type.name() == typeid(S).name()) return static_cast<S*>(s.ptr.get());
-        for (auto& s : systems_)
-            if (s.type == typeid(S)) return static_cast<S*>(s.ptr.get());
+            if (s.key == &systemKey<S>) return static_cast<S*>(s.ptr.get());
         return nullptr;
     }
     const std::vector<LoopSystem*>& loopSystems() const { return loopSystems_; }
@@ -132,7 +126,7 @@ private:
     friend class Object;
     friend class Component;
     struct SystemSlot {
-        std::type_index type;
+        const void* key;
         std::shared_ptr<void> ptr;
     };
     struct DelayedDestroy {
@@ -165,7 +159,11 @@ private:
         std::vector<T> list_;
     };
 
-    void registerSystem(std::type_index type, std::shared_ptr<void> ptr, LoopSystem* loop);
+    // One address per system type, the same in every translation unit (an inline variable). Hooks
+    // look systems up every step; comparing type_info objects may compare the types' names.
+    template <class S>
+    static constexpr char systemKey = 0;
+    void registerSystem(const void* key, std::shared_ptr<void> ptr, LoopSystem* loop);
     void setActivation(Object& o, bool on);
     void cascadeActivate(Object& o);
     void cascadeDeactivate(Object& o);

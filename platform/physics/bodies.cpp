@@ -89,14 +89,39 @@ void WorldImpl::destroyBody(BodyEntry& b, bool freeing) {
     bodiesUnsorted_ = true;
 }
 
+bool WorldImpl::simulates(const RigidBody& r) const {
+    return !r.kinematic_ && (propsSimulated_ || r.touchesMoving_);
+}
+
+bool WorldImpl::leftOut(const Object& o) const {
+    if (propsSimulated_) return false;
+    const RigidBody* r = o.get<RigidBody>();
+    return r && r->isActive() && !r->kinematic_ && !r->touchesMoving_;
+}
+
+void WorldImpl::followLeftOut(Object& o) {
+    if (propsSimulated_) return;
+    const bool out = leftOut(o);
+    for (const auto& comp : o.components()) {
+        auto* c = dynamic_cast<Collider*>(comp.get());
+        if (!c) continue;
+        if (out && c->entry_)
+            leave(*c);
+        else if (!out && !c->entry_ && c->isActive())
+            join(*c);
+    }
+}
+
 void WorldImpl::join(RigidBody& r) {
-    if (!r.kinematic_ && !r.entry_) createBody(r);
+    if (simulates(r) && !r.entry_) createBody(r);
     reclassify(r.object());
+    followLeftOut(r.object());
 }
 
 void WorldImpl::leave(RigidBody& r) {
     if (r.entry_) destroyBody(*r.entry_);
     reclassify(r.object());
+    followLeftOut(r.object());
 }
 
 void WorldImpl::forget(RigidBody& r) {
@@ -104,7 +129,7 @@ void WorldImpl::forget(RigidBody& r) {
 }
 
 void WorldImpl::changed(RigidBody& r) {
-    if (r.kinematic_) {
+    if (!simulates(r)) {
         if (r.entry_) destroyBody(*r.entry_);
     } else if (!r.entry_) {
         createBody(r);
@@ -112,6 +137,7 @@ void WorldImpl::changed(RigidBody& r) {
         r.entry_->dirty = true;
     }
     reclassify(r.object());
+    followLeftOut(r.object());
 }
 
 // ---------------------------------------------------------------- building

@@ -62,6 +62,10 @@ Pose worldPose(const Object& o) {
     Pose r{top->localPosition, top->localRotation, top->localScale};
     for (int i = n - 2; i >= 0; --i) {
         const Object* c = chain[i];
+        // An object at its parent's pose (a holder of other objects) adds nothing.
+        if (c->localPosition == Vec3{} && c->localRotation == Quat{} &&
+            c->localScale == Vec3{1, 1, 1})
+            continue;
         Vec3 l = c->localPosition;
         Vec3 s = r.scale;  // every ancestor's scale, as Object::toWorld applies it
         r.position = r.position + rotate(r.rotation, {l.x * s.x, l.y * s.y, l.z * s.z});

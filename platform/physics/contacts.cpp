@@ -21,6 +21,25 @@ bool boxesOverlap(const ColliderEntry& a, const ColliderEntry& b) {
 
 }  // namespace
 
+// The exact test of a trigger against a collider its box overlaps. Figures standing at a trigger
+// (enemies at the castle) would have the same pair tested again every step; the verdict of an
+// earlier step stands while neither side has moved or changed shape (movedStep) or been a dynamic
+// body (whose simulated moves movedStep does not see) since. Both marks are at most the current
+// step, so a verdict stands only from the step after it was taken.
+bool WorldImpl::touchesTrigger(const ColliderEntry& t, ColliderEntry& c) const {
+    const bool plain = !t.body && !c.body;
+    if (plain && c.memoTrigger == t.id && c.memoStep > t.movedStep && c.memoStep > c.movedStep &&
+        c.memoStep > t.plainSince && c.memoStep > c.plainSince)
+        return c.memoTouch;
+    const bool touch = shapesTouch(t, c);
+    if (plain) {
+        c.memoTrigger = t.id;
+        c.memoStep = step_;
+        c.memoTouch = touch;
+    }
+    return touch;
+}
+
 void WorldImpl::collectPairs() {
     pairs_.clear();
     std::vector<FoundPair>& found = foundScratch_;
@@ -37,7 +56,7 @@ void WorldImpl::collectPairs() {
         for (ColliderEntry* c : scratch_) {
             if (c == t || c->object == t->object) continue;
             if (c->trigger && c->id < t->id) continue;  // the other trigger finds this pair
-            if (!boxesOverlap(*t, *c) || !shapesTouch(*t, *c)) continue;
+            if (!boxesOverlap(*t, *c) || !touchesTrigger(*t, *c)) continue;
             add(t, c);
         }
     }

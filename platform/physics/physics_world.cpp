@@ -38,6 +38,13 @@ void PhysicsWorld::setGravity(Vec3 g) {
     impl_->setGravity(g);
 }
 
+bool PhysicsWorld::propsSimulated() const {
+    return impl_->propsSimulated();
+}
+void PhysicsWorld::setPropsSimulated(bool on) {
+    impl_->setPropsSimulated(on);
+}
+
 std::size_t PhysicsWorld::colliderCount() const {
     return impl_->colliderCount();
 }

@@ -93,6 +93,15 @@ public:
     Vec3 gravity() const;
     void setGravity(Vec3 g);
 
+    // Props (RigidBody::touchesMoving false) are bodies that only the eye reads. Where nothing
+    // draws them (a headless run) they are work nobody sees: with props not simulated, a prop that
+    // would be simulated (not kinematic) takes no part at all. It stays where it is, its velocity
+    // is kept but does not move it, and its colliders are neither simulated nor found by queries
+    // or triggers, until the body is kinematic (or gone) again. Set it before any prop joins the
+    // world; the default is simulated.
+    bool propsSimulated() const;
+    void setPropsSimulated(bool on);
+
     // --- diagnostics ---
     std::size_t colliderCount() const;
     std::size_t dynamicBodyCount() const;

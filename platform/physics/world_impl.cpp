@@ -92,6 +92,7 @@ void WorldImpl::makePlainObject(ColliderEntry& e) {
     co->setActivationState(ISLAND_SLEEPING);
     e.co = std::move(co);
     e.coStale = true;
+    e.plainSince = step_;
     setMotion(e, e.motion == Motion::Dynamic ? Motion::Kinematic : e.motion);
     if (e.proxy) treeRetarget(e);
 }
@@ -106,7 +107,7 @@ void WorldImpl::setMotion(ColliderEntry& e, Motion m) {
 }
 
 void WorldImpl::join(Collider& c) {
-    if (c.entry_) return;
+    if (c.entry_ || leftOut(c.object())) return;
     auto owned = std::make_unique<ColliderEntry>();
     ColliderEntry& e = *owned;
     e.collider = &c;

@@ -109,6 +109,11 @@ struct alignas(64) ColliderEntry {
     int triggerSlot = -1;  // index in WorldImpl::triggers while a trigger
     BtPtr<btCollisionShape> shape;
     BtPtr<btCollisionObject> co;  // a plain object, or the body's btRigidBody
+    std::uint64_t plainSince = 0;  // step in which it last became a plain (non-dynamic) object
+    // The exact test against a trigger, kept (see WorldImpl::touchesTrigger).
+    std::uint64_t memoTrigger = 0;  // join id of that trigger; 0: none
+    std::uint64_t memoStep = 0;
+    bool memoTouch = false;
 };
 
 struct BodyEntry {
@@ -219,9 +224,17 @@ public:
     void writeBack(float step);
     Vec3 gravity() const { return gravity_; }
     void setGravity(Vec3 g);
+    bool propsSimulated() const { return propsSimulated_; }
+    void setPropsSimulated(bool on) { propsSimulated_ = on; }
+    // Whether the world moves the body: dynamic, and not a prop left out by
+    // setPropsSimulated(false).
+    bool simulates(const RigidBody& r) const;
+    // The object's active body is a prop left out of the world.
+    bool leftOut(const Object& o) const;
 
     // contacts (contacts.cpp)
     void collectPairs();
+    bool touchesTrigger(const ColliderEntry& t, ColliderEntry& c) const;
     void dispatch();
 
     // queries (queries.cpp)
@@ -234,6 +247,8 @@ public:
 
 private:
     void reclassify(Object& o);
+    // Takes the object's colliders out while its body is left out, and back in after.
+    void followLeftOut(Object& o);
     void setMotion(ColliderEntry& e, Motion m);
     void createBody(RigidBody& r);
     void destroyBody(BodyEntry& b, bool freeing = false);
@@ -248,6 +263,7 @@ private:
     std::uint64_t nextId_ = 1;
     std::uint64_t step_ = 0;
     bool bodiesUnsorted_ = false;
+    bool propsSimulated_ = true;
     std::vector<std::unique_ptr<ColliderEntry>> colliders_;
     std::vector<ColliderEntry*> triggers_;
     std::vector<std::unique_ptr<BodyEntry>> bodies_;

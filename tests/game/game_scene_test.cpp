@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,7 @@
 #include "platform/device/log.h"
 #include "platform/input/camera.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/particle_effect.h"
 #include "platform/storage/key_value_store.h"
 #include "platform/ui/button.h"
@@ -292,6 +295,70 @@ TEST(GameScene, APlayerWhoAimsAtTheRightColourWinsTheFirstLevels) {
     EXPECT_EQ(loadGameData(s.store(), s.log()).Lvl, 4);
     EXPECT_EQ(text(s, "lvlTXT"), "LVL4");
     EXPECT_GT(loadGameData(s.store(), s.log()).Coin, 10 + 3 * 20);
+}
+
+// What a run that nothing draws leaves out (particles, hit cues, colour marks, the fall of the
+// limbs) only shows: the same player meets the same game, frame by frame, drawn or not.
+TEST(GameScene, AnUndrawnGamePlaysFrameForFrameAsADrawnOne) {
+    struct Run {
+        std::unique_ptr<GameSession> session;
+        std::unique_ptr<session_test::AimingPlayer> player;
+        int framesWithAFlyingLimb = 0;
+    };
+    auto start = [](bool drawn) {
+        SessionOptions o = quietSession();
+        o.drawn = drawn;
+        Run r{std::make_unique<GameSession>(o), nullptr};
+        r.player = std::make_unique<session_test::AimingPlayer>(*r.session);
+        settle(*r.session);
+        EXPECT_EQ(r.session->tap("Play"), "");
+        return r;
+    };
+    auto snapshot = [](Run& r) {
+        GameSession& s = *r.session;
+        std::ostringstream out;
+        out.precision(9);
+        out << s.gameManager()->enemyKilled << ' ' << s.gameManager()->enemyCount << ' '
+            << s.tower()->currentHp << ' ' << static_cast<int>(s.uiManager()->currentBullet) << ' '
+            << text(s, "coinTXT") << ' ' << shown(s, "result") << ';';
+        for (Enemy* e : session_test::liveEnemies(s)) {
+            const ck::Vec3 p = e->object().position();
+            out << ' ' << p.x << ',' << p.y << ',' << p.z << ':' << e->myHealth;
+        }
+        // A kicked limb flies far above any standing figure.
+        bool flying = false;
+        for (const auto& root : s.scene().roots()) {
+            if (!root->activeInHierarchy() || root->childCount() == 0) continue;
+            ck::Object* armature = root->child(0).findChild("Armature");
+            if (!armature || !armature->activeInHierarchy()) continue;
+            for (std::size_t i = 0; i < armature->childCount(); ++i)
+                flying = flying || armature->child(i).position().y > 10;
+        }
+        r.framesWithAFlyingLimb += flying ? 1 : 0;
+        return out.str();
+    };
+    // One session at a time: the game's singletons belong to the newest one.
+    auto play = [&](bool drawn, int& flyingFrames) {
+        Run r = start(drawn);
+        EXPECT_EQ(r.session->scene().system<ck::PhysicsWorld>()->propsSimulated(), drawn);
+        std::vector<std::string> frames;
+        while (frames.size() < 60 * 90 && !shown(*r.session, "result")) {
+            r.player->beforeFrame();
+            r.session->advance(kFrame);
+            frames.push_back(snapshot(r));
+        }
+        EXPECT_TRUE(shown(*r.session, "result"));
+        EXPECT_GT(r.session->gameManager()->enemyKilled, 10);
+        flyingFrames = r.framesWithAFlyingLimb;
+        return frames;
+    };
+    int flyingDrawn = 0, flyingUndrawn = 0;
+    const std::vector<std::string> drawn = play(true, flyingDrawn);
+    const std::vector<std::string> undrawn = play(false, flyingUndrawn);
+    ASSERT_EQ(drawn.size(), undrawn.size());
+    for (std::size_t i = 0; i < drawn.size(); ++i) ASSERT_EQ(drawn[i], undrawn[i]) << "frame " << i;
+    EXPECT_GT(flyingDrawn, 0) << "the drawn game simulates the fall";
+    EXPECT_EQ(flyingUndrawn, 0) << "the undrawn one holds the limbs";
 }
 
 // Each upgrade button buys its track's next level; without the coins it says so in the message box.

@@ -347,6 +347,66 @@ TEST_F(PhysicsTest, KinematicColliderReportsWithStaticTriggerOnceItOverlaps) {
     EXPECT_EQ(world.contactPairCount(), 1u);
 }
 
+// A figure standing at a trigger keeps its verdict from step to step; every way either side can
+// change makes the next step test again.
+TEST_F(PhysicsTest, AStandingPairIsTestedAgainOnceEitherSideChanges) {
+    ck::Object& castle = box("castle", {0, 0, 0}, {2, 2, 2}, true);
+    auto& castleBox = *castle.get<ck::BoxCollider>();
+    ck::Object& enemy = make("enemy", {1.3f, 0, 1.3f});  // by a corner: the exact test decides
+    auto& body = enemy.add<ck::RigidBody>();
+    body.setKinematic(true);
+    auto& capsule = enemy.add<ck::CapsuleCollider>(0.5f, 2.0f);
+    auto touching = [&] { return world.contactPairCount() == 1; };
+    struct Change {
+        const char* what;
+        std::function<void()> act;
+        bool touchAfter;
+    };
+    const Change changes[] = {
+        {"standing, touching", [] {}, true},
+        {"the figure steps back", [&] { enemy.setPosition({1.5f, 0, 1.5f}); }, false},
+        {"standing apart", [] {}, false},
+        {"the figure grows", [&] { capsule.setRadius(0.8f); }, true},
+        {"standing, touching", [] {}, true},
+        {"the figure shrinks", [&] { capsule.setRadius(0.5f); }, false},
+        {"the figure lies down along the trigger",
+         [&] {
+             enemy.setPosition({1.4f, 0, 1.5f});
+             enemy.setRotation(ck::axisAngle({1, 0, 0}, 1.5708f));
+         },
+         true},
+        {"lying, touching", [] {}, true},
+        {"it stands up where it began",
+         [&] {
+             enemy.setRotation({});
+             enemy.setPosition({1.3f, 0, 1.3f});
+         },
+         true},
+        {"standing, touching", [] {}, true},
+        // A simulated move is no move by code: the body's time itself ends the verdict. One
+        // step slides it off the corner, its box still over the trigger's.
+        {"it slides off as a body",
+         [&] {
+             body.setKinematic(false);
+             body.setUseGravity(false);
+             body.setVelocity({7.5f, 0, 7.5f});
+         },
+         false},
+        {"held again, just off the corner", [&] { body.setKinematic(true); }, false},
+        {"standing apart", [] {}, false},
+        {"the trigger grows", [&] { castleBox.setSize({3, 3, 3}); }, true},
+        {"the trigger moves away", [&] { castle.setPosition({0, 0, -3}); }, false},
+        {"the trigger comes back", [&] { castle.setPosition({0, 0, 0}); }, true},
+        {"standing, touching", [] {}, true},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.act();
+        step();
+        EXPECT_EQ(touching(), c.touchAfter);
+    }
+}
+
 // A trigger box (2 x 2 x 2, maybe turned) and another shape just inside or just outside its face
 // along the box's own x axis.
 struct TouchCase {
@@ -532,6 +592,55 @@ TEST_F(PhysicsTest, PropsMeetOnlyStaticCollidersAndSettleSoon) {
     EXPECT_NE(std::find(trace.begin(), trace.end(), "Ground>prop"), trace.end());
     // From 4 units up it lands after about 0.9 s; it sleeps well before Bullet's own 2 s wait.
     EXPECT_LT(steps, 100);
+}
+
+// Where nothing draws them, props are left out: a kicked limb stays put, keeps its velocity and is
+// found by nothing, while an ordinary body still flies; kinematic again, the limb is back.
+TEST_F(PhysicsTest, PropsLeftOutStayPutUnseenUntilKinematicAgain) {
+    world.setPropsSimulated(false);
+    ASSERT_FALSE(world.propsSimulated());
+    box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    ck::Object& zone = box("zone", {0, 3, 0}, {1, 1, 1}, /*trigger=*/true);
+    zone.add<TouchLog>(&trace);
+    auto drop = [&](const std::string& name, float x, bool prop) -> ck::RigidBody& {
+        ck::Object& o = box(name, {x, 3, 0}, {0.4f, 0.4f, 0.4f});
+        auto& rb = o.add<ck::RigidBody>();
+        rb.setTouchesMoving(!prop);
+        rb.setKinematic(true);  // as a living figure's limb: switched over later
+        return rb;
+    };
+    ck::RigidBody& prop = drop("prop", 0, true);
+    ck::RigidBody& plain = drop("plain", 4, false);
+    step();
+    EXPECT_EQ(names(world.overlapSphere({0, 3, 0}, 0.1f)),
+              (std::vector<std::string>{"zone", "prop"})) << "kinematic, it takes part";
+    for (ck::RigidBody* rb : {&prop, &plain}) {
+        rb->setKinematic(false);
+        rb->setUseGravity(true);
+        rb->setVelocity({0, 100, 0});
+    }
+    trace.clear();
+    for (int i = 0; i < 50; ++i) step();
+    EXPECT_EQ(prop.object().position(), (ck::Vec3{0, 3, 0}));
+    EXPECT_EQ(prop.velocity(), (ck::Vec3{0, 100, 0})) << "kept, as a kinematic body keeps it";
+    EXPECT_FALSE(prop.isSleeping());
+    EXPECT_GT(plain.object().position().y, 40.0f) << "an ordinary body flies";
+    EXPECT_EQ(world.dynamicBodyCount(), 1u);
+    EXPECT_EQ(names(world.overlapSphere({0, 3, 0}, 0.1f)), (std::vector<std::string>{"zone"}));
+    EXPECT_TRUE(world.raycastAll({0, 3, -5}, {0, 0, 1}).size() == 1) << "the ray meets the zone only";
+    EXPECT_TRUE(trace.empty()) << "the trigger does not see it";
+
+    // Kinematic again and moved by code, it takes part where it now is.
+    prop.setKinematic(true);
+    prop.object().setPosition({0, 1, 0});
+    step();
+    EXPECT_EQ(names(world.overlapSphere({0, 1, 0}, 0.1f)), (std::vector<std::string>{"prop"}));
+    // Left out while its object is switched off and on, it stays out.
+    prop.setKinematic(false);
+    prop.object().deactivate();
+    prop.object().activate();
+    step();
+    EXPECT_TRUE(world.overlapSphere({0, 1, 0}, 0.1f).empty());
 }
 
 TEST_F(PhysicsTest, DynamicBodyWithoutGravityFliesAtItsVelocity) {
