@@ -155,7 +155,8 @@ void Scene::runDestructions() {
     if (!delayedDestroy_.empty() && clock_.time >= nextDelayedDue_) {
         // A done entry is left in its place, due never, rather than the rest moved up over it
         // at every pass; the list is compacted once half of it is done. The order of the rest
-        // (the order of their destruction when due together) stays.
+        // (the order of their destruction when due together) stays. destroy() with no delay, as
+        // called here, does not touch this list.
         constexpr double kNever = std::numeric_limits<double>::infinity();
         const double now = clock_.time;
         double next = kNever;
