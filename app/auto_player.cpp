@@ -65,29 +65,40 @@ ck::Vec3 leadPoint(const AutoPlayer::ShotModel& m, ck::Vec3 p, ck::Vec3 v) {
         return {there.x, 0, there.z - m.ahead};
     }
     const float stride = m.speed * kStep;
-    ck::Vec3 best{p.x, 0, p.z};
-    float bestError = std::numeric_limits<float>::infinity();
     // Heights on the body (the capsule stands 2 units tall on the ground), lowest first.
-    for (float h = 0.2f; h <= 1.81f; h += 0.2f) {
+    constexpr int kMaxHeights = 10;
+    float heights[kMaxHeights];
+    int n = 0;
+    for (float h = 0.2f; h <= 1.81f && n < kMaxHeights; h += 0.2f) {
         if (m.muzzle.y <= h) break;
-        float t = kInputLatency + 0.3f;
-        ck::Vec3 aim{};
-        float error = 0;
-        for (int i = 0; i < 3; ++i) {
-            ck::Vec3 there = p + v * t;
+        heights[n++] = h;
+    }
+    // Each height is worked out on its own, but all of them step by step together: the steps of
+    // one height wait on each other, those of different heights do not.
+    float t[kMaxHeights], error[kMaxHeights];
+    ck::Vec3 aim[kMaxHeights];
+    for (int j = 0; j < n; ++j) t[j] = kInputLatency + 0.3f;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < n; ++j) {
+            const float h = heights[j];
+            ck::Vec3 there = p + v * t[j];
             there.y = h;
             ck::Vec3 path = there - m.muzzle;
-            aim = m.muzzle + path * (m.muzzle.y / (m.muzzle.y - h));
-            aim.y = 0;
-            float d = ck::distance(aim, m.muzzle);
+            aim[j] = m.muzzle + path * (m.muzzle.y / (m.muzzle.y - h));
+            aim[j].y = 0;
+            float d = ck::distance(aim[j], m.muzzle);
             // The check that lands it: the first step k with d - k * stride below `arrival`.
             float k = d > m.arrival ? std::floor((d - m.arrival) / stride) + 1 : 0;
-            t = kInputLatency + (k + 0.5f) * kStep;
-            error = std::fabs(k * stride - ck::length(path));
+            t[j] = kInputLatency + (k + 0.5f) * kStep;
+            error[j] = std::fabs(k * stride - ck::length(path));
         }
-        if (error < bestError) {
-            bestError = error;
-            best = aim;
+    }
+    ck::Vec3 best{p.x, 0, p.z};
+    float bestError = std::numeric_limits<float>::infinity();
+    for (int j = 0; j < n; ++j) {
+        if (error[j] < bestError) {
+            bestError = error[j];
+            best = aim[j];
         }
     }
     return {best.x, 0, best.z - m.ahead};
