@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string_view>
 
@@ -64,29 +65,40 @@ ck::Vec3 leadPoint(const AutoPlayer::ShotModel& m, ck::Vec3 p, ck::Vec3 v) {
         return {there.x, 0, there.z - m.ahead};
     }
     const float stride = m.speed * kStep;
-    ck::Vec3 best{p.x, 0, p.z};
-    float bestError = std::numeric_limits<float>::infinity();
     // Heights on the body (the capsule stands 2 units tall on the ground), lowest first.
-    for (float h = 0.2f; h <= 1.81f; h += 0.2f) {
+    constexpr int kMaxHeights = 10;
+    float heights[kMaxHeights];
+    int n = 0;
+    for (float h = 0.2f; h <= 1.81f && n < kMaxHeights; h += 0.2f) {
         if (m.muzzle.y <= h) break;
-        float t = kInputLatency + 0.3f;
-        ck::Vec3 aim{};
-        float error = 0;
-        for (int i = 0; i < 3; ++i) {
-            ck::Vec3 there = p + v * t;
+        heights[n++] = h;
+    }
+    // Each height is worked out on its own, but all of them step by step together: the steps of
+    // one height wait on each other, those of different heights do not.
+    float t[kMaxHeights], error[kMaxHeights];
+    ck::Vec3 aim[kMaxHeights];
+    for (int j = 0; j < n; ++j) t[j] = kInputLatency + 0.3f;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < n; ++j) {
+            const float h = heights[j];
+            ck::Vec3 there = p + v * t[j];
             there.y = h;
             ck::Vec3 path = there - m.muzzle;
-            aim = m.muzzle + path * (m.muzzle.y / (m.muzzle.y - h));
-            aim.y = 0;
-            float d = ck::distance(aim, m.muzzle);
+            aim[j] = m.muzzle + path * (m.muzzle.y / (m.muzzle.y - h));
+            aim[j].y = 0;
+            float d = ck::distance(aim[j], m.muzzle);
             // The check that lands it: the first step k with d - k * stride below `arrival`.
             float k = d > m.arrival ? std::floor((d - m.arrival) / stride) + 1 : 0;
-            t = kInputLatency + (k + 0.5f) * kStep;
-            error = std::fabs(k * stride - ck::length(path));
+            t[j] = kInputLatency + (k + 0.5f) * kStep;
+            error[j] = std::fabs(k * stride - ck::length(path));
         }
-        if (error < bestError) {
-            bestError = error;
-            best = aim;
+    }
+    ck::Vec3 best{p.x, 0, p.z};
+    float bestError = std::numeric_limits<float>::infinity();
+    for (int j = 0; j < n; ++j) {
+        if (error[j] < bestError) {
+            bestError = error[j];
+            best = aim[j];
         }
     }
     return {best.x, 0, best.z - m.ahead};
@@ -205,10 +217,10 @@ void AutoPlayer::act(GameSession& s) {
 
 void AutoPlayer::look(GameSession& s) {
     index_.refresh(s);
-    index_.enemies(field_);
+    index_.livingEnemies(living_);
     // Projectiles in flight: a pooled one seen again with a new aim point was fired anew. Each
     // new one is filed under the enemy aimed at when it left.
-    std::unordered_map<int, Shot> flying;
+    std::pmr::unordered_map<int, Shot> flying(&shotStorage_);
     index_.shots(inFlight_);
     for (const auto& [root, b] : inFlight_) {
         const int id = root->instanceId();
@@ -225,9 +237,8 @@ void AutoPlayer::targets(GameSession& s) {
     targets_.clear();
     const ck::Object* destination = s.objects().destination.get();
     const ck::Vec3 dest = destination ? destination->position() : ck::Vec3{};
-    for (const EnemyView& v : field_) {
+    for (const EnemyView& v : living_) {
         const Enemy& e = *v.enemy;
-        if (!e.isDie) continue;  // isDie is true while the enemy lives
         ck::Vec3 toward = dest - v.position;
         toward.y = 0;
         const float distance = ck::length(toward);
@@ -241,13 +252,19 @@ void AutoPlayer::targets(GameSession& s) {
     // are kept, as the hit points will fall.
     byId_.clear();
     for (std::size_t i = 0; i < targets_.size(); ++i) byId_.push_back({targets_[i].id, i});
-    std::sort(byId_.begin(), byId_.end());
+    // Scene order is mostly creation order, so the ids usually come sorted already.
+    if (!std::is_sorted(byId_.begin(), byId_.end())) std::sort(byId_.begin(), byId_.end());
     for (const auto& [bullet, shot] : shots_) {
         auto it = std::lower_bound(byId_.begin(), byId_.end(), std::pair{shot.enemy, std::size_t{0}});
         if (it != byId_.end() && it->first == shot.enemy) targets_[it->second].hp -= shot.damage;
     }
-    std::stable_sort(targets_.begin(), targets_.end(),
-                     [](const Target& a, const Target& b) { return a.distance < b.distance; });
+    // Nearest first; of two at the same distance the one first in scene order. The choice
+    // usually stops at the first few, so the keys are a heap taken from one at a time (the keys
+    // are distinct: the order is a sort's) rather than sorted whole.
+    byDistance_.clear();
+    for (std::size_t i = 0; i < targets_.size(); ++i)
+        byDistance_.emplace_back(targets_[i].distance, static_cast<std::uint32_t>(i));
+    std::make_heap(byDistance_.begin(), byDistance_.end(), std::greater<>{});
 }
 
 bool AutoPlayer::aimAt(GameSession& s, const ShotModel& model, Target& t) {
@@ -261,6 +278,8 @@ bool AutoPlayer::aimAt(GameSession& s, const ShotModel& model, Target& t) {
 std::optional<ck::Vec2> AutoPlayer::harmlessPoint(GameSession& s) {
     static constexpr ck::Vec3 kCandidates[] = {{-20, 0, 70}, {20, 0, 70},  {-16, 0, 55},
                                                {16, 0, 55},  {-14, 0, 40}, {14, 0, 40}};
+    // Clear of every enemy on the field, the dead lying there too.
+    index_.enemies(field_);
     for (ck::Vec3 c : kCandidates) {
         bool clear = true;
         // The aim point lies ahead of the ground point; keep both clear.
@@ -293,8 +312,12 @@ void AutoPlayer::playField(GameSession& s) {
     const bool rage = gm->isRageActive;
     const Target* nearest = nullptr;
     const Target* sameColour = nullptr;
-    for (Target& t : targets_) {
+    for (auto end = byDistance_.end(); end != byDistance_.begin(); --end) {
+        std::pop_heap(byDistance_.begin(), end, std::greater<>{});  // the nearest left, to the end
+        Target& t = targets_[(end - 1)->second];
         if (t.hp <= 0) continue;  // enough is on its way
+        // Once the nearest is found, one of the other colour can be nothing more: not aimed at.
+        if (nearest && !rage && t.colour != ammo) continue;
         if (!aimAt(s, *model, t)) continue;  // off the screen: out of reach
         // A press must not land on a control: the UI would take it.
         if (!held_ && onControl(s, t.screen)) continue;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory_resource>
 #include <optional>
 #include <utility>
 #include <unordered_map>
@@ -72,7 +73,8 @@ private:
     bool tap(GameSession& session, const char* button);
     // Takes in the field: the enemies, and the projectiles fired since the last look.
     void look(GameSession& session);
-    // The live enemies into targets_, nearest the castle first.
+    // The live enemies into targets_ (scene order), and byDistance_ made a heap of them that
+    // gives the nearest the castle first.
     void targets(GameSession& session);
     // Where to hold the pointer to hit `t`; false when that is off the screen.
     static bool aimAt(GameSession& session, const ShotModel& model, Target& t);
@@ -91,12 +93,18 @@ private:
     // The enemy the pointer was last held over (0: none).
     int aimedAt_ = 0;
     FieldIndex index_;
-    std::vector<EnemyView> field_;
+    std::vector<EnemyView> living_;  // the enemies alive on the field, each look
+    std::vector<EnemyView> field_;   // all of them, dead or alive, when a decision needs them
     std::vector<std::pair<const ck::Object*, const Bullet*>> inFlight_;
     std::vector<Target> targets_;
     std::vector<std::pair<int, std::size_t>> byId_;  // targets_ by enemy id, for the shots
-    // Projectiles in flight, by instance id.
-    std::unordered_map<int, Shot> shots_;
+    // targets_ by distance, ties in scene order: (distance, index in targets_), a min-heap.
+    std::vector<std::pair<float, std::uint32_t>> byDistance_;
+    // Projectiles in flight, by instance id. The map is made afresh each look, as its order
+    // (the order the shots' damage is taken off their targets) is a fresh map's; its nodes and
+    // buckets come from a pool kept across frames instead of the heap.
+    std::pmr::unsynchronized_pool_resource shotStorage_;
+    std::pmr::unordered_map<int, Shot> shots_{&shotStorage_};
     // Shop pages looked at during this visit of the menu.
     bool shopVisited_ = false;
     bool weaponPageSeen_ = false;

@@ -1,7 +1,7 @@
 // FieldIndex: sorting the scene's roots once each, and the per-frame walk over the kept kinds.
 #include "app/field_index.h"
 
-#include <utility>
+#include <algorithm>
 
 #include "game/enemies/enemy.h"
 #include "game/scene/game_session.h"
@@ -11,59 +11,75 @@
 
 namespace app {
 
-namespace {
-
-// Roots leave the list a few at a time; a root not found this far past the previous one's place
-// is looked at afresh.
-constexpr std::size_t kLookAhead = 8;
-
-}  // namespace
-
-void FieldIndex::refresh(GameSession& session) {
-    std::swap(entries_, previous_);
-    entries_.clear();
-    const auto& roots = session.scene().roots();
-    std::size_t j = 0;
-    for (const auto& owned : roots) {
-        const ck::Object& root = *owned;
-        const int id = root.instanceId();
-        // The roots keep their order, so the entry kept for this root is at or a little after
-        // the place of the previous one.
-        std::size_t k = j;
-        while (k < previous_.size() && k < j + kLookAhead && previous_[k].id != id) ++k;
-        if (k < previous_.size() && previous_[k].id == id) {
-            entries_.push_back(previous_[k]);
-            j = k + 1;
-            continue;
-        }
-        Entry e;
-        e.root = &root;
-        e.id = id;
-        if (const Bullet* b = root.get<Bullet>()) {
-            e.kind = Kind::Shot;
-            e.bullet = b;
-        } else if (isEnemyClone(session, root)) {
-            e.kind = Kind::Enemy;
-            e.enemy = bodyEnemy(root);
-        }
-        entries_.push_back(e);
-    }
+void FieldIndex::dropGone(std::vector<Entry>& entries) {
+    // A root that leaves and comes back is a new root with a new serial, and is indexed anew at
+    // the tail, where the scene put it.
+    std::erase_if(entries, [](const Entry& e) {
+        const ck::Object* o = e.ref.get();
+        return !o || o->rootSerial() != e.serial;
+    });
 }
 
-void FieldIndex::enemies(std::vector<EnemyView>& out) const {
+void FieldIndex::refresh(GameSession& session) {
+    const ck::Scene& scene = session.scene();
+    // Another scene (or one started afresh in the same place): index it from the start.
+    if (scene_ != &scene || scene.lastRootSerial() < serialSeen_ ||
+        scene.rootsRemoved() < removedSeen_) {
+        scene_ = &scene;
+        serialSeen_ = 0;
+        removedSeen_ = scene.rootsRemoved();
+        enemies_.clear();
+        shots_.clear();
+    }
+    if (scene.rootsRemoved() != removedSeen_) {
+        removedSeen_ = scene.rootsRemoved();
+        dropGone(enemies_);
+        dropGone(shots_);
+    }
+    // The roots added since the last look are the tail with serials above the last one seen.
+    const auto& roots = scene.roots();
+    std::size_t first = roots.size();
+    while (first > 0 && roots[first - 1]->rootSerial() > serialSeen_) --first;
+    for (std::size_t i = first; i < roots.size(); ++i) {
+        ck::Object& root = *roots[i];
+        Entry e;
+        e.root = &root;
+        e.serial = root.rootSerial();
+        if (const Bullet* b = root.get<Bullet>()) {
+            e.ref = root.ref();
+            e.bullet = b;
+            shots_.push_back(std::move(e));
+        } else if (isEnemyClone(session, root)) {
+            e.ref = root.ref();
+            e.enemy = bodyEnemy(root);
+            enemies_.push_back(std::move(e));
+        }
+    }
+    serialSeen_ = scene.lastRootSerial();
+}
+
+template <class Keep>
+void FieldIndex::enemiesWhere(std::vector<EnemyView>& out, Keep keep) const {
     out.clear();
-    for (const Entry& e : entries_) {
-        if (e.kind != Kind::Enemy || !e.root->activeInHierarchy()) continue;
-        if (const Enemy* enemy = fieldEnemy(*e.root, e.enemy))
+    for (const Entry& e : enemies_) {
+        if (!e.root->activeInHierarchy()) continue;
+        if (const Enemy* enemy = fieldEnemy(*e.root, e.enemy); enemy && keep(*enemy))
             out.push_back({e.root, enemy, enemy->object().position()});
     }
 }
 
+void FieldIndex::enemies(std::vector<EnemyView>& out) const {
+    enemiesWhere(out, [](const Enemy&) { return true; });
+}
+
+void FieldIndex::livingEnemies(std::vector<EnemyView>& out) const {
+    enemiesWhere(out, [](const Enemy& e) { return e.isDie; });  // isDie: true while it lives
+}
+
 void FieldIndex::shots(std::vector<std::pair<const ck::Object*, const Bullet*>>& out) const {
     out.clear();
-    for (const Entry& e : entries_)
-        if (e.kind == Kind::Shot && e.root->activeInHierarchy() && e.bullet->enabled())
-            out.emplace_back(e.root, e.bullet);
+    for (const Entry& e : shots_)
+        if (e.root->activeInHierarchy() && e.bullet->enabled()) out.emplace_back(e.root, e.bullet);
 }
 
 }  // namespace app

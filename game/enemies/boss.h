@@ -9,7 +9,7 @@ namespace ck {
 class Image;
 }
 
-class Boss : public ck::Cloneable<Boss, Enemy> {
+class Boss final : public ck::Cloneable<Boss, Enemy> {
 public:
     ck::Ref<ck::Image> healthBar;
 

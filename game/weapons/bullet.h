@@ -19,7 +19,7 @@ class Object;
 class ParticleEffect;
 }
 
-class Bullet : public ck::Cloneable<Bullet> {
+class Bullet final : public ck::Cloneable<Bullet> {
 public:
     using bulletType = ::bulletType;
 

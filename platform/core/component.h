@@ -113,6 +113,7 @@ public:
 private:
     friend class Object;
     friend class Scene;
+    friend class RoutineScheduler;
     static constexpr std::uint8_t kFrameHook = 1, kStepHook = 2;
 
     Object* object_ = nullptr;  // the owner; it outlives its components
@@ -126,6 +127,9 @@ private:
     bool firstFrameDone_ = false;
     std::uint8_t unusedHooks_ = 0;
     int frameSlot_ = -1, stepSlot_ = -1, pendingSlot_ = -1;
+    // Routines of the scheduler this component owns that are not stopped: a deactivation stops
+    // the routines of every component of the subtree, and most have none to look for.
+    mutable std::uint32_t liveRoutines_ = 0;
 };
 
 // Base for concrete components: supplies the copy used by cloning.

@@ -6,6 +6,7 @@
 // keeps Ref<Object>.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -54,6 +55,9 @@ public:
     Object& child(std::size_t index) const;
     // Index of this object among its parent's children (or among the scene roots).
     std::size_t siblingIndex() const;
+    // While the object is a scene root: the number the scene gave it when it became one, which
+    // grows along Scene::roots(); 0 for an object below a parent.
+    std::uint64_t rootSerial() const { return rootSerial_; }
     // Moves the object under `newParent` (nullptr: to the scene root), keeping its world pose,
     // and appends it as the last child. Activation hooks run if its hierarchy state changes.
     void attachTo(Object* newParent);
@@ -164,6 +168,7 @@ private:
     }
 
     Scene* scene_;
+    std::uint64_t rootSerial_ = 0;
     std::string name_;
     std::string tag_;
     std::vector<std::shared_ptr<Object>> children_;

@@ -44,10 +44,21 @@ Object& Scene::createObject(std::string name, Object* parent, bool active) {
         parent->children_.push_back(std::move(o));
         r.activeInHierarchy_ = active && parent->activeInHierarchy_;
     } else {
-        roots_.push_back(std::move(o));
+        addRoot(std::move(o));
         r.activeInHierarchy_ = active;
     }
     return r;
+}
+
+void Scene::addRoot(std::shared_ptr<Object> o) {
+    o->rootSerial_ = ++lastRootSerial_;
+    roots_.push_back(std::move(o));
+}
+
+void Scene::removeRoot(std::vector<std::shared_ptr<Object>>::iterator at) {
+    (*at)->rootSerial_ = 0;
+    roots_.erase(at);
+    ++rootsRemoved_;
 }
 
 int Scene::nextInstanceId() {
@@ -103,7 +114,7 @@ Object& Scene::clone(const Object& tmpl, Vec3 position, Quat rotation) {
     root->localRotation = rotation;
     root->activeSelf_ = false;  // hooks wait until the copy is complete
     Object& r = *root;
-    roots_.push_back(std::move(root));
+    addRoot(std::move(root));
 
     std::vector<Component*> copies;
     for (auto [from, to] : pairs) {
@@ -124,7 +135,9 @@ Object& Scene::clone(const Object& tmpl, Vec3 position, Quat rotation) {
 void Scene::destroy(Object& object, float delaySeconds) {
     if (object.destroyRequested_) return;
     if (delaySeconds > 0) {
-        delayedDestroy_.push_back({object.ref(), clock_.time + delaySeconds});
+        const double due = clock_.time + delaySeconds;
+        delayedDestroy_.push_back({object.ref(), due});
+        nextDelayedDue_ = std::min(nextDelayedDue_, due);
         return;
     }
     object.destroyRequested_ = true;
@@ -136,18 +149,33 @@ void Scene::destroy(const Ref<Object>& object, float delaySeconds) {
 }
 
 void Scene::runDestructions() {
-    if (!delayedDestroy_.empty()) {
-        // Compacted in place (destroy() with no delay does not touch this list).
-        std::size_t kept = 0;
+    // Walked only once one is due: until then the pass would destroy nothing. An entry whose
+    // object has gone another way does nothing but wait to be dropped, so whether its object is
+    // still there is asked only once it is due.
+    if (!delayedDestroy_.empty() && clock_.time >= nextDelayedDue_) {
+        // A done entry is left in its place, due never, rather than the rest moved up over it
+        // at every pass; the list is compacted once half of it is done. The order of the rest
+        // (the order of their destruction when due together) stays. destroy() with no delay, as
+        // called here, does not touch this list.
+        constexpr double kNever = std::numeric_limits<double>::infinity();
+        const double now = clock_.time;
+        double next = kNever;
         for (auto& d : delayedDestroy_) {
-            if (!d.object) continue;
-            if (clock_.time >= d.dueTime)
-                destroy(*d.object);
-            else if (DelayedDestroy& slot = delayedDestroy_[kept++]; &slot != &d)
-                slot = std::move(d);
+            if (now >= d.dueTime) {
+                if (Object* o = d.object.get()) destroy(*o);
+                d.object.reset();
+                d.dueTime = kNever;
+                ++delayedDone_;
+                continue;
+            }
+            next = std::min(next, d.dueTime);
         }
-        delayedDestroy_.erase(delayedDestroy_.begin() + static_cast<std::ptrdiff_t>(kept),
-                              delayedDestroy_.end());
+        nextDelayedDue_ = next;
+        if (delayedDone_ * 2 > delayedDestroy_.size()) {
+            std::erase_if(delayedDestroy_,
+                          [](const DelayedDestroy& d) { return d.dueTime == kNever; });
+            delayedDone_ = 0;
+        }
     }
     // Hooks run during a destruction may request more; those go in the same pass.
     for (std::size_t i = 0; i < pendingDestroy_.size(); ++i) {
@@ -181,8 +209,12 @@ void Scene::destroyNow(Object& o) {
     auto& list = o.parent_ ? o.parent_->children_ : roots_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &o; });
     if (it != list.end()) {
-        std::shared_ptr<Object> keep = std::move(*it);
-        list.erase(it);
+        // Kept until the end of the block: the subtree is freed once it has left the list.
+        std::shared_ptr<Object> keep = *it;
+        if (&list == &roots_)
+            removeRoot(it);
+        else
+            list.erase(it);
         keep->parent_ = nullptr;
     }
 }
@@ -234,10 +266,16 @@ void Scene::reparent(Object& o, Object* newParent) {
     auto& from = o.parent_ ? o.parent_->children_ : roots_;
     auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == &o; });
     assert(it != from.end());
-    std::shared_ptr<Object> keep = std::move(*it);
-    from.erase(it);
+    std::shared_ptr<Object> keep = *it;
+    if (&from == &roots_)
+        removeRoot(it);
+    else
+        from.erase(it);
     o.parent_ = newParent;
-    (newParent ? newParent->children_ : roots_).push_back(std::move(keep));
+    if (newParent)
+        newParent->children_.push_back(std::move(keep));
+    else
+        addRoot(std::move(keep));
     o.setPosition(worldPos);
     o.setRotation(worldRot);
 
@@ -380,8 +418,11 @@ void Scene::removeFromList(HookList& list, int& slot, bool& dirty) {
 
 void Scene::compactList(HookList& list, int Component::*slot, bool& dirty) {
     if (!dirty) return;
-    std::size_t w = 0;
-    for (std::size_t i = 0; i < list.size(); ++i) {
+    // Up to the first hole every component is in its slot already: only those after it move,
+    // and only theirs are written (each is a component's memory to load).
+    const auto firstHole = std::find(list.begin(), list.end(), nullptr);
+    std::size_t w = static_cast<std::size_t>(firstHole - list.begin());
+    for (std::size_t i = w; i < list.size(); ++i) {
         Component* c = list[i];
         if (!c) continue;
         c->*slot = static_cast<int>(w);

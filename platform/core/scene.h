@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -68,7 +69,14 @@ public:
     void destroy(Object& object, float delaySeconds = 0);
     void destroy(const Ref<Object>& object, float delaySeconds = 0);
 
+    // The roots in the order they became roots: a new root is appended, one that leaves keeps
+    // the others' order. So a reader can follow the list without walking it each frame: the
+    // roots added since it last looked are the tail whose rootSerial() is above the
+    // lastRootSerial() it saw, and only when rootsRemoved() has moved may one of those it keeps
+    // have left.
     const std::vector<std::shared_ptr<Object>>& roots() const { return roots_; }
+    std::uint64_t lastRootSerial() const { return lastRootSerial_; }
+    std::uint64_t rootsRemoved() const { return rootsRemoved_; }
     // First T on an object active in the hierarchy (roots in order, each depth first).
     template <class T>
     T* findOne() const {
@@ -165,6 +173,8 @@ private:
     void reparent(Object& o, Object* newParent);
     void destroyNow(Object& o);
     int nextInstanceId();
+    void addRoot(std::shared_ptr<Object> o);
+    void removeRoot(std::vector<std::shared_ptr<Object>>::iterator at);
     std::shared_ptr<Object> copyTree(const Object& src, Object* parent,
                                      std::vector<std::pair<const Object*, Object*>>& pairs,
                                      RefRemap& remap);
@@ -175,12 +185,17 @@ private:
     static void prefetchHooks(const HookList& list, std::size_t i, std::size_t n);
 
     std::vector<std::shared_ptr<Object>> roots_;
+    std::uint64_t lastRootSerial_ = 0, rootsRemoved_ = 0;
     Clock clock_;
     RoutineScheduler routines_;
     HookList frameHooks_, stepHooks_, pendingFirst_;
     bool frameDirty_ = false, stepDirty_ = false, pendingDirty_ = false;
     std::vector<Ref<Object>> pendingDestroy_;
     std::vector<DelayedDestroy> delayedDestroy_;
+    // The earliest dueTime in delayedDestroy_ (infinity when none is waiting), and how many of
+    // its entries are done (due never) and wait to be compacted away.
+    double nextDelayedDue_ = std::numeric_limits<double>::infinity();
+    std::size_t delayedDone_ = 0;
     // Spare work lists of the activation cascades and destructions (see Borrowed).
     std::vector<std::vector<Object*>> objectLists_;
     std::vector<std::vector<std::shared_ptr<Component>>> componentLists_;

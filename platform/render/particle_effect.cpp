@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "platform/core/object.h"
@@ -93,10 +94,16 @@ int ParticleEffect::dueEmissions(float dt) {
     // Never more than the cap in one go, whatever the rate says.
     float cap = static_cast<float>(maxParticles);
     emitDebt_ = std::min(emitDebt_ + nonNegative(emissionRateOverTime) * window, cap);
+    // The whole particles owed, taken off at once. Below 2^24 (the cap keeps the debt there for
+    // any sane maxParticles) both the floor and the difference are exact in float, so this is
+    // what taking off one at a time gives, without a loop as long as the count.
     int due = 0;
-    while (emitDebt_ >= 1) {
-        emitDebt_ -= 1;
-        ++due;
+    if (emitDebt_ >= 1) {
+        const float whole = std::floor(emitDebt_);
+        emitDebt_ -= whole;
+        due = whole < static_cast<float>(std::numeric_limits<int>::max())
+                  ? static_cast<int>(whole)
+                  : std::numeric_limits<int>::max();
     }
     if (!looping && elapsed_ >= nonNegative(duration)) emitting_ = false;
     return due;

@@ -38,7 +38,7 @@ struct Particle {
 // Marks a scene whose particles nothing draws (see above).
 struct ParticlesUndrawn {};
 
-class ParticleEffect : public Cloneable<ParticleEffect> {
+class ParticleEffect final : public Cloneable<ParticleEffect> {
 public:
     static constexpr float kGravity = 9.81f;
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/component.h"
+
 namespace ck {
 
 RoutineScheduler::~RoutineScheduler() { clear(); }
@@ -10,6 +12,13 @@ void RoutineScheduler::clear() {
     for (auto& e : entries_)
         if (e.handle && !e.running) e.handle.destroy();
     entries_.clear();
+    stoppedKept_ = false;
+}
+
+void RoutineScheduler::markStopped(Entry& e) {
+    e.stopped = true;
+    stoppedKept_ = true;
+    --e.owner->liveRoutines_;
 }
 
 RoutineId RoutineScheduler::start(const Component& owner, Routine routine, const Clock& clock) {
@@ -17,6 +26,7 @@ RoutineId RoutineScheduler::start(const Component& owner, Routine routine, const
     if (!h) return 0;
     RoutineId id = nextId_++;
     entries_.push_back({h, &owner, id, 0.0, clock.frameCount, false, false});
+    ++owner.liveRoutines_;
     resume(entries_.size() - 1, clock);
     compact();
     return id;
@@ -35,7 +45,7 @@ void RoutineScheduler::resume(std::size_t index, const Clock& clock) {
     if (e.stopped || h.done()) {
         h.destroy();
         e.handle = {};
-        e.stopped = true;
+        if (!e.stopped) markStopped(e);
         return;
     }
     auto& p = h.promise();
@@ -46,7 +56,7 @@ void RoutineScheduler::resume(std::size_t index, const Clock& clock) {
 void RoutineScheduler::stop(RoutineId id) {
     for (auto& e : entries_) {
         if (e.id != id || e.stopped) continue;
-        e.stopped = true;
+        markStopped(e);
         if (!e.running) {
             e.handle.destroy();
             e.handle = {};
@@ -55,9 +65,11 @@ void RoutineScheduler::stop(RoutineId id) {
 }
 
 void RoutineScheduler::stopAll(const Component& owner) {
+    // Nothing of its own to stop: the walk would find nothing and compact nothing of it.
+    if (owner.liveRoutines_ == 0) return;
     for (auto& e : entries_) {
         if (e.owner != &owner || e.stopped) continue;
-        e.stopped = true;
+        markStopped(e);
         if (!e.running) {
             e.handle.destroy();
             e.handle = {};
@@ -91,8 +103,11 @@ void RoutineScheduler::resumeEndOfFrame(const Clock& clock) {
 }
 
 void RoutineScheduler::compact() {
-    if (depth_ > 0) return;
+    // Stopped entries are skipped everywhere, so when they go is not seen; only the walk costs.
+    if (depth_ > 0 || !stoppedKept_) return;
     std::erase_if(entries_, [](const Entry& e) { return e.stopped && !e.running; });
+    // At depth 0 nothing runs, so every stopped entry has gone.
+    stoppedKept_ = false;
 }
 
 std::size_t RoutineScheduler::size() const {

@@ -42,9 +42,13 @@ private:
         bool stopped;
     };
     void resume(std::size_t index, const Clock& clock);
+    // Marks a live entry stopped; its owner is alive (a destroyed component's routines are all
+    // stopped while it is destroyed).
+    void markStopped(Entry& e);
     void compact();
 
     std::vector<Entry> entries_;
+    bool stoppedKept_ = false;  // some entry is stopped and not erased yet
     RoutineId nextId_ = 1;
     int depth_ = 0;  // > 0 while resuming; entries are only erased at depth 0
 };

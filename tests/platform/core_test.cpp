@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,42 @@ TEST_F(CoreTest, DelayedDestroyWaitsForScaledTime) {
     EXPECT_FALSE(r);
 }
 
+TEST_F(CoreTest, DelayedDestroysEachGoAtTheirOwnTimeWhateverTheOrderTheyWereAskedIn) {
+    // The pass over waiting destroys is skipped until the earliest is due; a later one asked for
+    // after an earlier one, and one whose object went another way meanwhile, must not upset it.
+    ck::Object& late = scene.createObject("late");
+    ck::Object& early = scene.createObject("early");
+    ck::Object& gone = scene.createObject("gone");
+    ck::Object& middle = scene.createObject("middle");
+    ck::Ref<ck::Object> lateRef = late.ref(), earlyRef = early.ref(), goneRef = gone.ref();
+    ck::Ref<ck::Object> middleRef = middle.ref();
+    scene.destroy(late, 0.2f);
+    scene.destroy(middle, 0.1f);
+    scene.destroy(gone, 0.05f);
+    loop.advance(0.02f);
+    scene.destroy(early, 0.03f);  // due before anything asked for earlier
+    scene.destroy(gone);          // goes now, before its delay
+    loop.advance(0.02f);
+    EXPECT_FALSE(goneRef);
+    EXPECT_TRUE(earlyRef);
+    loop.advance(0.02f);  // 0.06 s: past early's 0.05
+    EXPECT_FALSE(earlyRef);
+    EXPECT_TRUE(lateRef);
+    ck::Object& later = scene.createObject("later");
+    ck::Ref<ck::Object> laterRef = later.ref();
+    scene.destroy(later, 0.01f);
+    loop.advance(0.02f);
+    EXPECT_FALSE(laterRef) << "asked for after a pass, due before those still waiting";
+    EXPECT_TRUE(middleRef);
+    loop.advance(0.02f);
+    loop.advance(0.02f);  // 0.12 s
+    EXPECT_FALSE(middleRef);
+    EXPECT_TRUE(lateRef);
+    for (int i = 0; i < 6; ++i) loop.advance(0.02f);  // 0.24 s
+    EXPECT_FALSE(lateRef);
+    EXPECT_EQ(scene.objectCount(), 0u);
+}
+
 TEST_F(CoreTest, FindsComponentsDepthFirstAndOptionallyInactive) {
     ck::Object& root = scene.createObject("root");
     ck::Object& a = scene.createObject("a", &root);
@@ -245,6 +282,47 @@ TEST_F(CoreTest, ReparentKeepsWorldPoseAndCascades) {
     EXPECT_NEAR(o.localPosition.x, -9, 1e-5);
     o.detach();
     EXPECT_TRUE(o.activeInHierarchy());
+}
+
+TEST_F(CoreTest, RootSerialsGrowAlongTheRootsThroughAddsRemovalsAndReparents) {
+    // What a reader that follows the roots without walking them relies on: serials strictly
+    // increase along roots(), lastRootSerial is the tail's, a removal anywhere in the list moves
+    // rootsRemoved, and an object that leaves the roots and comes back carries a new serial.
+    auto serialsIncrease = [&] {
+        std::uint64_t last = 0;
+        for (const auto& r : scene.roots()) {
+            if (r->rootSerial() <= last) return false;
+            last = r->rootSerial();
+        }
+        return last == scene.lastRootSerial();
+    };
+    ck::Object& a = scene.createObject("a");
+    ck::Object& b = scene.createObject("b");
+    ck::Object& c = scene.createObject("c");
+    ck::Object& child = scene.createObject("child", &a);
+    ck::Object& copy = scene.clone(b);
+    EXPECT_TRUE(serialsIncrease());
+    EXPECT_EQ(child.rootSerial(), 0u);
+    EXPECT_EQ(scene.rootsRemoved(), 0u);
+    const std::uint64_t copySerial = copy.rootSerial();
+
+    scene.destroy(b);  // from the middle of the list
+    loop.advance(1.0f / 60);
+    EXPECT_EQ(scene.rootsRemoved(), 1u);
+    EXPECT_TRUE(serialsIncrease());
+    EXPECT_EQ(copy.rootSerial(), copySerial) << "a root that stays keeps its serial";
+
+    const std::uint64_t cSerial = c.rootSerial();
+    c.attachTo(&a);
+    EXPECT_EQ(c.rootSerial(), 0u);
+    EXPECT_EQ(scene.rootsRemoved(), 2u);
+    c.detach();
+    EXPECT_GT(c.rootSerial(), cSerial);
+    EXPECT_EQ(scene.roots().back().get(), &c);
+    child.detach();
+    EXPECT_EQ(scene.roots().back().get(), &child);
+    EXPECT_EQ(scene.rootsRemoved(), 2u) << "a child that becomes a root leaves no root";
+    EXPECT_TRUE(serialsIncrease());
 }
 
 TEST_F(CoreTest, ScaleOfEveryAncestorAppliesToOffsets) {

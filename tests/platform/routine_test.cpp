@@ -85,4 +85,28 @@ TEST_F(RoutineTest, DestroyStopsRoutinesAndStopRoutineById) {
     EXPECT_EQ(scene.routines().size(), 0u);
 }
 
+TEST_F(RoutineTest, DeactivationStopsWhatIsLeftAfterOthersEndedOrWereStoppedById) {
+    // The scheduler counts each component's live routines to skip the ones with none; the count
+    // must follow routines that end, are stopped by id, or are stopped from inside.
+    Runner& other = scene.createObject("other").add<Runner>();
+    r.startRoutine(r.waitThenMark(0.01f));  // ends on its own
+    r.stopRoutine(r.startRoutine(r.waitThenMark(0.01f)));
+    r.startRoutine(r.deactivateSelf());  // stops itself (and the rest) next frame
+    loop.advance(0.02f);
+    EXPECT_EQ(r.log, (std::vector<std::string>{"start", "start", "done@1", "after-deactivate"}));
+    EXPECT_EQ(scene.routines().size(), 0u);
+    obj.activate();
+    r.startRoutine(r.waitThenMark(0.05f));
+    r.startRoutine(r.waitThenMark(0.5f));
+    other.startRoutine(other.waitThenMark(0.05f));
+    loop.advance(0.06f);
+    EXPECT_EQ(scene.routines().size(), 1u);
+    obj.deactivate();
+    EXPECT_EQ(scene.routines().size(), 0u) << "the routine left on the object stops with it";
+    other.startRoutine(other.waitThenMark(0.01f));
+    loop.advance(0.6f);
+    EXPECT_EQ(r.log.back(), "done@2");
+    EXPECT_EQ(other.log.back(), "done@3") << "another object's routines run on";
+}
+
 }  // namespace
