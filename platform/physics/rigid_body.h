@@ -31,7 +31,7 @@ struct BodyEntry;
 class WorldImpl;
 }  // namespace physics_detail
 
-class RigidBody : public Cloneable<RigidBody> {
+class RigidBody final : public Cloneable<RigidBody> {
 public:
     RigidBody() = default;
     RigidBody(const RigidBody& other);
