@@ -60,18 +60,19 @@ Pose worldPose(const Object& o) {
     }
     const Object* top = chain[n - 1];
     Pose r{top->localPosition, top->localRotation, top->localScale};
+    // Unturned and unscaled ancestors are common (a walker's root, a holder of other objects):
+    // turning by the identity and scaling by one change no value, so they are skipped.
+    const Vec3 one{1, 1, 1};
     for (int i = n - 2; i >= 0; --i) {
         const Object* c = chain[i];
-        // An object at its parent's pose (a holder of other objects) adds nothing.
-        if (c->localPosition == Vec3{} && c->localRotation == Quat{} &&
-            c->localScale == Vec3{1, 1, 1})
-            continue;
+        const bool turned = !(r.rotation == Quat{});
         Vec3 l = c->localPosition;
-        Vec3 s = r.scale;  // every ancestor's scale, as Object::toWorld applies it
-        r.position = r.position + rotate(r.rotation, {l.x * s.x, l.y * s.y, l.z * s.z});
-        r.rotation = r.rotation * c->localRotation;
-        r.scale = {r.scale.x * c->localScale.x, r.scale.y * c->localScale.y,
-                   r.scale.z * c->localScale.z};
+        if (!(r.scale == one)) l = {l.x * r.scale.x, l.y * r.scale.y, l.z * r.scale.z};
+        r.position = r.position + (turned ? rotate(r.rotation, l) : l);
+        r.rotation = turned ? r.rotation * c->localRotation : c->localRotation;
+        if (!(c->localScale == one))
+            r.scale = {r.scale.x * c->localScale.x, r.scale.y * c->localScale.y,
+                       r.scale.z * c->localScale.z};
     }
     return r;
 }
@@ -173,13 +174,6 @@ void placeShape(ColliderEntry& e) {
         // them; the broadphase brings their transform up to date then (syncObject).
         e.coStale = true;
     }
-}
-
-void moveShape(ColliderEntry& e) {
-    e.shapePos = e.pose.position + e.shapeOffset;
-    e.aabbMin = e.shapePos - e.extent;
-    e.aabbMax = e.shapePos + e.extent;
-    e.coStale = true;
 }
 
 void boundsFromSimulation(ColliderEntry& e) {

@@ -24,8 +24,6 @@ namespace ck::physics_detail {
 
 namespace {
 
-// Bullet keeps contacts up to this distance; pairs must exist a little before shapes touch.
-constexpr float kPairSlack = 0.04f;
 // Tree boxes are fattened so that small moves do not touch the tree: a margin plus the last move
 // stretched over a number of steps in its direction. Both are scaled per leaf (see spread()); on
 // average they come to a margin of 0.3 and 90 steps. Each renewal is a walk down the tree that
@@ -372,13 +370,7 @@ void treeInsert(TreeBroadphase& t, ColliderEntry& e) {
     e.co->setBroadphaseHandle(p);
 }
 
-void treeUpdate(TreeBroadphase& t, ColliderEntry& e, Vec3 motion) {
-    // Most moves stay inside the fattened leaf: decided here without touching the tree.
-    const float s = kPairSlack;
-    if (e.aabbMin.x - s >= e.fatMin.x && e.aabbMin.y - s >= e.fatMin.y &&
-        e.aabbMin.z - s >= e.fatMin.z && e.aabbMax.x + s <= e.fatMax.x &&
-        e.aabbMax.y + s <= e.fatMax.y && e.aabbMax.z + s <= e.fatMax.z)
-        return;
+void treeMoveLeaf(TreeBroadphase& t, ColliderEntry& e, Vec3 motion) {
     auto* p = static_cast<TreeProxy*>(e.proxy);
     setProxyBox(p, e);
     t.flush();

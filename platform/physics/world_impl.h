@@ -155,7 +155,20 @@ BtPtr<TreeBroadphase> makeTreeBroadphase();
 btBroadphaseInterface* asBroadphase(TreeBroadphase& t);
 // The entry's leaf joins the tree before the tree is next read or changed (see flush()).
 void treeInsert(TreeBroadphase& t, ColliderEntry& e);
-void treeUpdate(TreeBroadphase& t, ColliderEntry& e, Vec3 motion);
+// Bullet keeps contacts up to this distance; pairs must exist a little before shapes touch.
+constexpr float kPairSlack = 0.04f;
+// Moves the entry's leaf to its new bounds (moved by `motion`) when they left its fattened box.
+void treeMoveLeaf(TreeBroadphase& t, ColliderEntry& e, Vec3 motion);
+// Most moves stay inside the fattened leaf: decided here, inline, where the new bounds were just
+// worked out, without touching the tree.
+inline void treeUpdate(TreeBroadphase& t, ColliderEntry& e, Vec3 motion) {
+    const float s = kPairSlack;
+    if (e.aabbMin.x - s >= e.fatMin.x && e.aabbMin.y - s >= e.fatMin.y &&
+        e.aabbMin.z - s >= e.fatMin.z && e.aabbMax.x + s <= e.fatMax.x &&
+        e.aabbMax.y + s <= e.fatMax.y && e.aabbMax.z + s <= e.fatMax.z)
+        return;
+    treeMoveLeaf(t, e, motion);
+}
 void treeRemove(TreeBroadphase& t, ColliderEntry& e, btCollisionDispatcher* dispatcher);
 // Drops every dynamics pair that involves the entry (its Bullet object is about to change).
 void treeForgetPairs(TreeBroadphase& t, ColliderEntry& e, btCollisionDispatcher* dispatcher);
@@ -177,7 +190,12 @@ void buildShape(ColliderEntry& e, const Collider& c, Vec3 scale);
 void placeShape(ColliderEntry& e);
 // The same for a static or kinematic entry whose pose has only moved since the last placeShape
 // (rotation and scale unchanged): the same numbers, without the rotations.
-void moveShape(ColliderEntry& e);
+inline void moveShape(ColliderEntry& e) {
+    e.shapePos = e.pose.position + e.shapeOffset;
+    e.aabbMin = e.shapePos - e.extent;
+    e.aabbMax = e.shapePos + e.extent;
+    e.coStale = true;
+}
 // The object pose for a shape pose (inverse of placeShape's centre offset).
 Pose objectPoseFromShape(const ColliderEntry& e, const Collider& c, Vec3 shapePos, Quat shapeRot);
 // Recomputes shapePos/shapeRot and the bounds from the Bullet object's current transform.
