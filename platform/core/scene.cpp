@@ -4,19 +4,8 @@
 #include <cassert>
 #include <limits>
 
-#include "platform/core/prefetch.h"
 
 namespace ck {
-
-namespace {
-
-// How many hooks ahead a hook loop asks for memory: the component itself, then its object, then
-// the object's parent (hooks mostly move or read their object's or their root's pose).
-constexpr std::size_t kAheadComponent = 8, kAheadObject = 4, kAheadParent = 2;
-// The start of a component: its base and the first fields of its own.
-constexpr std::size_t kComponentBytes = 128;
-
-}  // namespace
 
 Scene::Scene() = default;
 
@@ -450,21 +439,10 @@ void Scene::runPendingFirstFrames() {
     pendingDirty_ = false;
 }
 
-void Scene::prefetchHooks(const HookList& list, std::size_t i, std::size_t n) {
-    if (i + kAheadComponent < n) prefetch(list[i + kAheadComponent], kComponentBytes);
-    if (i + kAheadObject < n)
-        if (const Component* c = list[i + kAheadObject]; c && c->object_)
-            c->object_->prefetchPose();
-    if (i + kAheadParent < n)
-        if (const Component* c = list[i + kAheadParent]; c && c->object_ && c->object_->parent_)
-            c->object_->parent_->prefetchPose();
-}
-
 void Scene::runPhysicsStepHooks() {
     // Components that join during the phase wait for the next step.
     std::size_t n = stepHooks_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        prefetchHooks(stepHooks_, i, n);
         Component* c = stepHooks_[i];
         if (!c) continue;
         c->onPhysicsStep();
@@ -476,7 +454,6 @@ void Scene::runPhysicsStepHooks() {
 void Scene::runFrameHooks() {
     std::size_t n = frameHooks_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        prefetchHooks(frameHooks_, i, n);
         Component* c = frameHooks_[i];
         if (!c) continue;
         c->onFrame();

@@ -181,8 +181,6 @@ private:
     static void addToList(HookList& list, int& slot, Component* c, bool& dirty);
     static void removeFromList(HookList& list, int& slot, bool& dirty);
     static void compactList(HookList& list, int Component::*slot, bool& dirty);
-    // Starts loading the memory of the hooks a few places after i (see prefetch.h).
-    static void prefetchHooks(const HookList& list, std::size_t i, std::size_t n);
 
     std::vector<std::shared_ptr<Object>> roots_;
     std::uint64_t lastRootSerial_ = 0, rootsRemoved_ = 0;

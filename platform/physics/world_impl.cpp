@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "platform/core/object.h"
-#include "platform/core/prefetch.h"
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
@@ -225,22 +224,19 @@ void WorldImpl::joinActive(Scene& scene) {
 
 namespace {
 
-// How many entries ahead the pose push asks for memory: the entry itself, then its object (read
-// from the entry), then the object's parent (read from the object). Each stage's load finds the
-// line the previous stage asked for.
-constexpr std::size_t kAheadEntry = 16, kAheadObject = 8, kAheadParent = 4;
+// How many entries ahead the pose push asks for an object's pose, then for its parent's (read
+// from the object, whose line the first ask brought in). The entries themselves are not asked
+// for: made one after another as colliders join, they lie in order well enough for the
+// processor's own prefetching, and asking for them too made a compact field slower.
+constexpr std::size_t kAheadObject = 8, kAheadParent = 4;
 
 }  // namespace
 
 void WorldImpl::pushMoved() {
-    // The entries and their objects are scattered over the heap and every one is visited each
-    // step, so the loop asks for the next ones' memory while it works on this one.
+    // The objects are scattered over the heap (a clone's parts among its components) and every
+    // one is visited each step, so the loop asks for the next ones' poses while it works on this.
     const std::size_t n = colliders_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + kAheadEntry < n) {
-            const ColliderEntry* ahead = colliders_[i + kAheadEntry].get();
-            prefetchBetween(ahead, &ahead->offsetValid + 1);
-        }
         if (i + kAheadObject < n) colliders_[i + kAheadObject]->object->prefetchPose();
         if (i + kAheadParent < n)
             if (const Object* parent = colliders_[i + kAheadParent]->object->parent())
