@@ -91,21 +91,24 @@ ck::TexturePtr crestPicture(int size) {
         outline.push_back({x + step, i + 1 < kSpikes ? valley : band});
     }
     outline.push_back({right, bottom});
-    ck::paint::Painter p(size, size);
-    for (std::size_t i = 0; i < outline.size(); ++i)
-        p.line(outline[i], outline[(i + 1) % outline.size()], rim * 2, kRim);
-    for (const ck::Vec2& v : outline) p.circle(v.x, v.y, rim, kRim);
-    p.polygon(outline, kSymbol);
-    return p.finish("ColourMarkCrest");
+    // Painted when first shown: a headless game never pays for it.
+    return ck::paint::paintLater("ColourMarkCrest", size, size,
+                                 [outline = std::move(outline), rim](ck::paint::Painter& p) {
+                                     for (std::size_t i = 0; i < outline.size(); ++i)
+                                         p.line(outline[i], outline[(i + 1) % outline.size()],
+                                                rim * 2, kRim);
+                                     for (const ck::Vec2& v : outline) p.circle(v.x, v.y, rim, kRim);
+                                     p.polygon(outline, kSymbol);
+                                 });
 }
 
 // A round shield: a white disc in a dark rim, with a dark ring and boss at its heart.
 ck::TexturePtr shieldPicture(int size) {
     const float s = static_cast<float>(size), c = s * 0.5f;
-    ck::paint::Painter p(size, size);
-    p.circle(c, c, s * 0.44f, kRim);
-    p.circle(c, c, s * 0.44f - s * 0.07f, kSymbol);
-    p.ring(c, c, s * 0.22f, s * 0.06f, kRim);
-    p.circle(c, c, s * 0.08f, kRim);
-    return p.finish("ColourMarkShield");
+    return ck::paint::paintLater("ColourMarkShield", size, size, [s, c](ck::paint::Painter& p) {
+        p.circle(c, c, s * 0.44f, kRim);
+        p.circle(c, c, s * 0.44f - s * 0.07f, kSymbol);
+        p.ring(c, c, s * 0.22f, s * 0.06f, kRim);
+        p.circle(c, c, s * 0.08f, kRim);
+    });
 }

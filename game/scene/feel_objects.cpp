@@ -54,28 +54,28 @@ ck::Image& cueImage(ck::Scene& scene, const std::string& name, ck::Object& paren
 constexpr int kGlowBorder = 56;
 ck::Sprite edgeGlow(const std::string& name, ck::Color c) {
     constexpr int kSide = 128, kDepth = 48;
-    ck::paint::Painter p(kSide, kSide);
-    for (int i = 0; i < kDepth; ++i) {
-        const float f = 1.0f - static_cast<float>(i) / kDepth;
-        const ck::Color k{c.r, c.g, c.b, c.a * f * f};
-        const auto fi = static_cast<float>(i), inner = static_cast<float>(kSide - 2 * i);
-        p.rect(fi, fi, inner, 1, k).rect(fi, kSide - fi - 1, inner, 1, k);
-        p.rect(fi, fi + 1, 1, inner - 2, k).rect(kSide - fi - 1, fi + 1, 1, inner - 2, k);
-    }
-    return ck::Sprite(p.finish(name), name, kGlowBorder);
+    auto draw = [c](ck::paint::Painter& p) {
+        for (int i = 0; i < kDepth; ++i) {
+            const float f = 1.0f - static_cast<float>(i) / kDepth;
+            const ck::Color k{c.r, c.g, c.b, c.a * f * f};
+            const auto fi = static_cast<float>(i), inner = static_cast<float>(kSide - 2 * i);
+            p.rect(fi, fi, inner, 1, k).rect(fi, kSide - fi - 1, inner, 1, k);
+            p.rect(fi, fi + 1, 1, inner - 2, k).rect(kSide - fi - 1, fi + 1, 1, inner - 2, k);
+        }
+    };
+    return ck::Sprite(ck::paint::paintLater(name, kSide, kSide, draw), name, kGlowBorder);
 }
 
 ck::Sprite softDisc() {
-    ck::paint::Painter p(128, 128);
-    for (int i = 0; i < 8; ++i)
-        p.circle(64, 64, 60.0f - 7.0f * static_cast<float>(i), {1, 1, 1, 0.2f + 0.1f * i});
-    return ck::Sprite(p.finish("CueFlash"));
+    return ck::Sprite(ck::paint::paintLater("CueFlash", 128, 128, [](ck::paint::Painter& p) {
+        for (int i = 0; i < 8; ++i)
+            p.circle(64, 64, 60.0f - 7.0f * static_cast<float>(i), {1, 1, 1, 0.2f + 0.1f * i});
+    }));
 }
 
 ck::Sprite ring() {
-    ck::paint::Painter p(128, 128);
-    p.ring(64, 64, 56, 10, {1, 1, 1, 1});
-    return ck::Sprite(p.finish("CueRing"));
+    return ck::Sprite(ck::paint::paintLater(
+        "CueRing", 128, 128, [](ck::paint::Painter& p) { p.ring(64, 64, 56, 10, {1, 1, 1, 1}); }));
 }
 
 ck::TextLabel& text(ck::Scene& scene, const std::string& name, ck::Object& parent,
