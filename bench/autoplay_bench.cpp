@@ -5,7 +5,11 @@
 //   BM_Autoplay/N   N levels played through the screens (menu, upgrades, shop, result), then
 //                   the counters: x real, game seconds, levels won, and "x L<n>": the rate of
 //                   the attempts at level number n alone (time on the screens between levels
-//                   not counted), which shows which levels cost more.
+//                   not counted), which shows which levels cost more, and "x L1-10": the rate of
+//                   the attempts at levels 1 to 10 together. Level numbers differ in cost (later
+//                   ones field more enemies at once), so the overall rate of a long run says how
+//                   far it got; the same levels at the same rate in a short run and a long one
+//                   say that nothing slows down as levels pile up.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -85,8 +89,15 @@ void BM_Autoplay(benchmark::State& state) {
     state.counters["x real"] = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;
     state.counters["game s"] = gameSeconds / static_cast<double>(state.iterations());
     state.counters["won"] = won;
-    for (const auto& [n, s] : byLevel)
+    Spent first;
+    for (const auto& [n, s] : byLevel) {
         if (s.wall > 0) state.counters["x L" + std::to_string(n)] = s.game / s.wall;
+        if (n <= 10) {
+            first.game += s.game;
+            first.wall += s.wall;
+        }
+    }
+    if (first.wall > 0) state.counters["x L1-10"] = first.game / first.wall;
 }
 BENCHMARK(BM_Autoplay)->Arg(10)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);
 
