@@ -63,12 +63,12 @@ Vec3 bodyAngularVelocity(const BodyEntry& b, Vec3 stored) {
 }
 void setBodyVelocity(BodyEntry& b, Vec3 v) {
     if (b.rb) b.rb->setLinearVelocity(toBt(v));
-    b.velocity = v;
+    if (b.bare) b.velocity = v;
     wake(b);
 }
 void setBodyAngularVelocity(BodyEntry& b, Vec3 w) {
     if (b.rb) b.rb->setAngularVelocity(toBt(w));
-    b.angularVelocity = w;
+    if (b.bare) b.angularVelocity = w;
     wake(b);
 }
 bool bodySleeping(const BodyEntry& b) {
