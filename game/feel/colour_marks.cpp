@@ -28,7 +28,7 @@ void show(Drawing& d, const ck::Sprite* sprite) {
 
 }  // namespace
 
-ColourMarks* ColourMarks::instance = nullptr;
+thread_local ColourMarks* ColourMarks::instance = nullptr;
 
 ColourMarks::~ColourMarks() {
     if (instance == this) instance = nullptr;

@@ -20,7 +20,8 @@ class SettingsPanel;
 
 class ColourMarks : public ck::Cloneable<ColourMarks> {
 public:
-    static ColourMarks* instance;
+    // Per thread, as every singleton slot of the game (see GameManager::instance).
+    static thread_local ColourMarks* instance;
     ~ColourMarks() override;
 
     // The switch every mark follows; on by default.
