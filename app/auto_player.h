@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <memory_resource>
 #include <optional>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "app/auto_player_strategy.h"

@@ -92,14 +92,13 @@ ck::TexturePtr crestPicture(int size) {
     }
     outline.push_back({right, bottom});
     // Painted when first shown: a headless game never pays for it.
-    return ck::paint::paintLater("ColourMarkCrest", size, size,
-                                 [outline = std::move(outline), rim](ck::paint::Painter& p) {
-                                     for (std::size_t i = 0; i < outline.size(); ++i)
-                                         p.line(outline[i], outline[(i + 1) % outline.size()],
-                                                rim * 2, kRim);
-                                     for (const ck::Vec2& v : outline) p.circle(v.x, v.y, rim, kRim);
-                                     p.polygon(outline, kSymbol);
-                                 });
+    return ck::paint::paintLater(
+        "ColourMarkCrest", size, size, [outline = std::move(outline), rim](ck::paint::Painter& p) {
+            for (std::size_t i = 0; i < outline.size(); ++i)
+                p.line(outline[i], outline[(i + 1) % outline.size()], rim * 2, kRim);
+            for (const ck::Vec2& v : outline) p.circle(v.x, v.y, rim, kRim);
+            p.polygon(outline, kSymbol);
+        });
 }
 
 // A round shield: a white disc in a dark rim, with a dark ring and boss at its heart.

@@ -74,8 +74,9 @@ ck::Sprite softDisc() {
 }
 
 ck::Sprite ring() {
-    return ck::Sprite(ck::paint::paintLater(
-        "CueRing", 128, 128, [](ck::paint::Painter& p) { p.ring(64, 64, 56, 10, {1, 1, 1, 1}); }));
+    return ck::Sprite(ck::paint::paintLater("CueRing", 128, 128, [](ck::paint::Painter& p) {
+        p.ring(64, 64, 56, 10, {1, 1, 1, 1});
+    }));
 }
 
 ck::TextLabel& text(ck::Scene& scene, const std::string& name, ck::Object& parent,

@@ -4,7 +4,6 @@
 #include <cassert>
 #include <limits>
 
-
 namespace ck {
 
 Scene::Scene() = default;

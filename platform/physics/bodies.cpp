@@ -300,9 +300,9 @@ void WorldImpl::moveBare(BodyEntry& b, float step) {
         const float turn = std::min(speed * step, kMaxTurnPerStep);
         b.rotation = unit(axisAngle(b.angularVelocity, turn) * b.rotation);
     }
-    const bool still = dot(b.velocity, b.velocity) < kSleepingSpeed * kSleepingSpeed &&
-                       dot(b.angularVelocity, b.angularVelocity) <
-                           kSleepingTurnSpeed * kSleepingTurnSpeed;
+    const bool still =
+        dot(b.velocity, b.velocity) < kSleepingSpeed * kSleepingSpeed &&
+        dot(b.angularVelocity, b.angularVelocity) < kSleepingTurnSpeed * kSleepingTurnSpeed;
     b.still = still ? b.still + step : 0;
     if (b.still > kSettleSeconds) {
         b.sleeping = true;

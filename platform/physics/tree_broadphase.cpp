@@ -47,7 +47,7 @@ constexpr std::size_t kBulkLeaves = 1024;
 
 struct TreeProxy : btBroadphaseProxy {
     ColliderEntry* entry = nullptr;
-    btDbvtNode* leaf = nullptr;      // made when the collider joins, in the tree from flush() on
+    btDbvtNode* leaf = nullptr;  // made when the collider joins, in the tree from flush() on
     int dynamicSlot = -1;  // index in TreeBroadphase::dynamic_ while it is a dynamic body
 };
 
@@ -416,8 +416,7 @@ void treeQueryBox(TreeBroadphase& t, Vec3 min, Vec3 max, std::vector<ColliderEnt
     t.tree.collideTV(t.tree.m_root, btDbvtVolume::FromMM(toBt(min), toBt(max)), c);
 }
 
-void treeQuerySegment(TreeBroadphase& t, Vec3 from, Vec3 to,
-                      std::vector<ColliderEntry*>& out) {
+void treeQuerySegment(TreeBroadphase& t, Vec3 from, Vec3 to, std::vector<ColliderEntry*>& out) {
     t.flush();
     if (!t.tree.m_root) return;
     Collect c;

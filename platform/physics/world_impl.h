@@ -176,8 +176,7 @@ void treeForgetPairs(TreeBroadphase& t, ColliderEntry& e, btCollisionDispatcher*
 void treeRetarget(ColliderEntry& e);
 // Entries whose tree box overlaps the box / meets the segment (unordered, may contain extras).
 void treeQueryBox(TreeBroadphase& t, Vec3 min, Vec3 max, std::vector<ColliderEntry*>& out);
-void treeQuerySegment(TreeBroadphase& t, Vec3 from, Vec3 to,
-                      std::vector<ColliderEntry*>& out);
+void treeQuerySegment(TreeBroadphase& t, Vec3 from, Vec3 to, std::vector<ColliderEntry*>& out);
 // Bounds of everything in the tree; false when it is empty.
 bool treeBounds(const TreeBroadphase& t, Vec3& min, Vec3& max);
 void treeSetStep(TreeBroadphase& t, std::uint64_t step);

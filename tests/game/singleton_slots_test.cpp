@@ -21,8 +21,8 @@ namespace {
 using Slots = std::array<const void*, 8>;
 
 Slots slots() {
-    return {GameManager::instance,  AudioManager::instance,   GamePlay::Instance,
-            RageSystem::instance,   GunManager::instance,     PoolManager::instance,
+    return {GameManager::instance,    AudioManager::instance, GamePlay::Instance,
+            RageSystem::instance,     GunManager::instance,   PoolManager::instance,
             EnemyGenerator::Instance, ColourMarks::instance};
 }
 

@@ -299,9 +299,15 @@ struct FieldWorld {
         o.setPosition(at);
         if (i % 5 == 0) o.add<ck::RigidBody>().setKinematic(true);
         switch (i % 3) {
-            case 0: o.add<ck::SphereCollider>(0.4f); break;
-            case 1: o.add<ck::BoxCollider>(ck::Vec3{0.6f, 0.9f, 0.5f}); break;
-            default: o.add<ck::CapsuleCollider>(0.3f, 1.2f, ck::Vec3{}, i % 2 * 2); break;
+            case 0:
+                o.add<ck::SphereCollider>(0.4f);
+                break;
+            case 1:
+                o.add<ck::BoxCollider>(ck::Vec3{0.6f, 0.9f, 0.5f});
+                break;
+            default:
+                o.add<ck::CapsuleCollider>(0.3f, 1.2f, ck::Vec3{}, i % 2 * 2);
+                break;
         }
         if (i % 13 == 0) {
             o.get<ck::Collider>()->setTrigger(true);
@@ -323,7 +329,8 @@ struct FieldWorld {
 std::vector<std::string> survey(ck::PhysicsWorld& w) {
     std::vector<std::string> seen;
     for (int k = 0; k < 120; ++k) {
-        const float x = static_cast<float>(k % 12) * 6 - 33, z = static_cast<float>(k / 12) * 6 - 33;
+        const float x = static_cast<float>(k % 12) * 6 - 33,
+                    z = static_cast<float>(k / 12) * 6 - 33;
         for (ck::Collider* c : w.overlapSphere({x, 0.5f, z}, 1.6f + static_cast<float>(k % 4)))
             seen.push_back(c->object().name());
         seen.emplace_back("|");
@@ -473,7 +480,11 @@ TEST_F(PhysicsTest, AStandingPairIsTestedAgainOnceEitherSideChanges) {
     };
     const Change changes[] = {
         {"standing, touching", [] {}, true},
-        {"the figure steps back", [&] { enemy.setPosition({1.5f, 0, 1.5f}); }, false},
+        {"the figure steps back",
+         [&] {
+             enemy.setPosition({1.5f, 0, 1.5f});
+         },
+         false},
         {"standing apart", [] {}, false},
         {"the figure grows", [&] { capsule.setRadius(0.8f); }, true},
         {"standing, touching", [] {}, true},
@@ -503,9 +514,21 @@ TEST_F(PhysicsTest, AStandingPairIsTestedAgainOnceEitherSideChanges) {
          false},
         {"held again, just off the corner", [&] { body.setKinematic(true); }, false},
         {"standing apart", [] {}, false},
-        {"the trigger grows", [&] { castleBox.setSize({3, 3, 3}); }, true},
-        {"the trigger moves away", [&] { castle.setPosition({0, 0, -3}); }, false},
-        {"the trigger comes back", [&] { castle.setPosition({0, 0, 0}); }, true},
+        {"the trigger grows",
+         [&] {
+             castleBox.setSize({3, 3, 3});
+         },
+         true},
+        {"the trigger moves away",
+         [&] {
+             castle.setPosition({0, 0, -3});
+         },
+         false},
+        {"the trigger comes back",
+         [&] {
+             castle.setPosition({0, 0, 0});
+         },
+         true},
         {"standing, touching", [] {}, true},
     };
     for (const Change& c : changes) {
@@ -722,7 +745,8 @@ TEST_F(PhysicsTest, PropsLeftOutStayPutUnseenUntilKinematicAgain) {
     ck::RigidBody& plain = drop("plain", 4, false);
     step();
     EXPECT_EQ(names(world.overlapSphere({0, 3, 0}, 0.1f)),
-              (std::vector<std::string>{"zone", "prop"})) << "kinematic, it takes part";
+              (std::vector<std::string>{"zone", "prop"}))
+        << "kinematic, it takes part";
     for (ck::RigidBody* rb : {&prop, &plain}) {
         rb->setKinematic(false);
         rb->setUseGravity(true);
@@ -736,7 +760,8 @@ TEST_F(PhysicsTest, PropsLeftOutStayPutUnseenUntilKinematicAgain) {
     EXPECT_GT(plain.object().position().y, 40.0f) << "an ordinary body flies";
     EXPECT_EQ(world.dynamicBodyCount(), 1u);
     EXPECT_EQ(names(world.overlapSphere({0, 3, 0}, 0.1f)), (std::vector<std::string>{"zone"}));
-    EXPECT_TRUE(world.raycastAll({0, 3, -5}, {0, 0, 1}).size() == 1) << "the ray meets the zone only";
+    EXPECT_TRUE(world.raycastAll({0, 3, -5}, {0, 0, 1}).size() == 1)
+        << "the ray meets the zone only";
     EXPECT_TRUE(trace.empty()) << "the trigger does not see it";
 
     // Kinematic again and moved by code, it takes part where it now is.
