@@ -2,11 +2,16 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -18,61 +23,65 @@ namespace app {
 
 namespace {
 
-// The holder's process id as its lock file tells it; empty when the file says nothing yet (the
-// holder has the lock but has not written its id) or cannot be read.
-std::string holderOf(int fd) {
-    char buf[32] = {};
-    const ssize_t got = pread(fd, buf, sizeof buf - 1, 0);
-    if (got <= 0) return {};
-    std::string text(buf, static_cast<std::size_t>(got));
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return {};
-    return text;
+// The process holding the flock on the file open as `fd`, as the kernel lists it in /proc/locks
+// ("1: FLOCK  ADVISORY  WRITE 4242 fd:01:1234 0 EOF", the device's major and minor in hex); 0
+// when no lock on it is listed (the holder has just let go) or the list cannot be read.
+long holderOf(int fd) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return 0;
+    char device[64];
+    std::snprintf(device, sizeof device, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, pid, file;
+        fields >> number >> kind;
+        if (kind == "->") continue;  // a process waiting for the lock, not holding it
+        fields >> mode >> access >> pid >> file;
+        if (kind != "FLOCK" || file != device) continue;
+        try {
+            const long id = std::stol(pid);
+            if (id > 0) return id;
+        } catch (const std::exception&) {
+        }
+    }
+    return 0;
 }
 
 }  // namespace
 
-std::filesystem::path DataDirLock::lockFile(const std::filesystem::path& dataDir) {
-    return dataDir / "game.lock";
-}
-
 DataDirLock::DataDirLock(const std::filesystem::path& dataDir) {
-    const std::filesystem::path file = lockFile(dataDir);
     // Close-on-exec: a child of the game must not keep the game's lock after the game ends.
-    int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0 && (errno == EACCES || errno == EROFS)) {
-        // A directory this game cannot write to: a lock file left by a game that could is still
-        // honoured; without one there is no game here that can save, so nothing to guard, and
-        // the session tells the player its progress cannot be saved.
-        fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0 && (errno == ENOENT || errno == EACCES || errno == EROFS)) return;
-    }
+    const int fd = open(dataDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        throw UsageError{"cannot open the lock file " + file.string() + ": " +
+        throw UsageError{"cannot lock the saved game in " + dataDir.string() + ": " +
                          std::strerror(errno)};
     }
-    int rc;
-    while ((rc = flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-    }
-    if (rc != 0) {
+    // A holder that exits between a refused lock and the look at the kernel's list leaves no
+    // one to name; the lock is then free, so ask again.
+    for (int attempt = 0;; ++attempt) {
+        int rc;
+        while ((rc = flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+        }
+        if (rc == 0) break;
         const int error = errno;
         if (error != EWOULDBLOCK) {
             close(fd);
-            throw UsageError{"cannot lock " + file.string() + ": " + std::strerror(error)};
+            throw UsageError{"cannot lock the saved game in " + dataDir.string() + ": " +
+                             std::strerror(error)};
         }
-        // The holder writes its id right after it takes the lock; give it a moment to.
-        std::string holder = holderOf(fd);
-        for (int i = 0; i < 20 && holder.empty(); ++i) {
+        const long holder = holderOf(fd);
+        if (holder == 0 && attempt < 20) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            holder = holderOf(fd);
+            continue;
         }
         close(fd);
         throw std::runtime_error("the saved game in " + dataDir.string() + " is in use by " +
-                                 (holder.empty() ? "another process" : "process " + holder));
+                                 (holder == 0 ? "another process"
+                                              : "process " + std::to_string(holder)));
     }
-    const std::string id = std::to_string(getpid()) + "\n";
-    // A failed write only costs the next game the id in its message; the lock itself is held.
-    if (ftruncate(fd, 0) == 0) (void)!pwrite(fd, id.data(), id.size(), 0);
     fd_ = fd;
 }
 

@@ -1,11 +1,14 @@
 // DataDirLock: one game at a time per data directory.
 //
 // Each game keeps its upgrade tracks in memory from start to end, so two games on one saved game
-// would overwrite each other's purchases. A game therefore holds an exclusive flock on a lock file
-// in its data directory for as long as it runs; the kernel drops the lock on any exit, a SIGKILL
-// or a crash included, so a dead game never leaves its directory locked. The file holds the
-// process id of the holder, for the message the next game gives. The prefs tool takes no lock: it
-// is how saves are edited, and SQLite keeps its own writes whole.
+// would overwrite each other's purchases. A game therefore holds an exclusive flock on the data
+// directory itself for as long as it runs. A lock on the directory cannot be turned off by a file
+// in it (a lock file nobody may open would leave nothing to lock), and every game that can use
+// the directory can open it for reading; one that cannot is refused rather than let run unlocked.
+// The kernel drops the lock on any exit, a SIGKILL or a crash included, so a dead game never
+// leaves its directory locked, and the holder named to the next game is the one the kernel
+// lists for the lock, never an id written down by a game that may be gone. The prefs tool takes
+// no lock: it is how saves are edited, and SQLite keeps its own writes whole.
 #pragma once
 
 #include <filesystem>
@@ -16,12 +19,9 @@ struct CommonOptions;
 
 class DataDirLock {
 public:
-    // "<dataDir>/game.lock"
-    static std::filesystem::path lockFile(const std::filesystem::path& dataDir);
-
     // Takes the lock on an existing data directory, without waiting. Throws std::runtime_error
     // "the saved game in D is in use by process N" when another game holds it, and UsageError
-    // when the lock file cannot be opened.
+    // when the lock cannot be taken.
     explicit DataDirLock(const std::filesystem::path& dataDir);
     // An empty lock (for runs that keep nothing).
     DataDirLock() = default;

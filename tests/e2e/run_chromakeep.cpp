@@ -189,10 +189,11 @@ std::vector<nlohmann::json> runScript(const std::vector<nlohmann::json>& command
     return replies;
 }
 
-Conversation::Conversation(const std::vector<std::string>& args) {
+Conversation::Conversation(const std::vector<std::string>& args,
+                           const std::vector<std::string>& launcher) {
     signal(SIGPIPE, SIG_IGN);
     int err = -1;
-    pid_ = spawn({}, args, {}, &in_, &out_, &err);
+    pid_ = spawn(launcher, args, {}, &in_, &out_, &err);
     // The conversation does not read the child's errors; let them go to nowhere.
     close(err);
 }

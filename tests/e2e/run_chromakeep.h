@@ -53,7 +53,9 @@ std::vector<nlohmann::json> runScript(const std::vector<nlohmann::json>& command
 // A child whose standard input and output stay open, for a conversation line by line.
 class Conversation {
 public:
-    explicit Conversation(const std::vector<std::string>& args);
+    // `launcher`: as for runBehind.
+    explicit Conversation(const std::vector<std::string>& args,
+                          const std::vector<std::string>& launcher = {});
     ~Conversation();
     Conversation(const Conversation&) = delete;
     Conversation& operator=(const Conversation&) = delete;

@@ -307,4 +307,62 @@ TEST(StoreFailure, TwoGamesAtOnceOnOneDataDirectory) {
     EXPECT_EQ(after.exitCode, 0) << after.err;
 }
 
+
+// The data directory `dir` and everything in it handed to the user `launcher` runs as (nobody when
+// the tests run as root; as anyone else the files are the runner's own already).
+void giveTo(const std::vector<std::string>& launcher, const fs::path& dir) {
+    if (launcher.empty()) return;
+    ASSERT_EQ(chown(dir.c_str(), 65534, 65534), 0) << std::strerror(errno);
+    for (const fs::directory_entry& e : fs::directory_iterator(dir))
+        ASSERT_EQ(chown(e.path().c_str(), 65534, 65534), 0) << std::strerror(errno);
+}
+
+TEST(StoreFailure, ALockFileNoOneCanOpenDoesNotTurnTheLockOff) {
+    e2e::TempDir tmp;
+    fs::permissions(tmp.path(), fs::perms(0755));
+    const fs::path dir = savedGameIn(tmp.path());
+    const std::string d = dir.string();
+    const auto user = e2e::unprivilegedLauncher();
+    giveTo(user, dir);
+    // Left by someone else (root, when the tests run as root), naming a game long gone, and
+    // readable by no one the game runs as.
+    const fs::path lockFile = dir / "game.lock";
+    std::ofstream(lockFile) << "1\n";
+    fs::permissions(lockFile, fs::perms::none);
+
+    e2e::Conversation first({"script", "-", "--data-dir", d}, user);
+    ASSERT_EQ(first.ask(R"({"do":"frames","n":1})").value_or(""), R"({"ok":true})");
+    const std::string inUse = "chromakeep: the saved game in " + d + " is in use by process " +
+                              std::to_string(first.pid()) + "\n";
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"script", "-", "--data-dir", d}, {"autoplay", "--levels", "1", "--data-dir", d}}) {
+        e2e::RunResult second = e2e::runBehind(user, args, "{\"do\":\"state\"}\n");
+        EXPECT_EQ(second.exitCode, 1) << args[0] << "\n" << second.out << second.err;
+        EXPECT_EQ(second.err, inUse) << args[0];
+        EXPECT_EQ(second.out, "") << args[0];
+    }
+    EXPECT_EQ(first.finish(), 0);
+    EXPECT_EQ(storedValue(dir, "GameData"), kRichGame + "\n");
+}
+
+TEST(StoreFailure, ALockThatCannotBeTakenStopsTheGame) {
+    e2e::TempDir tmp;
+    fs::permissions(tmp.path(), fs::perms(0755));
+    const fs::path dir = savedGameIn(tmp.path());
+    const auto user = e2e::unprivilegedLauncher();
+    giveTo(user, dir);
+    // The player may write here but not read the directory, so cannot lock it.
+    fs::permissions(dir, fs::perms(0333));
+    Permissions back{dir, fs::perms(0755)};
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"script", "-", "--data-dir", dir}, {"autoplay", "--levels", "1", "--data-dir", dir}}) {
+        e2e::RunResult r = e2e::runBehind(user, args, "{\"do\":\"state\"}\n");
+        EXPECT_EQ(r.exitCode, 2) << args[0] << "\n" << r.out << r.err;
+        EXPECT_EQ(r.err, "chromakeep: cannot lock the saved game in " + dir.string() +
+                             ": Permission denied\n")
+            << args[0];
+        EXPECT_EQ(r.out, "") << args[0];
+    }
+}
+
 }  // namespace
