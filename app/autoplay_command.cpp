@@ -199,6 +199,8 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
 
     if (recorder) recorder->finish();
 
+    // Level ends that found the store busy are committed by now, or counted as not saved.
+    session.store().flush();
     if (!results.empty() && store.failedWriteCount() != start.failedWrites)
         results.back().saved = false;
 

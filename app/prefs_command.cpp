@@ -109,6 +109,8 @@ int runPrefs(const PrefsOptions& p, const CommonOptions& common) {
     const bool create = p.action == "set";
     auto store = openStore(common, create, log);
     int code = runAction(p, store.get());
+    // A write that found the store busy waits its turn here.
+    if (store && !store->flush() && code == 0) code = 1;
     // What the store had to say (a damaged file moved aside, a record read from its previous
     // version) is shown, one line each; the first error is the reason of the failure, and a read
     // that met one has failed too, even if it printed something.

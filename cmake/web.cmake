@@ -28,7 +28,8 @@ list(REMOVE_ITEM CK_WEB_SOURCES
   ${CMAKE_SOURCE_DIR}/platform/storage/key_value_store.cpp
   ${CMAKE_SOURCE_DIR}/platform/storage/record_checksum.cpp
   ${CMAKE_SOURCE_DIR}/platform/storage/store_connection.cpp
-  ${CMAKE_SOURCE_DIR}/platform/storage/store_file.cpp)
+  ${CMAKE_SOURCE_DIR}/platform/storage/store_file.cpp
+  ${CMAKE_SOURCE_DIR}/platform/storage/store_write_queue.cpp)
 list(APPEND CK_WEB_SOURCES
   app/script/game_state.cpp app/record/recording.cpp app/script/script_runner.cpp
   app/record/session_recorder.cpp

@@ -12,10 +12,14 @@
 #include "platform/storage/record_checksum.h"
 #include "platform/storage/store_connection.h"
 #include "platform/storage/store_file.h"
+#include "platform/storage/store_write_queue.h"
 
 namespace ck {
 
 using namespace store_connection;
+using store_writes::Commit;
+using store_writes::CommitResult;
+using store_writes::Write;
 
 struct KeyValueStore::Impl {
     Log* log = nullptr;
@@ -24,6 +28,9 @@ struct KeyValueStore::Impl {
     std::optional<std::string> writeError;
     std::uint64_t failedWrites = 0;
     Connection connection;
+    // Writes that found the store busy, committed in order as soon as it is free; null for a
+    // store in memory, which nothing else can be writing to.
+    std::unique_ptr<store_writes::WriteQueue> waiting;
     // Keys whose damage has been reported, so a record read many times warns once.
     mutable std::set<std::string, std::less<>> reportedDamage;
 
@@ -32,12 +39,15 @@ struct KeyValueStore::Impl {
     void reportError(std::string_view what) const { log->error(describe(what)); }
 
     // A write that did not commit: logged, and the first one is kept for writeError().
-    void reportWriteError(std::string_view what) {
-        std::string text = describe(what);
+    void reportWriteError(std::string text) {
         log->error(text);
         ++failedWrites;
         if (!writeError) writeError = std::move(text);
     }
+
+    // Commits `w` now, or (the store being busy) leaves it to the queue behind the writes already
+    // waiting there; false when the store refused it.
+    bool write(Write w);
 
     void reportDamage(std::string_view key, const std::string& text) const {
         if (reportedDamage.insert(std::string(key)).second) log->warning(text);
@@ -145,7 +155,49 @@ bool storeOne(const Connection& c, std::string_view key, std::string_view value)
     return writeRow(c.set.get(), key, value);
 }
 
+// One write as one transaction. Busy when another connection held the store's write lock longer
+// than the connection waits for it.
+CommitResult commitWrite(const Connection& c, const Write& w) {
+    sqlite3* db = c.db.get();
+    if (!db) return {Commit::Refused, "no store is open"};
+    bool ok = runFixed(db, "BEGIN IMMEDIATE") == SQLITE_OK;
+    if (ok && w.remove) {
+        // The previous version goes too: a deleted setting must not come back as its old value.
+        const std::string& key = w.entries.front().first;
+        ok = removeRow(c.remove.get(), key) && removeRow(c.removePrevious.get(), key);
+    } else {
+        for (const auto& [key, value] : w.entries) {
+            if (!ok) break;
+            ok = storeOne(c, key, value);
+        }
+    }
+    if (ok && runFixed(db, "COMMIT") == SQLITE_OK) return {Commit::Done, {}};
+    CommitResult r;
+    r.state = (sqlite3_errcode(db) & 0xff) == SQLITE_BUSY ? Commit::Busy : Commit::Refused;
+    r.why = sqlite3_errmsg(db);  // before the rollback replaces it
+    if (!sqlite3_get_autocommit(db)) runFixed(db, "ROLLBACK");
+    return r;
+}
+
 }  // namespace
+
+bool KeyValueStore::Impl::write(Write w) {
+    if (waiting && !waiting->empty()) {
+        waiting->push(std::move(w));  // never ahead of the writes made before it
+        return true;
+    }
+    CommitResult r = commitWrite(connection, w);
+    if (r.state == Commit::Done) {
+        ++writes;
+        return true;
+    }
+    if (r.state == Commit::Busy && waiting) {
+        waiting->push(std::move(w));
+        return true;
+    }
+    reportWriteError(w.what + ": " + r.why);
+    return false;
+}
 
 KeyValueStore::KeyValueStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 KeyValueStore::~KeyValueStore() = default;
@@ -236,12 +288,23 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::filesystem::pa
     impl->log = &log;
     impl->file = file;
     impl->connection = std::move(a.connection);
+    impl->waiting = std::make_unique<store_writes::WriteQueue>(file, commitWrite, log);
     return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
 }
 
 KeyValueStore::Stored KeyValueStore::read(std::string_view key) const {
     Stored out;
     if (!impl_->db()) return out;
+    if (impl_->waiting) {
+        // A write still waiting for the store is the value in use.
+        if (std::optional<std::optional<std::string>> w = impl_->waiting->latest(key)) {
+            if (*w) {
+                out.state = StoredState::Current;
+                out.text = std::move(**w);
+            }
+            return out;
+        }
+    }
     const Connection& c = impl_->connection;
     Row current = readRow(c.get.get(), key);
     if (current.state == Row::State::Unreadable) {
@@ -285,73 +348,56 @@ bool KeyValueStore::set(std::string_view key, std::string_view value) {
 }
 
 bool KeyValueStore::setAll(const std::vector<std::pair<std::string, std::string>>& entries) {
-    std::string what = entries.size() == 1 ? "could not store the setting" : "could not store the settings";
-    for (const auto& [key, value] : entries) what += " " + inQuotes(key);
-    sqlite3* db = impl_->db();
-    if (!db || runFixed(db, "BEGIN IMMEDIATE") != SQLITE_OK) {
-        impl_->reportWriteError(what);
-        return false;
-    }
-    bool stored = true;
-    for (const auto& [key, value] : entries) {
-        if (!(stored = storeOne(impl_->connection, key, value))) break;
-    }
-    if (!stored || runFixed(db, "COMMIT") != SQLITE_OK) {
-        impl_->reportWriteError(what);  // before the rollback replaces the error message
-        if (!sqlite3_get_autocommit(db)) runFixed(db, "ROLLBACK");
-        return false;
-    }
-    ++impl_->writes;
-    return true;
+    Write w;
+    w.what = entries.size() == 1 ? "could not store the setting" : "could not store the settings";
+    for (const auto& [key, value] : entries) w.what += " " + inQuotes(key);
+    w.entries = entries;
+    return impl_->write(std::move(w));
 }
 
 bool KeyValueStore::remove(std::string_view key) {
-    const std::string what = "could not delete the setting " + inQuotes(key);
-    sqlite3* db = impl_->db();
-    if (!db || runFixed(db, "BEGIN IMMEDIATE") != SQLITE_OK) {
-        impl_->reportWriteError(what);
-        return false;
-    }
-    // The previous version goes too: a deleted setting must not come back as its old value.
-    const Connection& c = impl_->connection;
-    if (!removeRow(c.remove.get(), key) || !removeRow(c.removePrevious.get(), key) ||
-        runFixed(db, "COMMIT") != SQLITE_OK) {
-        impl_->reportWriteError(what);
-        if (!sqlite3_get_autocommit(db)) runFixed(db, "ROLLBACK");
-        return false;
-    }
-    ++impl_->writes;
-    return true;
+    Write w;
+    w.what = "could not delete the setting " + inQuotes(key);
+    w.entries.emplace_back(std::string(key), std::string());
+    w.remove = true;
+    return impl_->write(std::move(w));
+}
+
+bool KeyValueStore::flush() {
+    return impl_->waiting ? impl_->waiting->flush() : true;
 }
 
 std::vector<std::pair<std::string, std::string>> KeyValueStore::list() const {
     std::vector<std::pair<std::string, std::string>> out;
     if (!impl_->db()) return out;
-    std::vector<std::string> keys;
+    std::set<std::string> keys;
+    if (impl_->waiting)
+        for (std::string& key : impl_->waiting->keys()) keys.insert(std::move(key));
     {
         StatementUse use(impl_->connection.keys.get());
         int rc;
-        while ((rc = use.step()) == SQLITE_ROW) keys.push_back(use.column(0));
+        while ((rc = use.step()) == SQLITE_ROW) keys.insert(use.column(0));
         if (rc != SQLITE_DONE) impl_->reportError("could not list the settings");
     }
-    for (std::string& key : keys) {
+    for (const std::string& key : keys) {
         if (std::optional<std::string> value = find(key)) {
-            out.emplace_back(std::move(key), std::move(*value));
+            out.emplace_back(key, std::move(*value));
         }
     }
     return out;
 }
 
 std::uint64_t KeyValueStore::writeCount() const {
-    return impl_->writes;
+    return impl_->writes + (impl_->waiting ? impl_->waiting->committed() : 0);
 }
 
 std::uint64_t KeyValueStore::failedWriteCount() const {
-    return impl_->failedWrites;
+    return impl_->failedWrites + (impl_->waiting ? impl_->waiting->refused() : 0);
 }
 
 std::optional<std::string> KeyValueStore::writeError() const {
-    return impl_->writeError;
+    if (impl_->writeError || !impl_->waiting) return impl_->writeError;
+    return impl_->waiting->firstError();
 }
 
 bool KeyValueStore::persistent() const {
@@ -364,6 +410,7 @@ const std::filesystem::path& KeyValueStore::file() const {
 
 void KeyValueStore::setLog(Log& log) {
     impl_->log = &log;
+    if (impl_->waiting) impl_->waiting->setLog(log);
 }
 
 }  // namespace ck

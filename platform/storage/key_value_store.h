@@ -10,7 +10,10 @@
 // game always starts. Problems are reported through the Log, not thrown.
 //
 // Writes run on the main thread, so a write waits for another process's write lock a few
-// milliseconds at most, well inside a frame, and fails (returns false) when it could not get it.
+// milliseconds at most, well inside a frame. A write that could not get it in that time is not
+// lost: it waits, with every write made after it, and a thread of the store's own commits them
+// in order as soon as the other process lets go; reads see them meanwhile. A write fails
+// (returns false) only when the store refuses it (a full disk, a read-only file, ...).
 //
 // The Log passed at opening must outlive the store (or be replaced with setLog before it goes).
 // One thread at a time: the game reads and writes settings on the main thread only.
@@ -61,7 +64,8 @@ public:
     std::string get(std::string_view key, std::string_view fallback) const;
     std::optional<std::string> find(std::string_view key) const;
     bool has(std::string_view key) const;
-    // Stores and commits; false (with an error in the log) when the value could not be written.
+    // Stores and commits (or, the store being busy, leaves it to be committed as soon as it is
+    // free); false (with an error in the log) when the value could not be written.
     bool set(std::string_view key, std::string_view value);
     // Deletes the value and its previous version and commits; true also when the key was not
     // there, false when it could not commit.
@@ -72,6 +76,11 @@ public:
     // Every entry as find() reads it (previous versions stand in for damaged values and are not
     // listed themselves), sorted by key (byte order, which is code point order for UTF-8).
     std::vector<std::pair<std::string, std::string>> list() const;
+
+    // Waits until the writes that found the store busy are committed (a store kept busy by
+    // another process for 10 s more refuses them); false when one of them was refused meanwhile.
+    // The store's destruction waits the same way.
+    bool flush();
 
     // Successful set() and remove() calls so far; lets callers check that reads stay reads.
     std::uint64_t writeCount() const;

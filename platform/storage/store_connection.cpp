@@ -25,6 +25,8 @@ namespace {
 // run on the main thread, so the wait stays well inside one frame (16 ms at 60 frames a second);
 // a write that cannot get the lock in that time fails and says so rather than freezing the game.
 constexpr int kBusyTimeoutMs = 4;
+// Opening is not inside a frame: it waits its turn behind another writer.
+constexpr int kOpenBusyTimeoutMs = 5000;
 
 bool isCorruption(int rc) {
     const int primary = rc & 0xff;
@@ -71,7 +73,7 @@ Attempt openConnection(const std::string& name, bool inMemory, Log& log) {
     Db db(raw);
     if (rc != SQLITE_OK) return failure(rc, db.get());
     sqlite3_extended_result_codes(db.get(), 1);
-    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    sqlite3_busy_timeout(db.get(), kOpenBusyTimeoutMs);
 
     if ((rc = runFixed(db.get(), "PRAGMA journal_mode=WAL")) != SQLITE_OK) {
         return failure(rc, db.get());
@@ -150,6 +152,7 @@ Attempt openConnection(const std::string& name, bool inMemory, Log& log) {
     for (const Statement& st : statements) {
         if ((rc = prepare(db.get(), st.sql, *st.out)) != SQLITE_OK) return failure(rc, db.get());
     }
+    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
     c.db = std::move(db);
     a.outcome = Outcome::Ok;
     return a;

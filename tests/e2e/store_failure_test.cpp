@@ -12,11 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -262,20 +265,30 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-TEST(StoreFailure, AnotherProcessHoldsTheWriteLock) {
+TEST(StoreFailure, AnotherProcessHoldingTheWriteLockOnlyDelaysWrites) {
     e2e::TempDir tmp;
     const fs::path dir = savedGameIn(tmp.path());
-    {
-        WriteLockHolder holder(dir / "prefs.sqlite");
-        e2e::RunResult set = e2e::run({"prefs", "set", "K", "V", "--data-dir", dir});
-        expectOneLineFailure(set, "prefs set");
-        EXPECT_NE(set.err.find("locked"), std::string::npos) << set.err;
-        // Readers are not held up by a writer.
-        EXPECT_EQ(storedValue(dir, "GameData"), kRichGame + "\n");
-        expectPurchaseToldUnsaved({}, dir, "locked");
-    }
+    auto holder = std::make_unique<WriteLockHolder>(dir / "prefs.sqlite");
+    // Both wait their turn: the tool in its own run, the game off its frames.
+    e2e::RunResult set;
+    std::thread prefs([&] { set = e2e::run({"prefs", "set", "K", "V", "--data-dir", dir}); });
+    e2e::Conversation game({"script", "-", "--data-dir", dir.string()});
+    ASSERT_EQ(game.ask(R"({"do":"frames","n":1})").value_or(""), R"({"ok":true})");
+    ASSERT_EQ(game.ask(R"({"do":"tap","button":"UpgradeCastle"})").value_or(""), R"({"ok":true})");
+    const json state = json::parse(game.ask(R"({"do":"state"})").value_or("null"));
+    EXPECT_EQ(state["storeError"], nullptr);
+    EXPECT_FALSE(state["panels"]["message"]);
+    EXPECT_EQ(state["coins"], 480);  // the game goes on from what it wrote
+    // Readers are not held up by a writer.
     EXPECT_EQ(storedValue(dir, "GameData"), kRichGame + "\n");
-    EXPECT_EQ(e2e::run({"prefs", "set", "K", "V", "--data-dir", dir}).exitCode, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the tool is waiting by now
+    holder.reset();
+    prefs.join();
+    EXPECT_EQ(set.exitCode, 0) << set.err;
+    EXPECT_EQ(set.err, "");
+    EXPECT_EQ(game.finish(), 0);
+    EXPECT_EQ(json::parse(storedValue(dir, "GameData"))["Coin"], 480);
+    EXPECT_EQ(storedValue(dir, "K"), "V\n");
 }
 
 TEST(StoreFailure, TwoGamesAtOnceOnOneDataDirectory) {

@@ -276,31 +276,6 @@ private:
     bool ok_ = false;
 };
 
-TEST_F(StoreFileTest, AWriteThatCannotCommitReturnsFalseAndTheFirstReasonSticks) {
-    QuietLog log;
-    auto store = KeyValueStore::openFile(file_, log);
-    ASSERT_TRUE(store->set("Coin", "10"));
-    ASSERT_TRUE(store->set("UpdateInfo0", "old"));
-    EXPECT_EQ(store->writeError(), std::nullopt);
-    {
-        WriteLockHolder other(file_);
-        ASSERT_TRUE(other.ok());
-        EXPECT_FALSE(store->set("Coin", "20"));
-        const auto first = store->writeError();
-        ASSERT_TRUE(first.has_value());
-        EXPECT_NE(first->find("\"Coin\""), std::string::npos) << *first;
-        EXPECT_EQ(first->find('\n'), std::string::npos);
-        EXPECT_FALSE(store->remove("Coin"));
-        EXPECT_FALSE(store->setAll({{"UpdateInfo0", "new"}, {"Coin", "0"}}));
-        EXPECT_EQ(store->writeError(), first);  // the first failure is the one kept
-    }
-    EXPECT_EQ(store->get("Coin", ""), "10");
-    EXPECT_EQ(store->get("UpdateInfo0", ""), "old");  // the failed transaction changed nothing
-    EXPECT_TRUE(log.contains(LogLevel::Error, "\"Coin\""));
-    EXPECT_TRUE(store->set("Coin", "30"));  // the lock is gone: writes work again...
-    EXPECT_TRUE(store->writeError().has_value());  // ...and the failure is still reported
-}
-
 // Runs SQL on the store file from outside, as damage or another program would.
 void runOnFile(const fs::path& file, const char* sql) {
     sqlite3* db = nullptr;
@@ -310,6 +285,82 @@ void runOnFile(const fs::path& file, const char* sql) {
     EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "") << " in " << sql;
     sqlite3_free(error);
     sqlite3_close(db);
+}
+
+TEST_F(StoreFileTest, AWriteTheStoreRefusesReturnsFalseAndTheFirstReasonSticks) {
+    QuietLog log;
+    auto store = KeyValueStore::openFile(file_, log);
+    ASSERT_TRUE(store->set("Coin", "10"));
+    ASSERT_TRUE(store->set("UpdateInfo0", "old"));
+    EXPECT_EQ(store->writeError(), std::nullopt);
+    // A store that takes no writes, as a full disk or a read-only file would be.
+    runOnFile(file_,
+              "CREATE TRIGGER no_insert BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;"
+              "CREATE TRIGGER no_delete BEFORE DELETE ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;");
+    EXPECT_FALSE(store->set("Coin", "20"));
+    const auto first = store->writeError();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_NE(first->find("\"Coin\""), std::string::npos) << *first;
+    EXPECT_EQ(first->find('\n'), std::string::npos);
+    EXPECT_FALSE(store->remove("Coin"));
+    EXPECT_FALSE(store->setAll({{"UpdateInfo0", "new"}, {"Coin", "0"}}));
+    EXPECT_EQ(store->writeError(), first);  // the first failure is the one kept
+    EXPECT_EQ(store->failedWriteCount(), 3u);
+    EXPECT_TRUE(store->flush());  // nothing was left waiting
+    EXPECT_EQ(store->get("Coin", ""), "10");
+    EXPECT_EQ(store->get("UpdateInfo0", ""), "old");  // the failed transaction changed nothing
+    EXPECT_TRUE(log.contains(LogLevel::Error, "\"Coin\""));
+    runOnFile(file_, "DROP TRIGGER no_insert; DROP TRIGGER no_delete;");
+    EXPECT_TRUE(store->set("Coin", "30"));  // writes work again...
+    EXPECT_TRUE(store->writeError().has_value());  // ...and the failure is still reported
+}
+
+// The settings as a fresh store on the file reads them.
+std::vector<std::pair<std::string, std::string>> listedFrom(const fs::path& file) {
+    QuietLog log;
+    return KeyValueStore::openFile(file, log)->list();
+}
+
+TEST_F(StoreFileTest, WritesThatFindTheStoreBusyAreCommittedInOrderOnceItIsFree) {
+    QuietLog log;
+    auto store = KeyValueStore::openFile(file_, log);
+    ASSERT_TRUE(store->set("Coin", "10"));
+    ASSERT_TRUE(store->set("UpdateInfo0", "old"));
+    using Settings = std::vector<std::pair<std::string, std::string>>;
+    {
+        WriteLockHolder other(file_);
+        ASSERT_TRUE(other.ok());
+        // Each of these depends on the one before: reordered, the end state differs.
+        EXPECT_TRUE(store->set("Coin", "20"));
+        EXPECT_TRUE(store->remove("UpdateInfo0"));
+        EXPECT_TRUE(store->setAll({{"UpdateInfo0", "new"}, {"Coin", "30"}}));
+        EXPECT_TRUE(store->set("Lvl", "2"));
+        EXPECT_TRUE(store->remove("Lvl"));
+        // The game reads what it wrote; the file does not have it yet.
+        EXPECT_EQ(store->list(), (Settings{{"Coin", "30"}, {"UpdateInfo0", "new"}}));
+        EXPECT_FALSE(store->has("Lvl"));
+        EXPECT_EQ(listedFrom(file_), (Settings{{"Coin", "10"}, {"UpdateInfo0", "old"}}));
+        EXPECT_EQ(store->writeError(), std::nullopt);
+        EXPECT_EQ(store->failedWriteCount(), 0u);
+    }
+    // Free again, but writes are still waiting: a new one goes behind them.
+    EXPECT_TRUE(store->set("Coin", "40"));
+    EXPECT_TRUE(store->flush());
+    EXPECT_EQ(listedFrom(file_), (Settings{{"Coin", "40"}, {"UpdateInfo0", "new"}}));
+    EXPECT_EQ(store->writeCount(), 2u + 6u);
+    EXPECT_EQ(store->writeError(), std::nullopt);
+    // The value each replaced is still kept as its previous version.
+    runOnFile(file_, "DELETE FROM prefs WHERE key = 'Coin'");
+    EXPECT_EQ(listedFrom(file_), (Settings{{"Coin", "30"}, {"UpdateInfo0", "new"}}));
+
+    // A store closed with writes waiting commits them before it goes.
+    {
+        WriteLockHolder other(file_);
+        ASSERT_TRUE(other.ok());
+        EXPECT_TRUE(store->set("Coin", "50"));
+    }
+    store.reset();
+    EXPECT_EQ(listedFrom(file_), (Settings{{"Coin", "50"}, {"UpdateInfo0", "new"}}));
 }
 
 struct DamageCase {

@@ -250,6 +250,10 @@ std::uint64_t KeyValueStore::writeCount() const {
     return impl_->writes;
 }
 
+bool KeyValueStore::flush() {
+    return true;  // every write is done (or refused) before set() returns
+}
+
 std::uint64_t KeyValueStore::failedWriteCount() const {
     return impl_->failedWrites;
 }
