@@ -63,11 +63,24 @@ void writeLine(const nlohmann::json& value) {
 
 namespace {
 
-// A replay's first line; one with a byte-order mark is refused by the runner, so it starts nothing.
-bool startsAGameOfItsOwn(const std::string& line) {
+// A line of a recording: a JSON object carrying a check (or a start line, which a scenario written
+// by hand may begin with too). One with a byte-order mark is refused by the runner.
+bool recordingLine(const std::string& line, bool startCounts) {
     if (line.starts_with("\xEF\xBB\xBF")) return false;
+    if (line.find(kCheckMember) == std::string::npos && !startCounts) return false;
     const nlohmann::json command = nlohmann::json::parse(line, nullptr, false);
-    return command.is_object() && command.contains("do") && command["do"] == "start";
+    if (!command.is_object()) return false;
+    return command.contains(kCheckMember) ||
+           (startCounts && command.contains("do") && command["do"] == "start");
+}
+
+// A file is a recording when any of its lines carries a check: then even a damaged first line
+// must not turn it into a scenario played on the player's save.
+bool fileIsARecording(const std::string& path) {
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        if (recordingLine(line, false)) return true;
+    return false;
 }
 
 }  // namespace
@@ -85,10 +98,13 @@ int runScript(const ScriptOptions& s, const CommonOptions& common) {
     }
     // A replay starts with a game of its own in memory: it neither reads nor writes the data
     // directory, so it needs none of it, not even its lock (it may run beside the player's game).
+    // A file is looked through first; from a pipe, its first line tells.
+    const bool fileRecording = s.file != "-" && fileIsARecording(s.file);
     std::string first;
     const bool haveFirst = static_cast<bool>(std::getline(*in, first));
+    const bool replay = fileRecording || (haveFirst && recordingLine(first, true));
     CommonOptions own = common;
-    if (haveFirst && startsAGameOfItsOwn(first)) own.inMemory = true;
+    if (replay) own.inMemory = true;
     const DataDirLock lock = lockDataDir(own);
     std::unique_ptr<SessionRecorder> recorder;
     if (!s.record.empty()) recorder = std::make_unique<SessionRecorder>(s.record);
@@ -107,10 +123,15 @@ int runScript(const ScriptOptions& s, const CommonOptions& common) {
     // can touch it: the components take up their notifications in their first-frame hooks, and a
     // Play tapped before that would start a level nobody listens to.
     session->advance(runner.frameSeconds());
+    if (fileRecording) runner.expectRecording();
     if (haveFirst) writeLine(runner.handle(first));
+    // A recording whose start line was refused has nothing to play on.
+    const bool refused = fileRecording && !runner.started();
     std::string line;
     // Line by line as it arrives: a client may wait for each reply before sending the next line.
-    while (!runner.quitRequested() && std::getline(*in, line)) writeLine(runner.handle(line));
+    while (!refused && !runner.quitRequested() && std::getline(*in, line))
+        writeLine(runner.handle(line));
+    runner.inputEnded();
     if (recorder) recorder->finish();
     return reportDivergence(runner) ? 1 : 0;
 }

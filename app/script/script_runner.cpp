@@ -127,7 +127,13 @@ void ScriptRunner::verify(json& command) {
             "removed by hand)"};
     // Without its own game a recording would play on whatever save this run opened.
     if (!started_ && !(command.contains("do") && command["do"] == "start"))
-        throw CommandError{"not run: the recording's start line was refused"};
+        throw CommandError{line_ == 1 ? "a recording begins with its start line"
+                                      : "not run: the recording's start line was refused"};
+}
+
+void ScriptRunner::inputEnded() {
+    if (recording_ && !endReached_)
+        diverge("the recording ends at line " + std::to_string(line_) + " before its end state");
 }
 
 void ScriptRunner::advanceFrames(double frames) {
@@ -278,6 +284,7 @@ json ScriptRunner::state(const json& c) {
     if (recorder_) recorder_->stateTaken();
     auto expect = c.find("expect");
     if (expect == c.end()) return st;
+    if (recording_) endReached_ = true;
     std::string difference = firstDifference(*expect, st);
     if (difference.empty()) return st;
     std::string why = "line " + std::to_string(line_) +

@@ -47,6 +47,15 @@ public:
     // Tells `recorder` of the state lines of this run (null: nobody).
     void setRecorder(SessionRecorder* recorder) { recorder_ = recorder; }
 
+    // The input is a recording (its lines carry checks): from its first line on every line must
+    // carry a valid check, and the first must start the game.
+    void expectRecording() { recording_ = true; }
+    // A start line has begun a game of the script's own.
+    bool started() const { return started_; }
+    // The input has ended: a recording that has not reached its end state (its `state` line
+    // with `expect`) did not follow its recording.
+    void inputEnded();
+
     // A recording was replayed and did not follow it: a line failed its check or the state
     // reached differs from the recorded one. The first such problem, with its line number.
     bool diverged() const { return !divergence_.empty(); }
@@ -70,6 +79,8 @@ private:
     bool recording_ = false;
     // A start line has begun a game of the script's own.
     bool started_ = false;
+    // A recording's end state has been compared.
+    bool endReached_ = false;
     std::string divergence_;
 };
 

@@ -4,15 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "../support/file_bytes.h"
 #include "run_chromakeep.h"
 
 using nlohmann::json;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -261,19 +265,86 @@ TEST(Recording, LinesChangedByHandAreRefusedByNumber) {
         EXPECT_NE(r.errLines()[0].find(name), std::string::npos) << r.err;
     }
 
-    // A recording whose start line is refused plays nothing on the save the run opened.
+    // A recording whose start line is refused plays nothing: it stops there.
     auto e = lines;
     e[0] = seedChanged.dump();
     const std::string edited = (dir.path() / "edited.jsonl").string();
     writeLines(edited, e);
-    e2e::TempDir save;
-    e2e::RunResult r = e2e::run({"script", edited, "--data-dir", save.str()});
+    e2e::RunResult r = e2e::run({"script", edited});
     EXPECT_EQ(r.exitCode, 1);
-    std::vector<std::string> out = r.outLines();
-    ASSERT_EQ(out.size(), lines.size());
-    for (std::size_t i = 1; i < out.size(); ++i)
-        ASSERT_NE(out[i].find("not run"), std::string::npos) << out[i];
-    EXPECT_EQ(e2e::run({"prefs", "list", "--data-dir", save.str()}).out, "");
+    EXPECT_EQ(r.outLines().size(), 1u) << r.out;
+}
+
+// Every file under `dir`, by path, with its bytes.
+std::map<std::string, std::string> filesIn(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir))
+        files[e.path().string()] = e.is_regular_file() ? ck::test::readBytes(e.path()) : "(dir)";
+    return files;
+}
+
+TEST(Recording, ADamagedRecordingStopsWithItsLineAndTouchesNoDataDirectory) {
+    e2e::TempDir dir;
+    const std::string file = (dir.path() / "rec.jsonl").string();
+    ASSERT_EQ(e2e::run({"autoplay", "--levels", "1", "--record", file}).exitCode, 0);
+    const std::vector<std::string> lines = readLines(file);
+    ASSERT_GT(lines.size(), 10u);
+    const std::size_t n = lines.size();
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> file;
+        int exitCode;
+        std::string says;  // on stderr; empty for none
+    };
+    auto without = [&](std::size_t from, std::size_t to) {
+        auto e = lines;
+        e.erase(e.begin() + static_cast<long>(from), e.begin() + static_cast<long>(to));
+        return e;
+    };
+    auto moved = lines;
+    std::swap(moved[0], moved[1]);
+    auto cutStart = lines;
+    cutStart[0].resize(cutStart[0].size() / 2);
+    const std::string startRefused = ": line 1: ";
+    const std::vector<Case> cases{
+        {"as recorded", lines, 0, ""},
+        {"the start line cut", cutStart, 1, startRefused + "not a JSON line"},
+        {"the start line moved", moved, 1, startRefused + "not as recorded"},
+        {"the start line missing", without(0, 1), 1, startRefused + "not as recorded"},
+        {"the end line missing", without(n - 1, n), 1,
+         "the recording ends at line " + std::to_string(n - 1) + " before its end state"},
+        {"cut at a line boundary", without(n / 2, n), 1,
+         "the recording ends at line " + std::to_string(n / 2) + " before its end state"},
+    };
+    // One data directory holding a saved game that another game has open, one with nothing in it:
+    // a replay opens, locks and creates nothing in either.
+    e2e::TempDir save, empty;
+    ASSERT_EQ(e2e::run({"prefs", "set", "GameData", R"({"Coin":90})", "--data-dir", save.str()})
+                  .exitCode,
+              0);
+    e2e::Conversation game({"script", "-", "--data-dir", save.str()});
+    ASSERT_EQ(game.ask(R"({"do":"frames","n":1})").value_or(""), R"({"ok":true})");
+    const std::map<std::string, std::string> saved = filesIn(save.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string damaged = (dir.path() / "damaged.jsonl").string();
+        writeLines(damaged, c.file);
+        for (const e2e::TempDir* data : {&save, &empty}) {
+            e2e::RunResult r = e2e::run({"script", damaged, "--data-dir", data->str()});
+            EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+            if (c.says.empty()) {
+                EXPECT_EQ(r.err, "");
+            } else {
+                ASSERT_EQ(r.errLines().size(), 1u) << r.err;
+                EXPECT_EQ(r.err.rfind("chromakeep: ", 0), 0u) << r.err;
+                EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+            }
+        }
+        EXPECT_EQ(filesIn(save.path()), saved);
+        EXPECT_TRUE(fs::is_empty(empty.path()));
+    }
+    EXPECT_EQ(game.finish(), 0);
 }
 
 TEST(Recording, AReplayEndingElsewhereSaysWhere) {
