@@ -38,8 +38,14 @@ void addCommonOptions(CLI::App& cmd, CommonOptions& o, const CommonDefaults& def
             o.seedGiven = true;
         },
         "seed of the shared random source (default: " + defaults.seed + ")");
-    cmd.add_option("--screen", o.screen,
-                   "virtual screen of headless runs, WxH (default 1080x1920)");
+    cmd.add_option_function<std::string>(
+        "--screen",
+        [&o](const std::string& s) {
+            o.screen = s;
+            o.screenGiven = true;
+        },
+        "virtual screen of headless runs, and the window's size in play, WxH (default 1080x1920; "
+        "a window opens at 540x960)");
     auto* key = cmd.add_option_function<std::string>(
         "--ad-key", [&o](const std::string& k) { o.adKey = k; },
         "advertising application key (else $CHROMAKEEP_AD_KEY; without one, ads are off). "

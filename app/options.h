@@ -25,6 +25,7 @@ struct CommonOptions {
     std::uint32_t seed = 1;  // the shared random source
     bool seedGiven = false;
     std::string screen = "1080x1920";
+    bool screenGiven = false;  // --screen was given (play then opens its window at that size)
     std::optional<std::string> adKey;
     std::string adKeyFile;  // empty: none
 };

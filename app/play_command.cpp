@@ -144,10 +144,11 @@ int runWindowedPlay(const PlayOptions& p, const CommonOptions& commonIn) {
 
     std::string error;
     ck::WindowOptions look;
-    // A portrait window at half the phone screen the canvas is laid out for; a screenshot run
-    // draws offscreen at the virtual screen's size.
-    look.width = capture ? static_cast<int>(options.screen.x) : 540;
-    look.height = capture ? static_cast<int>(options.screen.y) : 960;
+    // A portrait window at half the phone screen the canvas is laid out for, unless --screen
+    // names its size; a screenshot run draws offscreen at the virtual screen's size.
+    const bool sized = capture || common.screenGiven;
+    look.width = sized ? static_cast<int>(options.screen.x) : 540;
+    look.height = sized ? static_cast<int>(options.screen.y) : 960;
     look.hidden = capture;
     if (std::optional<ck::Vec2> recorded = recordedScreen(script)) {
         look.width = static_cast<int>(recorded->x);
@@ -169,6 +170,9 @@ int runWindowedPlay(const PlayOptions& p, const CommonOptions& commonIn) {
     ck::WindowSound sound = ck::openWindowSound();
     options.mixer = sound.mixer;
     options.window = true;
+    // The game is laid out for the window it is in from its first frame, so a recording's start
+    // line names the size the session really had.
+    options.screen = window->drawableSize();
     // Taken here, after the headless fallbacks above, which take it themselves.
     const DataDirLock lock = lockDataDir(common);
     auto session = std::make_unique<GameSession>(options);

@@ -84,22 +84,28 @@ void SessionRecorder::frameStarting(float seconds) {
         flushFrames();
 }
 
+// Each input is written after the screen it was made on (a window may have been resized since the
+// last frame).
 void SessionRecorder::pointerDown(ck::Vec2 px) {
+    noteScreen();
     flushFrames();
     write({{"do", "press"}, {"at", f32(px)}});
 }
 
 void SessionRecorder::pointerMove(ck::Vec2 px) {
+    noteScreen();
     flushFrames();
     write({{"do", "move"}, {"at", f32(px)}});
 }
 
 void SessionRecorder::pointerUp() {
+    noteScreen();
     flushFrames();
     write({{"do", "release"}});
 }
 
 void SessionRecorder::tapped(std::string_view button) {
+    noteScreen();
     flushFrames();
     write({{"do", "tap"}, {"button", std::string(button)}});
 }

@@ -79,42 +79,51 @@ TEST(Recording, ScriptedWindowSessionReplaysHeadlessAndInTheWindow) {
     if (!haveDisplay()) GTEST_SKIP() << "no display (make test runs this under xvfb-run)";
     e2e::TempDir dir;
     const std::string script = (dir.path() / "session.jsonl").string();
-    const std::string file = (dir.path() / "window.jsonl").string();
-    writeLines(script, {R"({"do":"tap","button":"Play"})", R"({"do":"seconds","t":4})",
-                        R"({"do":"press","at":[180,300]})", R"({"do":"frames","n":40})",
-                        R"({"do":"move","at":[200,260]})", R"({"do":"frames","n":20})",
-                        R"({"do":"release"})", R"({"do":"state"})", R"({"do":"frames","n":10})"});
+    // The first input comes before the first frame of the script.
+    writeLines(script, {R"({"do":"move","at":[100,120]})", R"({"do":"tap","button":"Play"})",
+                        R"({"do":"seconds","t":4})", R"({"do":"press","at":[180,300]})",
+                        R"({"do":"frames","n":40})", R"({"do":"move","at":[200,260]})",
+                        R"({"do":"frames","n":20})", R"({"do":"release"})", R"({"do":"state"})",
+                        R"({"do":"frames","n":10})"});
     const e2e::EnvChanges env{{"SDL_AUDIODRIVER", std::string("dummy")},
                               {"ASAN_OPTIONS", std::string("detect_leaks=0:abort_on_error=1")}};
-    e2e::RunResult rec = e2e::run({"play", "--in-memory", "--seed", "3", "--script", script,
-                                   "--frames", "15", "--record", file},
-                                  {}, env);
-    ASSERT_EQ(rec.exitCode, 0) << rec.err;
-    std::vector<std::string> lines = readLines(file);
-    ASSERT_GE(lines.size(), 3u);
-    // A game drawn in a window showed what only a window shows (the interstitial card), and so
-    // does its replay.
-    EXPECT_EQ(json::parse(lines[0])["window"], true) << lines[0];
-    // The window's size became the game's screen before the first frame.
-    bool resized = false;
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        json line = json::parse(lines[i]);
-        if (line["do"] == "frames") break;
-        if (line["do"] == "screen") resized = line["size"] == json::array({540, 960});
+    struct Size {
+        std::vector<std::string> option;
+        json screen;
+    };
+    // The window's own size, and one asked for.
+    for (const Size& size : {Size{{}, {540, 960}}, Size{{"--screen", "600x800"}, {600, 800}}}) {
+        SCOPED_TRACE(size.screen.dump());
+        const std::string file = (dir.path() / "window.jsonl").string();
+        std::vector<std::string> args{"play",   "--in-memory", "--seed",   "3",   "--script",
+                                      script,   "--frames",    "15",       "--record", file};
+        args.insert(args.end(), size.option.begin(), size.option.end());
+        e2e::RunResult rec = e2e::run(args, {}, env);
+        ASSERT_EQ(rec.exitCode, 0) << rec.err;
+        std::vector<std::string> lines = readLines(file);
+        ASSERT_GE(lines.size(), 3u);
+        // A game drawn in a window showed what only a window shows (the interstitial card), and
+        // so does its replay.
+        const json start = json::parse(lines[0]);
+        EXPECT_EQ(start["window"], true) << lines[0];
+        // The session had the window's size from the start: no input comes before it.
+        EXPECT_EQ(start["screen"], size.screen) << lines[0];
+        for (const std::string& line : lines)
+            EXPECT_NE(json::parse(line)["do"], "screen") << line;
+        json end = json::parse(recordedEnd(lines));
+        EXPECT_EQ(end["screen"], size.screen);
+        EXPECT_TRUE(end["playTime"]);
+        EXPECT_GT(end["frame"].get<int>(), 15 + 60 * 4);
+
+        expectReplayMatches(file);
+
+        // Watched in the window: the last script reply is the recorded end state.
+        e2e::RunResult watch =
+            e2e::run({"play", "--in-memory", "--script", file, "--frames", "1"}, {}, env);
+        ASSERT_EQ(watch.exitCode, 0) << watch.err;
+        ASSERT_EQ(watch.outLines().size(), lines.size());
+        EXPECT_EQ(watch.outLines().back(), recordedEnd(lines));
     }
-    EXPECT_TRUE(resized) << lines[1];
-    json end = json::parse(recordedEnd(lines));
-    EXPECT_TRUE(end["playTime"]);
-    EXPECT_GT(end["frame"].get<int>(), 15 + 60 * 4);
-
-    expectReplayMatches(file);
-
-    // Watched in the window: the last script reply is the recorded end state.
-    e2e::RunResult watch =
-        e2e::run({"play", "--in-memory", "--script", file, "--frames", "1"}, {}, env);
-    ASSERT_EQ(watch.exitCode, 0) << watch.err;
-    ASSERT_EQ(watch.outLines().size(), lines.size());
-    EXPECT_EQ(watch.outLines().back(), recordedEnd(lines));
 }
 
 TEST(Recording, AScriptWithStateLinesReplaysEveryReply) {
