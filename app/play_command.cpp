@@ -18,6 +18,7 @@
 #include "app/script_command.h"
 #include "app/script/script_runner.h"
 #include "app/record/session_recorder.h"
+#include "app/script/line_limits.h"
 #include "game/scene/game_session.h"
 #include "platform/device/log.h"
 #include "platform/ui/ui_input.h"
@@ -54,7 +55,7 @@ struct ScriptLines {
             readAhead.pop_front();
             return true;
         }
-        return static_cast<bool>(std::getline(file, line));
+        return readScriptLine(file, line);
     }
 };
 
@@ -66,8 +67,9 @@ std::optional<ck::Vec2> recordedScreen(ScriptLines& script) {
     if (!script.isOpen()) return std::nullopt;
     std::optional<ck::Vec2> found;
     std::string text;
-    for (int n = 0; n < 8 && std::getline(script.file, text); ++n) {
+    for (int n = 0; n < 8 && readScriptLine(script.file, text); ++n) {
         script.readAhead.push_back(text);
+        if (!lineBeyondLimits(text).empty()) break;
         nlohmann::json line = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
         if (!line.is_object()) break;
         const nlohmann::json what = line["do"];

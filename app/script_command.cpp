@@ -12,6 +12,7 @@
 
 #include "app/data_dir_lock.h"
 #include "app/record/recording.h"
+#include "app/script/line_limits.h"
 #include "app/script/script_runner.h"
 #include "app/record/session_recorder.h"
 #include "game/scene/game_session.h"
@@ -78,8 +79,8 @@ bool recordingLine(const std::string& line, bool startCounts) {
 // must not turn it into a scenario played on the player's save.
 bool fileIsARecording(const std::string& path) {
     std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        if (recordingLine(line, false)) return true;
+    for (std::string line; readScriptLine(in, line);)
+        if (lineBeyondLimits(line).empty() && recordingLine(line, false)) return true;
     return false;
 }
 
@@ -101,8 +102,9 @@ int runScript(const ScriptOptions& s, const CommonOptions& common) {
     // A file is looked through first; from a pipe, its first line tells.
     const bool fileRecording = s.file != "-" && fileIsARecording(s.file);
     std::string first;
-    const bool haveFirst = static_cast<bool>(std::getline(*in, first));
-    const bool replay = fileRecording || (haveFirst && recordingLine(first, true));
+    const bool haveFirst = readScriptLine(*in, first);
+    const bool replay =
+        fileRecording || (haveFirst && lineBeyondLimits(first).empty() && recordingLine(first, true));
     CommonOptions own = common;
     if (replay) own.inMemory = true;
     const DataDirLock lock = lockDataDir(own);
@@ -129,7 +131,7 @@ int runScript(const ScriptOptions& s, const CommonOptions& common) {
     const bool refused = fileRecording && !runner.started();
     std::string line;
     // Line by line as it arrives: a client may wait for each reply before sending the next line.
-    while (!refused && !runner.quitRequested() && std::getline(*in, line))
+    while (!refused && !runner.quitRequested() && readScriptLine(*in, line))
         writeLine(runner.handle(line));
     runner.inputEnded();
     if (recorder) recorder->finish();

@@ -7,6 +7,7 @@
 
 #include "app/script/game_state.h"
 #include "app/script/json_number.h"
+#include "app/script/line_limits.h"
 #include "app/options.h"
 #include "app/script/scene_names.h"
 #include "app/record/session_recorder.h"
@@ -87,6 +88,13 @@ json ScriptRunner::handle(std::string_view line) {
     // The parser would skip a byte-order mark; a line is one JSON object and nothing else.
     if (line.starts_with("\xEF\xBB\xBF"))
         return {{"error", "a line must not start with a byte-order mark"}};
+    if (std::string beyond = lineBeyondLimits(line); !beyond.empty()) {
+        if (recording_) {
+            beyond = "line " + std::to_string(line_) + ": " + beyond;
+            diverge(beyond);
+        }
+        return {{"error", beyond}, {"line", line_}};
+    }
     json command = json::parse(line, nullptr, /*allow_exceptions=*/false);
     std::string why;
     try {

@@ -3,6 +3,8 @@
 // through the camera, and an unreadable saved game.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -150,6 +152,58 @@ TEST(Script, EveryLineGetsExactlyOneReplyAndBadOnesDoNotStopTheRun) {
         }
     }
     EXPECT_NE(out[15].find("not shown"), std::string::npos) << out[15];
+}
+
+// The peak resident memory of a running process (VmHWM), in KiB; 0 when it cannot be read.
+long peakMemoryKb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
+
+TEST(Script, ALineTooLongOrTooDeepIsRefusedUnparsedInBoundedMemory) {
+    const std::size_t mib = std::size_t{1} << 20;
+    const std::string tooLong = "a line may hold at most 1048576 bytes (1 MiB)";
+    const std::string tooDeep = "a line may nest arrays and objects at most 64 deep";
+    auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    struct Case {
+        const char* what;
+        std::string line;
+        std::string error;  // the whole error reply's text
+    };
+    const std::vector<Case> cases{
+        {"16 MiB of brackets", std::string(16 * mib, '['), tooLong},
+        {"1 MiB and a byte", std::string(mib - 1, ' ') + "{}", tooLong},
+        {"1 MiB of brackets", std::string(mib, '['), tooDeep},
+        {"65 deep", nested(65), tooDeep},
+        {"64 deep, parsed", nested(64), "a command is a JSON object"},
+        {"brackets in a string do not nest", R"({"do":")" + std::string(100, '[') + R"("})",
+         "unknown command \"" + std::string(100, '[') + "\""},
+        {"1 MiB, parsed", R"({"do":"state","pad":")" + std::string(mib - 32, 'x') + R"("})",
+         ""},
+    };
+    // A run without the long lines, for the memory a run takes anyway, beside one given them.
+    e2e::Conversation plain({"script", "-", "--in-memory"});
+    ASSERT_TRUE(plain.ask(R"({"do":"state"})").has_value());
+    e2e::Conversation given({"script", "-", "--in-memory"});
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const std::optional<std::string> out = given.ask(cases[i].line);
+        ASSERT_TRUE(out.has_value());
+        const json reply = json::parse(*out);
+        if (cases[i].error.empty()) {
+            EXPECT_FALSE(reply.contains("error")) << out->substr(0, 200);
+        } else {
+            EXPECT_EQ(reply, json({{"error", cases[i].error}, {"line", i + 1}}));
+        }
+    }
+    // Bounded: a few times the longest line kept, not a multiple of what the lines held.
+    const long plainKb = peakMemoryKb(plain.pid()), givenKb = peakMemoryKb(given.pid());
+    EXPECT_GT(plainKb, 0);
+    EXPECT_LT(givenKb, plainKb + 24 * 1024) << "plain run: " << plainKb << " KiB";
+    EXPECT_EQ(given.finish(), 0);
+    EXPECT_EQ(plain.finish(), 0);
 }
 
 TEST(Script, ScenarioFromAFileEndsAtTheEndOfTheFile) {
