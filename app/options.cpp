@@ -164,14 +164,25 @@ std::string readAdKeyFile(const std::string& file) {
 
 }  // namespace
 
-SessionOptions sessionOptions(const CommonOptions& o, bool echoLog) {
-    SessionOptions s;
-    s.seed = o.seed;
+ck::Vec2 screenOf(const CommonOptions& o) {
     auto screen = parseScreen(o.screen);
     if (!screen)
         throw UsageError{"--screen wants WxH with both between 64 and 16384, not \"" + o.screen +
                          "\""};
-    s.screen = {static_cast<float>(screen->width), static_cast<float>(screen->height)};
+    const ck::Vec2 size{static_cast<float>(screen->width), static_cast<float>(screen->height)};
+    // On a smaller screen the layout is cut at its edges, and a control may be out of reach.
+    const ck::Vec2 least = smallestWholeLayoutScreen();
+    if (size.x < least.x || size.y < least.y)
+        throw UsageError{"--screen " + o.screen + " is smaller than the game's layout can hold: " +
+                         "it needs at least " + std::to_string(static_cast<int>(least.x)) + "x" +
+                         std::to_string(static_cast<int>(least.y))};
+    return size;
+}
+
+SessionOptions sessionOptions(const CommonOptions& o, bool echoLog) {
+    SessionOptions s;
+    s.seed = o.seed;
+    s.screen = screenOf(o);
     s.adKey =
         ck::resolveAdKey(o.adKeyFile.empty() ? o.adKey : std::optional(readAdKeyFile(o.adKeyFile)));
     s.inMemory = o.inMemory;

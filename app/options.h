@@ -70,6 +70,10 @@ std::filesystem::path prepareDataDir(const CommonOptions& options);
 // costs more in hand-offs than it gains (measured: a third faster than one per core).
 inline constexpr int kHeadlessJobThreads = 2;
 
+// The screen --screen names. Throws UsageError when it is not WxH or is smaller than the game's
+// layout can hold.
+ck::Vec2 screenOf(const CommonOptions& options);
+
 // Everything a game session needs from the common options: the seed, the virtual screen, the
 // store file (the data directory is created here) and the advertising key (--ad-key or
 // --ad-key-file, else CHROMAKEEP_AD_KEY, else the build's). Throws UsageError for a bad --screen,

@@ -113,6 +113,7 @@ void addPlayCommand(CLI::App& play, PlayOptions& p, CommonOptions& common) {
 }
 
 int runPlay(const PlayOptions& p, const CommonOptions& common) {
+    screenOf(common);  // a bad --screen is refused here or not at all, display or none
     if (!haveDisplay()) {
         if (!p.screenshot.empty() || !p.script.empty() || !p.record.empty())
             throw UsageError{

@@ -2,10 +2,12 @@
 // message box, with the pictures, helpers and small layout components they share.
 #include "game/scene/flow_canvas.h"
 
+#include <cmath>
 #include <string>
 
 #include "game/flow/massage_center.h"
 #include "game/flow/unit_count_text.h"
+#include "game/scene/game_scene.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "platform/input/screen.h"
@@ -302,6 +304,15 @@ void buildResult(ck::Scene& scene, const UiPictures& pic, ck::Object& canvas, Fl
 }
 
 }  // namespace
+
+ck::Vec2 smallestWholeLayoutScreen() {
+    // CanvasFit scales the layout by the smaller of width / 1080 and height / 1920, and the
+    // canvas never goes below kSmallestReadableHeight / 1920: so the whole layout shows on a
+    // screen of at least the reference resolution times that floor, both ways.
+    const float floor = kSmallestReadableHeight / ck::Canvas::kReferenceResolution.y;
+    return {std::ceil(ck::Canvas::kReferenceResolution.x * floor),
+            std::ceil(ck::Canvas::kReferenceResolution.y * floor)};
+}
 
 void buildFlowCanvas(ck::Scene& scene, FlowObjects& flow) {
     const UiPictures pic;

@@ -15,6 +15,7 @@
 #include "game/scene/result_objects.h"
 #include "game/scene/shop_objects.h"
 #include "game/scene/weapon_objects.h"
+#include "platform/core/math.h"
 #include "platform/core/ref.h"
 
 namespace ck {
@@ -69,3 +70,8 @@ struct GameSceneObjects {
 // ad system is optional). It adds the game's own systems (GameEvents, ck::ViewShake) when the scene
 // has none. Returns with everything active that should be.
 GameSceneObjects buildGameScene(ck::Scene& scene);
+
+// The smallest screen, in pixels, on which the whole layout of every screen shows: below it the
+// canvas stops shrinking (its texts would no longer read) and cuts the layout at the edges, so a
+// control may lie off the screen.
+ck::Vec2 smallestWholeLayoutScreen();

@@ -48,6 +48,25 @@ TEST(Cli, BadInvocationsEndWithOneLineAndExitCode2) {
     }
 }
 
+TEST(Cli, AScreenSmallerThanTheLayoutCanHoldIsRefusedWithTheMinimum) {
+    const std::string says = "is smaller than the game's layout can hold: it needs at least 225x400";
+    for (const char* screen : {"64x64", "1080x64", "224x400", "225x399", "64x1920"}) {
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"autoplay", "--levels", "1", "--in-memory", "--screen", screen},
+                 {"script", "-", "--in-memory", "--screen", screen},
+                 {"play", "--in-memory", "--frames", "1", "--screen", screen}}) {
+            e2e::RunResult r = e2e::run(args, "{\"do\":\"state\"}\n");
+            EXPECT_EQ(r.exitCode, 2) << args[0] << " " << screen << "\n" << r.err;
+            EXPECT_EQ(r.err, "chromakeep: --screen " + std::string(screen) + " " + says + "\n");
+            EXPECT_EQ(r.out, "");
+        }
+    }
+    // At the minimum the built-in player plays.
+    e2e::RunResult play =
+        e2e::run({"autoplay", "--levels", "2", "--in-memory", "--screen", "225x400"});
+    EXPECT_EQ(play.exitCode, 0) << play.err;
+}
+
 TEST(Cli, HelpNamesEveryCommandAndTheCommonOptions) {
     e2e::RunResult root = e2e::run({"--help"});
     EXPECT_EQ(root.exitCode, 0);

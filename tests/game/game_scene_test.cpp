@@ -36,6 +36,7 @@
 #include "platform/render/particle_effect.h"
 #include "platform/storage/key_value_store.h"
 #include "platform/ui/button.h"
+#include "platform/ui/ui_input.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text_label.h"
 #include "tests/game/session_player.h"
@@ -229,6 +230,42 @@ TEST(GameScene, TheKeptMainCameraFollowsWhatIsMain) {
     EXPECT_EQ(s.camera(), &second);
     second.setEnabled(false);
     EXPECT_EQ(s.camera(), nullptr);
+}
+
+// Every full screen is the whole 1080 x 1920 layout; it shows whole down to the smallest screen
+// the game states, and is cut a pixel below it.
+TEST(GameScene, TheWholeLayoutShowsDownToTheSmallestScreenAndNoFurther) {
+    const ck::Vec2 least = smallestWholeLayoutScreen();
+    EXPECT_EQ(least, (ck::Vec2{225, 400}));
+    struct Case {
+        ck::Vec2 screen;
+        bool whole;
+    };
+    const Case cases[] = {
+        {least, true},
+        {{least.x, 1920}, true},
+        {{1920, least.y}, true},
+        {{least.x - 1, least.y}, false},
+        {{least.x, least.y - 1}, false},
+        {{least.x - 1, 1920}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.screen.x) + " x " + std::to_string(c.screen.y));
+        SessionOptions options = quietSession();
+        options.screen = c.screen;
+        GameSession s(options);
+        settle(s);
+        const ck::Object* menu = s.scene().findByName("menu");
+        ASSERT_NE(menu, nullptr);
+        const std::optional<ck::Rect> r = s.ui().rectOnScreen(*menu);
+        ASSERT_TRUE(r.has_value());
+        constexpr float kSlack = 0.01f;  // float rounding of the scale
+        const bool inside = r->x >= -kSlack && r->y >= -kSlack &&
+                            r->x + r->width <= c.screen.x + kSlack &&
+                            r->y + r->height <= c.screen.y + kSlack;
+        EXPECT_EQ(inside, c.whole) << r->x << ", " << r->y << ", " << r->width << ", "
+                                   << r->height;
+    }
 }
 
 TEST(GameScene, TappingPlayStartsALevel) {
