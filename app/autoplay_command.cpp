@@ -38,6 +38,28 @@ struct LevelResult {
     bool saved = true;  // every write of the store from this level's start to the next's committed
 };
 
+// The levels played so far as the summary counts them. Totals, not a row per level, so a run
+// takes no more memory at level 20,000 than at level 1,000.
+struct Tally {
+    int played = 0, wins = 0, unsaved = 0;
+    double seconds = 0;
+    bool lastSaved = true;
+
+    void add(const LevelResult& r) {
+        ++played;
+        wins += r.won ? 1 : 0;
+        unsaved += r.saved ? 0 : 1;
+        seconds += r.seconds;
+        lastSaved = r.saved;
+    }
+    // A write after the last level's line (the level number after a win, a purchase) failed.
+    void lastNotSaved() {
+        if (played == 0 || !lastSaved) return;
+        lastSaved = false;
+        ++unsaved;
+    }
+};
+
 struct LevelStart {
     int level = 0;
     int coins = 0;
@@ -140,19 +162,18 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
     if (!strategy) throw UsageError{"no strategy named \"" + a.strategy + "\""};
     AutoPlayer player(*strategy);
     Progress progress(a.levels);
-    std::vector<LevelResult> results;
+    Tally tally;
     LevelStart start;
     bool inLevel = false;
     double lastChange = clock.time;
-    while (static_cast<int>(results.size()) < a.levels) {
+    while (tally.played < a.levels) {
         player.act(session);
         session.advance(kFrameSeconds);
         const bool playing = gm->PlayTime();
         if (!inLevel && playing) {
             // Writes between two levels (the level number after a win, purchases) belong to the
             // level before.
-            if (!results.empty() && store.failedWriteCount() != start.failedWrites)
-                results.back().saved = false;
+            if (store.failedWriteCount() != start.failedWrites) tally.lastNotSaved();
             GameData data = savedGame(session);
             start = {data.Lvl, data.Coin, clock.time, store.failedWriteCount()};
             inLevel = true;
@@ -174,12 +195,12 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
                               r.won ? "Win" : "Lose", r.seconds, r.kills, r.earned, r.total);
                 report << line << std::flush;
             }
-            results.push_back(r);
+            tally.add(r);
             inLevel = false;
             lastChange = clock.time;
         }
         if (session.frames() % 30 == 0)
-            progress.show(static_cast<int>(results.size()), inLevel ? start.level : 0,
+            progress.show(tally.played, inLevel ? start.level : 0,
                           inLevel ? clock.time - start.time : 0);
         if (clock.time - lastChange > kStuckSeconds) {
             progress.clear();
@@ -201,16 +222,9 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
 
     // Level ends that found the store busy are committed by now, or counted as not saved.
     session.store().flush();
-    if (!results.empty() && store.failedWriteCount() != start.failedWrites)
-        results.back().saved = false;
-
-    int wins = 0, unsaved = 0;
-    double gameSeconds = 0;
-    for (const LevelResult& r : results) {
-        wins += r.won ? 1 : 0;
-        unsaved += r.saved ? 0 : 1;
-        gameSeconds += r.seconds;
-    }
+    if (store.failedWriteCount() != start.failedWrites) tally.lastNotSaved();
+    const int wins = tally.wins, unsaved = tally.unsaved;
+    const double gameSeconds = tally.seconds;
     const GameData data = savedGame(session);
     std::string notSaved;
     if (unsaved > 0) notSaved = "; " + std::to_string(unsaved) + " not saved";

@@ -1,0 +1,90 @@
+// Memory over a long run: `chromakeep autoplay --levels N` as a player would run it, its resident
+// memory (VmRSS) read from /proc when it prints the line of level 1,000, 2,000, 5,000, 10,000,
+// 15,000 and 20,000 (as far as N goes). The figure is the growth from level 1,000, the floor
+// measured in the same run, to each later mark: a run whose memory is bounded stays within a
+// fraction of a megabyte of it however long it plays.
+//
+//   BM_SoakMemory/N   counters: "MB L1000" (the floor), "+MB L<n>" (growth since the floor at
+//                     each later mark) and "B/level" (growth from the floor to the last mark, per
+//                     level). One iteration; 20,000 levels take about twenty minutes.
+#include <benchmark/benchmark.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+long residentKb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
+
+void BM_SoakMemory(benchmark::State& state) {
+    const int levels = static_cast<int>(state.range(0));
+    const std::vector<int> marks{1000, 2000, 5000, 10000, 15000, 20000};
+    for (auto _ : state) {
+        int out[2];
+        if (pipe(out) != 0) {
+            state.SkipWithError("pipe failed");
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        std::string exe = CK_EXE, command = "autoplay", levelsOption = "--levels",
+                    count = std::to_string(levels), memory = "--in-memory";
+        char* argv[] = {exe.data(), command.data(), levelsOption.data(), count.data(),
+                        memory.data(), nullptr};
+        pid_t pid = -1;
+        const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        if (rc != 0) {
+            close(out[0]);
+            state.SkipWithError("cannot start chromakeep");
+            return;
+        }
+        std::FILE* lines = fdopen(out[0], "r");
+        long floorKb = 0, lastKb = 0;
+        int lastMark = 0, seen = 0;
+        std::size_t next = 0;
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, lines)) {
+            if (std::string(buf).rfind("level ", 0) != 0) continue;
+            ++seen;
+            if (next < marks.size() && seen == marks[next]) {
+                const long kb = residentKb(pid);
+                if (next == 0) {
+                    floorKb = kb;
+                    state.counters["MB L1000"] = kb / 1024.0;
+                } else {
+                    state.counters["+MB L" + std::to_string(seen)] = (kb - floorKb) / 1024.0;
+                }
+                lastKb = kb;
+                lastMark = seen;
+                ++next;
+            }
+        }
+        std::fclose(lines);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (lastMark > marks[0])
+            state.counters["B/level"] =
+                static_cast<double>(lastKb - floorKb) * 1024.0 / (lastMark - marks[0]);
+    }
+}
+BENCHMARK(BM_SoakMemory)->Arg(20000)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
