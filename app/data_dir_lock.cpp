@@ -78,9 +78,9 @@ DataDirLock::DataDirLock(const std::filesystem::path& dataDir) {
             continue;
         }
         close(fd);
-        throw std::runtime_error("the saved game in " + dataDir.string() + " is in use by " +
-                                 (holder == 0 ? "another process"
-                                              : "process " + std::to_string(holder)));
+        throw std::runtime_error(
+            "the saved game in " + dataDir.string() + " is in use by " +
+            (holder == 0 ? "another process" : "process " + std::to_string(holder)));
     }
     fd_ = fd;
 }

@@ -103,8 +103,8 @@ int runScript(const ScriptOptions& s, const CommonOptions& common) {
     const bool fileRecording = s.file != "-" && fileIsARecording(s.file);
     std::string first;
     const bool haveFirst = readScriptLine(*in, first);
-    const bool replay =
-        fileRecording || (haveFirst && lineBeyondLimits(first).empty() && recordingLine(first, true));
+    const bool replay = fileRecording || (haveFirst && lineBeyondLimits(first).empty() &&
+                                          recordingLine(first, true));
     CommonOptions own = common;
     if (replay) own.inMemory = true;
     const DataDirLock lock = lockDataDir(own);

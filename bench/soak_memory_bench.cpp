@@ -45,8 +45,8 @@ void BM_SoakMemory(benchmark::State& state) {
         posix_spawn_file_actions_addclose(&actions, out[0]);
         std::string exe = CK_EXE, command = "autoplay", levelsOption = "--levels",
                     count = std::to_string(levels), memory = "--in-memory";
-        char* argv[] = {exe.data(), command.data(), levelsOption.data(), count.data(),
-                        memory.data(), nullptr};
+        char* argv[] = {exe.data(),   command.data(), levelsOption.data(),
+                        count.data(), memory.data(),  nullptr};
         pid_t pid = -1;
         const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&actions);

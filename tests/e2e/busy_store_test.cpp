@@ -72,15 +72,14 @@ TEST(BusyStore, NoLevelAndNoPrefsSetIsLostBesideOtherWriters) {
     e2e::RunResult saved = e2e::run({"prefs", "get", "GameData", "--data-dir", dir});
     ASSERT_EQ(saved.exitCode, 0) << saved.err;
     const nlohmann::json data = nlohmann::json::parse(saved.out);
-    const std::string end = "now at level " + data["Lvl"].dump() + " with " +
-                            data["Coin"].dump() + " coins";
+    const std::string end =
+        "now at level " + data["Lvl"].dump() + " with " + data["Coin"].dump() + " coins";
     EXPECT_NE(lines.back().find(end), std::string::npos) << lines.back() << " / " << saved.out;
 
     EXPECT_EQ(toolErrors, std::vector<std::string>{});
     EXPECT_GT(set.size(), 10u);  // the tool really ran beside the game
     std::map<std::string, std::string> listed;
-    for (const std::string& line :
-         e2e::run({"prefs", "list", "--data-dir", dir}).outLines()) {
+    for (const std::string& line : e2e::run({"prefs", "list", "--data-dir", dir}).outLines()) {
         const auto tab = line.find('\t');
         if (line.rfind("Loop", 0) == 0) listed[line.substr(0, tab)] = line.substr(tab + 1);
     }

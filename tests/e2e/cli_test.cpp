@@ -49,7 +49,8 @@ TEST(Cli, BadInvocationsEndWithOneLineAndExitCode2) {
 }
 
 TEST(Cli, AScreenSmallerThanTheLayoutCanHoldIsRefusedWithTheMinimum) {
-    const std::string says = "is smaller than the game's layout can hold: it needs at least 225x400";
+    const std::string says =
+        "is smaller than the game's layout can hold: it needs at least 225x400";
     for (const char* screen : {"64x64", "1080x64", "224x400", "225x399", "64x1920"}) {
         for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
                  {"autoplay", "--levels", "1", "--in-memory", "--screen", screen},

@@ -95,8 +95,8 @@ TEST(Recording, ScriptedWindowSessionReplaysHeadlessAndInTheWindow) {
     for (const Size& size : {Size{{}, {540, 960}}, Size{{"--screen", "600x800"}, {600, 800}}}) {
         SCOPED_TRACE(size.screen.dump());
         const std::string file = (dir.path() / "window.jsonl").string();
-        std::vector<std::string> args{"play",   "--in-memory", "--seed",   "3",   "--script",
-                                      script,   "--frames",    "15",       "--record", file};
+        std::vector<std::string> args{"play", "--in-memory", "--seed", "3",        "--script",
+                                      script, "--frames",    "15",     "--record", file};
         args.insert(args.end(), size.option.begin(), size.option.end());
         e2e::RunResult rec = e2e::run(args, {}, env);
         ASSERT_EQ(rec.exitCode, 0) << rec.err;
@@ -108,8 +108,7 @@ TEST(Recording, ScriptedWindowSessionReplaysHeadlessAndInTheWindow) {
         EXPECT_EQ(start["window"], true) << lines[0];
         // The session had the window's size from the start: no input comes before it.
         EXPECT_EQ(start["screen"], size.screen) << lines[0];
-        for (const std::string& line : lines)
-            EXPECT_NE(json::parse(line)["do"], "screen") << line;
+        for (const std::string& line : lines) EXPECT_NE(json::parse(line)["do"], "screen") << line;
         json end = json::parse(recordedEnd(lines));
         EXPECT_EQ(end["screen"], size.screen);
         EXPECT_TRUE(end["playTime"]);
@@ -203,11 +202,16 @@ TEST(Recording, AScriptFromAPipeIsWatchedInTheWindowLineByLine) {
     EXPECT_EQ(json::parse(replies[2])["playTime"], true) << replies[2];
 }
 
+// The lines of a recording of one level of autoplay, written in `dir`.
+std::vector<std::string> oneLevelRecording(const e2e::TempDir& dir) {
+    const std::string file = (dir.path() / "rec.jsonl").string();
+    EXPECT_EQ(e2e::run({"autoplay", "--levels", "1", "--record", file}).exitCode, 0);
+    return readLines(file);
+}
+
 TEST(Recording, LinesChangedByHandAreRefusedByNumber) {
     e2e::TempDir dir;
-    const std::string file = (dir.path() / "rec.jsonl").string();
-    ASSERT_EQ(e2e::run({"autoplay", "--levels", "1", "--record", file}).exitCode, 0);
-    const std::vector<std::string> lines = readLines(file);
+    const std::vector<std::string> lines = oneLevelRecording(dir);
     ASSERT_GT(lines.size(), 20u);
     // Line 3 onwards: a frames line, to change its count.
     std::size_t framesLine = 0;
@@ -294,9 +298,7 @@ std::map<std::string, std::string> filesIn(const fs::path& dir) {
 
 TEST(Recording, ADamagedRecordingStopsWithItsLineAndTouchesNoDataDirectory) {
     e2e::TempDir dir;
-    const std::string file = (dir.path() / "rec.jsonl").string();
-    ASSERT_EQ(e2e::run({"autoplay", "--levels", "1", "--record", file}).exitCode, 0);
-    const std::vector<std::string> lines = readLines(file);
+    const std::vector<std::string> lines = oneLevelRecording(dir);
     ASSERT_GT(lines.size(), 10u);
     const std::size_t n = lines.size();
 
@@ -329,9 +331,9 @@ TEST(Recording, ADamagedRecordingStopsWithItsLineAndTouchesNoDataDirectory) {
     // One data directory holding a saved game that another game has open, one with nothing in it:
     // a replay opens, locks and creates nothing in either.
     e2e::TempDir save, empty;
-    ASSERT_EQ(e2e::run({"prefs", "set", "GameData", R"({"Coin":90})", "--data-dir", save.str()})
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        e2e::run({"prefs", "set", "GameData", R"({"Coin":90})", "--data-dir", save.str()}).exitCode,
+        0);
     e2e::Conversation game({"script", "-", "--data-dir", save.str()});
     ASSERT_EQ(game.ask(R"({"do":"frames","n":1})").value_or(""), R"({"ok":true})");
     const std::map<std::string, std::string> saved = filesIn(save.path());

@@ -180,8 +180,7 @@ TEST(Script, ALineTooLongOrTooDeepIsRefusedUnparsedInBoundedMemory) {
         {"64 deep, parsed", nested(64), "a command is a JSON object"},
         {"brackets in a string do not nest", R"({"do":")" + std::string(100, '[') + R"("})",
          "unknown command \"" + std::string(100, '[') + "\""},
-        {"1 MiB, parsed", R"({"do":"state","pad":")" + std::string(mib - 32, 'x') + R"("})",
-         ""},
+        {"1 MiB, parsed", R"({"do":"state","pad":")" + std::string(mib - 32, 'x') + R"("})", ""},
     };
     // A run without the long lines, for the memory a run takes anyway, beside one given them.
     e2e::Conversation plain({"script", "-", "--in-memory"});

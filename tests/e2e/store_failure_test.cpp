@@ -320,7 +320,6 @@ TEST(StoreFailure, TwoGamesAtOnceOnOneDataDirectory) {
     EXPECT_EQ(after.exitCode, 0) << after.err;
 }
 
-
 // The data directory `dir` and everything in it handed to the user `launcher` runs as (nobody when
 // the tests run as root; as anyone else the files are the runner's own already).
 void giveTo(const std::vector<std::string>& launcher, const fs::path& dir) {
@@ -367,8 +366,9 @@ TEST(StoreFailure, ALockThatCannotBeTakenStopsTheGame) {
     // The player may write here but not read the directory, so cannot lock it.
     fs::permissions(dir, fs::perms(0333));
     Permissions back{dir, fs::perms(0755)};
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"script", "-", "--data-dir", dir}, {"autoplay", "--levels", "1", "--data-dir", dir}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"script", "-", "--data-dir", dir},
+                                               {"autoplay", "--levels", "1", "--data-dir", dir}}) {
         e2e::RunResult r = e2e::runBehind(user, args, "{\"do\":\"state\"}\n");
         EXPECT_EQ(r.exitCode, 2) << args[0] << "\n" << r.out << r.err;
         EXPECT_EQ(r.err, "chromakeep: cannot lock the saved game in " + dir.string() +

@@ -36,9 +36,9 @@
 #include "platform/render/particle_effect.h"
 #include "platform/storage/key_value_store.h"
 #include "platform/ui/button.h"
-#include "platform/ui/ui_input.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text_label.h"
+#include "platform/ui/ui_input.h"
 #include "tests/game/session_player.h"
 
 namespace {
@@ -263,8 +263,7 @@ TEST(GameScene, TheWholeLayoutShowsDownToTheSmallestScreenAndNoFurther) {
         const bool inside = r->x >= -kSlack && r->y >= -kSlack &&
                             r->x + r->width <= c.screen.x + kSlack &&
                             r->y + r->height <= c.screen.y + kSlack;
-        EXPECT_EQ(inside, c.whole) << r->x << ", " << r->y << ", " << r->width << ", "
-                                   << r->height;
+        EXPECT_EQ(inside, c.whole) << r->x << ", " << r->y << ", " << r->width << ", " << r->height;
     }
 }
 

@@ -294,9 +294,10 @@ TEST_F(StoreFileTest, AWriteTheStoreRefusesReturnsFalseAndTheFirstReasonSticks) 
     ASSERT_TRUE(store->set("UpdateInfo0", "old"));
     EXPECT_EQ(store->writeError(), std::nullopt);
     // A store that takes no writes, as a full disk or a read-only file would be.
-    runOnFile(file_,
-              "CREATE TRIGGER no_insert BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;"
-              "CREATE TRIGGER no_delete BEFORE DELETE ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;");
+    runOnFile(
+        file_,
+        "CREATE TRIGGER no_insert BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;"
+        "CREATE TRIGGER no_delete BEFORE DELETE ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;");
     EXPECT_FALSE(store->set("Coin", "20"));
     const auto first = store->writeError();
     ASSERT_TRUE(first.has_value());
@@ -311,7 +312,7 @@ TEST_F(StoreFileTest, AWriteTheStoreRefusesReturnsFalseAndTheFirstReasonSticks) 
     EXPECT_EQ(store->get("UpdateInfo0", ""), "old");  // the failed transaction changed nothing
     EXPECT_TRUE(log.contains(LogLevel::Error, "\"Coin\""));
     runOnFile(file_, "DROP TRIGGER no_insert; DROP TRIGGER no_delete;");
-    EXPECT_TRUE(store->set("Coin", "30"));  // writes work again...
+    EXPECT_TRUE(store->set("Coin", "30"));         // writes work again...
     EXPECT_TRUE(store->writeError().has_value());  // ...and the failure is still reported
 }
 
