@@ -381,12 +381,16 @@ TEST(PurchaseStorage, APurchaseTheStoreCannotCommitIsNotMade) {
     s.tower().currentHp = 40;
     const std::string storedTrack = s.store->get("UpdateInfo1", "");
 
-    // Another process holding the write lock.
+    // A store that takes no writes, as a full disk or a read-only file would be.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(o.storeFile.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "CREATE TRIGGER refuse BEFORE INSERT ON prefs "
+                           "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
     press(s, kCastle);
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_exec(other, "DROP TRIGGER refuse", nullptr, nullptr, nullptr);
     sqlite3_close(other);
 
     EXPECT_EQ(s.gm().towerUpdateInfo.currentLevel, 2);
@@ -396,6 +400,33 @@ TEST(PurchaseStorage, APurchaseTheStoreCannotCommitIsNotMade) {
     EXPECT_EQ(s.store->get("UpdateInfo1", ""), storedTrack);
     EXPECT_TRUE(s.store->writeError().has_value());
     EXPECT_TRUE(s.log->contains(ck::LogLevel::Warning, "not stored"));
+}
+
+TEST(PurchaseStorage, APurchaseWhileAnotherProcessWritesIsMadeAndSavedOnceTheStoreIsFree) {
+    ck::test::TempDir dir("ck-buy");
+    ASSERT_FALSE(dir.path.empty());
+    Options o = atLevel(kCastle, 2, 5000);
+    o.storeFile = dir.path / "prefs.sqlite";
+    EconomyScene s(o);
+    const int price = trackPrice(kCastle.id, 2);
+
+    // Another process holding the write lock through the purchase.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(o.storeFile.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    press(s, kCastle);
+    EXPECT_EQ(s.gm().towerUpdateInfo.currentLevel, 3);
+    EXPECT_EQ(s.record().Coin, 5000 - price);  // the game goes on from what it wrote
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_TRUE(s.store->flush());
+    EXPECT_EQ(s.store->writeError(), std::nullopt);
+    ck::Log log;
+    log.setEcho(false);
+    auto reopened = ck::KeyValueStore::openFile(o.storeFile, log);
+    EXPECT_EQ(reopened->get("UpdateInfo1", ""), s.store->get("UpdateInfo1", ""));
+    EXPECT_EQ(reopened->get("GameData", ""), s.store->get("GameData", ""));
 }
 
 }  // namespace
