@@ -99,8 +99,11 @@ int runScript(const ScriptOptions& s, const CommonOptions& common) {
     }
     // A replay starts with a game of its own in memory: it neither reads nor writes the data
     // directory, so it needs none of it, not even its lock (it may run beside the player's game).
-    // A file is looked through first; from a pipe, its first line tells.
-    const bool fileRecording = s.file != "-" && fileIsARecording(s.file);
+    // A file is looked through first; from a pipe (or a FIFO, which cannot be read twice), its
+    // first line tells.
+    std::error_code ec;
+    const bool fileRecording = s.file != "-" && std::filesystem::is_regular_file(s.file, ec) &&
+                               fileIsARecording(s.file);
     std::string first;
     const bool haveFirst = readScriptLine(*in, first);
     const bool replay = fileRecording || (haveFirst && lineBeyondLimits(first).empty() &&
