@@ -23,7 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/script_runner.h"
+#include "app/script/script_runner.h"
 #include "game/scene/game_session.h"
 #include "platform/ads/ad_key.h"
 #include "platform/audio/null_mixer.h"
