@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/auto_player.h"
-#include "app/auto_player_strategy.h"
-#include "app/game_state.h"
+#include "app/player/auto_player.h"
+#include "app/player/auto_player_strategy.h"
+#include "app/script/game_state.h"
 #include "game/castle/tower.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/pool_manager.h"
