@@ -23,8 +23,8 @@ void TirBar::onFrame() {
     // interval counts toward the next one. The newest leaves the muzzle now, as the one shot of a
     // short frame does; each earlier one is already on its way by the intervals between them, so
     // the stream stays evenly spaced at any frame rate.
-    const int due = advanceCadence(timer, scene().clock().deltaTime, fireRate,
-                                   mostShotsPerFrame(fireRate));
+    const int due =
+        advanceCadence(timer, scene().clock().deltaTime, fireRate, mostShotsPerFrame(fireRate));
     for (int k = due - 1; k >= 0; --k) shoot(static_cast<float>(k) * fireRate);
 }
 

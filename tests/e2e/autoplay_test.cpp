@@ -79,12 +79,11 @@ TEST(Autoplay, FiveHundredLevelsStayUnderSixtyFourMegabytes) {
     // The sanitizer build is too slow for 500 levels, and its shadow memory (about 150 MB) is no
     // measure of the game's: with its quarantine of freed memory off, 40 levels may peak only a
     // little above one level (2 MB above, measured; keeping the leftovers makes it 31).
-    const e2e::EnvChanges noQuarantine{
-        {"ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1:quarantine_size_mb=0:"
-                         "thread_local_quarantine_size_kb=0"}};
+    const e2e::EnvChanges noQuarantine{{"ASAN_OPTIONS",
+                                        "detect_leaks=1:abort_on_error=1:quarantine_size_mb=0:"
+                                        "thread_local_quarantine_size_kb=0"}};
     e2e::RunResult one = e2e::run({"autoplay", "--levels", "1", "--seed", "1"}, {}, noQuarantine);
-    e2e::RunResult many =
-        e2e::run({"autoplay", "--levels", "40", "--seed", "1"}, {}, noQuarantine);
+    e2e::RunResult many = e2e::run({"autoplay", "--levels", "40", "--seed", "1"}, {}, noQuarantine);
     ASSERT_EQ(one.exitCode, 0) << one.err;
     ASSERT_EQ(many.exitCode, 0) << many.err;
     EXPECT_LT(many.peakRssKb - one.peakRssKb, 10 * 1024) << "peak resident memory in KiB";

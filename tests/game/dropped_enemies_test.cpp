@@ -56,7 +56,7 @@ struct Digest {
 };
 
 struct Played {
-    std::vector<std::string> levels;   // one line per level: number, result, time, kills, coins
+    std::vector<std::string> levels;    // one line per level: number, result, time, kills, coins
     std::vector<std::uint64_t> frames;  // one digest per frame
     std::size_t keptEnemies = 0;        // enemy clones dropped but still in the scene, at the end
     bool stuck = false;
@@ -144,8 +144,7 @@ void PrintTo(const Case& c, std::ostream* os) {
 }
 
 std::string caseName(const testing::TestParamInfo<Case>& p) {
-    return std::string(app::strategyName(p.param.strategy)) + "Seed" +
-           std::to_string(p.param.seed);
+    return std::string(app::strategyName(p.param.strategy)) + "Seed" + std::to_string(p.param.seed);
 }
 
 // The full table plays 5 seeds x 3 strategies x 30 levels, each case in about 1.2 s in the plain

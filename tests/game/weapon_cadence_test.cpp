@@ -125,9 +125,9 @@ TEST_P(EveryLevel, ActsOncePerIntervalSoEachLevelBoughtIsFasterThanTheOneBefore)
         // however many intervals a frame spans.
         const double atPress = c.weapon == WeaponWorld::kLaser ? 0 : 1;
         const double expected = atPress + std::floor(10.0 / static_cast<double>(r.interval));
-        EXPECT_NEAR(r.actions, expected, 1) << nameOf(c.weapon) << " at level " << level
-                                            << ", interval " << r.interval << ", " << c.fps
-                                            << " fps";
+        EXPECT_NEAR(r.actions, expected, 1)
+            << nameOf(c.weapon) << " at level " << level << ", interval " << r.interval << ", "
+            << c.fps << " fps";
         EXPECT_GT(r.actions, previous) << nameOf(c.weapon) << " at " << c.fps << " fps: level "
                                        << level << " must be faster than level " << level - 1;
         previous = r.actions;
@@ -136,8 +136,8 @@ TEST_P(EveryLevel, ActsOncePerIntervalSoEachLevelBoughtIsFasterThanTheOneBefore)
 
 std::vector<HoldCase> holdCases() {
     std::vector<HoldCase> cases;
-    for (int weapon : {WeaponWorld::kGun, WeaponWorld::kLaser, WeaponWorld::kBomb,
-                       WeaponWorld::kTwin})
+    for (int weapon :
+         {WeaponWorld::kGun, WeaponWorld::kLaser, WeaponWorld::kBomb, WeaponWorld::kTwin})
         for (int fps : {60, 30, 20}) cases.push_back({weapon, fps});
     return cases;
 }
@@ -171,7 +171,8 @@ TEST_P(LongFrames, FireEveryShotDueEvenlySpacedAndNeverEndTheBurst) {
     auto shots = objects.redTemplate->add<ShotLog>().shots;
     TirBar& gun = *objects.gun;
     const float speed = objects.redTemplate->get<Bullet>()->speed;
-    ASSERT_LT(gun.fireRate, c.frameSeconds / 2) << "each frame carries the timer past two intervals";
+    ASSERT_LT(gun.fireRate, c.frameSeconds / 2)
+        << "each frame carries the timer past two intervals";
     w.setColour(bulletType::Red);
     w.moveTo(kField);
     w.frame();
@@ -226,9 +227,9 @@ TEST(Cadence, ACallActsForEveryIntervalUpToItsBoundAndKeepsLessThanOne) {
         int most, acts;
     };
     const Case cases[] = {
-        {0.0f, 0.05f, 0.1f, 4, 0},   {0.05f, 0.05f, 0.1f, 4, 1},   // one interval reached
-        {0.05f, 0.3f, 0.1f, 4, 3},   {0.0f, 10.0f, 0.1f, 4, 4},    // the bound holds
-        {0.0f, 0.5f, 0.0f, 4, 1},    {0.0f, 0.5f, INFINITY, 4, 0},  // the fastest, and never
+        {0.0f, 0.05f, 0.1f, 4, 0}, {0.05f, 0.05f, 0.1f, 4, 1},    // one interval reached
+        {0.05f, 0.3f, 0.1f, 4, 3}, {0.0f, 10.0f, 0.1f, 4, 4},     // the bound holds
+        {0.0f, 0.5f, 0.0f, 4, 1},  {0.0f, 0.5f, INFINITY, 4, 0},  // the fastest, and never
         {0.0f, 0.5f, NAN, 4, 0},
     };
     for (const Case& c : cases) {
