@@ -63,8 +63,8 @@ struct Played {
 };
 
 // `levels` levels of the built-in player with `seed` and `strategy`: the level lines and, every
-// frame, the kills, the living enemies, the castle's hit points and every living enemy's
-// position and hit points.
+// frame, the kills, the living enemies (those on the field and the game's count), the castle's
+// hit points and every living enemy's position and hit points.
 Played play(std::uint32_t seed, app::Strategy strategy, int levels, bool keepDropped) {
     SessionOptions options;
     options.seed = seed;
@@ -98,6 +98,7 @@ Played play(std::uint32_t seed, app::Strategy strategy, int levels, bool keepDro
             d.add(e.enemy->myHealth);
         }
         d.add(living);
+        d.add(gm->enemyCount);
         d.add(tower->currentHp);
         run.frames.push_back(d.h);
 
