@@ -31,6 +31,9 @@ public:
     int spawnedUnits = 0;
     // Returned, inactive objects, one queue per object name.
     std::map<std::string, std::deque<ck::Ref<ck::Object>>> disabledPool;
+    // Tests only: dropped objects are kept, inactive and in no queue, instead of destroyed, to
+    // show that destroying them changes no game.
+    bool keepDropped = false;
 
     // An object made from `tmpl`: the head of its queue, activated, or else a new clone (with the
     // template's pose and active state, no parent). nullptr for a missing or destroyed template,
@@ -42,10 +45,6 @@ public:
     // Deactivates `obj` at once and destroys it (at the end of the frame) without filing it: its
     // user is done with it and does not give it back.
     void Drop(ck::Object& obj);
-
-    // Tests only: dropped objects are kept, inactive and in no queue, instead of destroyed, to
-    // show that destroying them changes no game.
-    bool keepDropped = false;
     // Gives `obj` back to the pool after `time` seconds of game time (the wait runs on the pool's
     // own object, so deactivating `obj` does not cancel it; a pause freezes it).
     void StartDiabler(ck::Object& obj, float time);
