@@ -372,11 +372,17 @@ TEST(PurchaseStorage, EveryAcknowledgedPurchaseSurvivesAPowerCutAtAnyMoment) {
     EXPECT_GT(cutsDuringPlay, kRounds / 2);
 }
 
+// The castle track at level 2 and 5000 coins, kept in a store file in `dir`.
+Options castleLevel2StoredIn(const ck::test::TempDir& dir) {
+    Options o = atLevel(kCastle, 2, 5000);
+    o.storeFile = dir.path / "prefs.sqlite";
+    return o;
+}
+
 TEST(PurchaseStorage, APurchaseTheStoreCannotCommitIsNotMade) {
     ck::test::TempDir dir("ck-buy");
     ASSERT_FALSE(dir.path.empty());
-    Options o = atLevel(kCastle, 2, 5000);
-    o.storeFile = dir.path / "prefs.sqlite";
+    const Options o = castleLevel2StoredIn(dir);
     EconomyScene s(o);
     s.tower().currentHp = 40;
     const std::string storedTrack = s.store->get("UpdateInfo1", "");
@@ -405,8 +411,7 @@ TEST(PurchaseStorage, APurchaseTheStoreCannotCommitIsNotMade) {
 TEST(PurchaseStorage, APurchaseWhileAnotherProcessWritesIsMadeAndSavedOnceTheStoreIsFree) {
     ck::test::TempDir dir("ck-buy");
     ASSERT_FALSE(dir.path.empty());
-    Options o = atLevel(kCastle, 2, 5000);
-    o.storeFile = dir.path / "prefs.sqlite";
+    const Options o = castleLevel2StoredIn(dir);
     EconomyScene s(o);
     const int price = trackPrice(kCastle.id, 2);
 
