@@ -3,6 +3,7 @@
 #include "game/scene/feel_objects.h"
 
 #include <string>
+#include <utility>
 
 #include "game/feel/boss_cues.h"
 #include "game/feel/castle_cues.h"
@@ -14,6 +15,7 @@
 #include "game/flow/massage_center.h"
 #include "game/scene/flow_canvas.h"
 #include "game/scene/flow_objects.h"
+#include "game/scene/screen_layout.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/synth.h"
 #include "platform/core/object.h"
@@ -169,7 +171,8 @@ void buildSettings(ck::Scene& scene, const FlowObjects& flow, FeelObjects& out,
     ck::Object& canvas = *flow.canvas;
     SettingsPanel& panel = feel.add<SettingsPanel>();
     ck::Object& slot = uiObject(scene, "SettingsSlot", canvas,
-                                ck::UiRect(kCentre, {0, 0}, ck::Canvas::kReferenceResolution));
+                                ck::UiRect(kCentre, {0, 0}, kPortraitReference));
+    placeInLandscape(slot, ck::UiRect(kCentre, {0, 0}, kLandscapeReference));
     // Beside Shop on the menu; paused, below the field and above the castle's health bar.
     ck::Button& open = buildCanvasButton(scene, "Settings", slot,
                                          ck::UiRect({0, 1}, {40, -120}, {260, 140}, {0, 1}),
@@ -188,33 +191,50 @@ void buildSettings(ck::Scene& scene, const FlowObjects& flow, FeelObjects& out,
         uiObject(scene, "SettingsShade", screen, ck::UiRect().stretch(-4000, -4000, -4000, -4000));
     shade.add<ck::Image>(ck::Sprite(ck::paint::solid("SettingsShade", {0.05f, 0.06f, 0.1f, 0.85f})))
         .raycastTarget = false;
-    text(scene, "SettingsTitle", screen, ck::UiRect(kTop, {0, 220}, {1000, 130}, kTop),
-         "Settings", 104)
-        .color = {1, 0.85f, 0.3f, 1};
-    auto control = [&](const char* name, ck::Vec2 at, ck::Vec2 size, const char* caption,
+    ck::TextLabel& title = text(scene, "SettingsTitle", screen,
+                                ck::UiRect(kTop, {0, 220}, {1000, 130}, kTop), "Settings", 104);
+    title.color = {1, 0.85f, 0.3f, 1};
+    placeInLandscape(title.object(), ck::UiRect(kTop, {0, 150}, {1000, 130}, kTop));
+    // One column of rows in portrait; in landscape the rows go into two columns of three.
+    constexpr float kRowY[] = {-480, -290, -100, 90, 280, 470};
+    constexpr float kLandscapeRowY[] = {-170, 20, 210};
+    // Where a row's item `x` from its middle sits, in portrait and in landscape.
+    auto at = [&](int row, float x, float dy = 0) {
+        const float lx = row < 3 ? -460.0f : 460.0f;
+        return std::pair{ck::Vec2{x, kRowY[row] + dy},
+                         ck::Vec2{lx + x, kLandscapeRowY[row % 3] + dy}};
+    };
+    auto control = [&](const char* name, int row, float x, ck::Vec2 size, const char* caption,
                        void (SettingsPanel::*press)(), ck::TextLabel** label = nullptr) {
-        ck::Button& b = buildCanvasButton(scene, name, screen, ck::UiRect(kCentre, at, size),
+        auto [portrait, landscape] = at(row, x);
+        ck::Button& b = buildCanvasButton(scene, name, screen, ck::UiRect(kCentre, portrait, size),
                                           caption, 52, label);
+        placeInLandscape(b.object(), ck::UiRect(kCentre, landscape, size));
         b.bindPress(panel, press);
         return ck::ref(b);
     };
     ck::TextLabel* caption = nullptr;
-    out.soundToggle = control("SoundToggle", {0, -420}, {820, 160}, "Sound", &SettingsPanel::ToggleSound,
+    out.soundToggle = control("SoundToggle", 0, 0, {820, 160}, "Sound", &SettingsPanel::ToggleSound,
                               &caption);
     panel.soundCaption = ck::ref(*caption);
-    out.volumeDown = control("VolumeDown", {-320, -210}, {180, 160}, "-", &SettingsPanel::VolumeDown);
-    ck::TextLabel& volume =
-        text(scene, "SettingsVolume", screen, ck::UiRect(kCentre, {0, -215}, {420, 120}), "", 56);
-    panel.volumeText = ck::ref(volume);
-    out.volumeUp = control("VolumeUp", {320, -210}, {180, 160}, "+", &SettingsPanel::VolumeUp);
-    out.colourCueToggle = control("ColourCueToggle", {0, 0}, {820, 160}, "Colour-blind cue",
+    out.volumeDown = control("VolumeDown", 1, -320, {180, 160}, "-", &SettingsPanel::VolumeDown);
+    {
+        auto [portrait, landscape] = at(1, 0, -5);
+        ck::TextLabel& volume = text(scene, "SettingsVolume", screen,
+                                     ck::UiRect(kCentre, portrait, {420, 120}), "", 56);
+        placeInLandscape(volume.object(), ck::UiRect(kCentre, landscape, {420, 120}));
+        panel.volumeText = ck::ref(volume);
+    }
+    out.volumeUp = control("VolumeUp", 1, 320, {180, 160}, "+", &SettingsPanel::VolumeUp);
+    out.colourCueToggle = control("ColourCueToggle", 2, 0, {820, 160}, "Colour-blind cue",
                                   &SettingsPanel::ToggleColourCue, &caption);
     panel.colourCueCaption = ck::ref(*caption);
-    out.damageNumbersToggle = control("DamageNumbersToggle", {0, 210}, {820, 160}, "Damage numbers",
+    out.damageNumbersToggle = control("DamageNumbersToggle", 3, 0, {820, 160}, "Damage numbers",
                                       &SettingsPanel::ToggleDamageNumbers, &caption);
     panel.damageNumbersCaption = ck::ref(*caption);
     ck::Button& back = buildCanvasButton(scene, "SettingsBack", screen,
                                          ck::UiRect(kBottom, {0, -120}, {500, 180}, kBottom), "Back");
+    placeInLandscape(back.object(), ck::UiRect(kBottom, {0, -50}, {500, 180}, kBottom));
     back.bindPress(panel, &SettingsPanel::Back);
     out.settingsBack = ck::ref(back);
 

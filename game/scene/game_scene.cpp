@@ -55,7 +55,7 @@ void buildRage(ck::Scene& scene, GameSceneObjects& out) {
     const scene_values::RageValues values;
     ck::Object& play = *out.flow.play;
     ck::Object& back = scene.createObject("RageMeterBack", &play);
-    back.add<ck::UiRect>(ck::Vec2{0.5f, 0}, ck::Vec2{0, 240}, ck::Vec2{420, 36}, ck::Vec2{0.5f, 0});
+    back.add<ck::UiRect>(ck::Vec2{0.5f, 0}, ck::Vec2{0, 240}, ck::Vec2{420, 44}, ck::Vec2{0.5f, 0});
     back.add<ck::Image>(ck::Sprite(ck::paint::solid("RageMeterBack", {0.15f, 0.1f, 0.1f, 0.8f})))
         .raycastTarget = false;
     ck::Object& meter = scene.createObject("RageMeter", &back);
@@ -69,7 +69,7 @@ void buildRage(ck::Scene& scene, GameSceneObjects& out) {
     // Named on the bar itself: an empty meter is otherwise an unexplained dark strip.
     ck::Object& caption = scene.createObject("RageMeterCaption", &back);
     caption.add<ck::UiRect>().stretch();
-    ck::TextLabel& text = caption.add<ck::TextLabel>("RAGE", 28, ck::Color{1, 1, 1, 0.8f});
+    ck::TextLabel& text = caption.add<ck::TextLabel>("RAGE", 36, ck::Color{1, 1, 1, 0.8f});
     text.bold = true;
 
     ck::Object& holder = scene.createObject("RageSystem", nullptr, false);

@@ -5,6 +5,7 @@
 
 #include "game/castle/shop_controller.h"
 #include "game/scene/economy_ui.h"
+#include "game/scene/screen_layout.h"
 #include "game/weapons/gun_manager.h"
 #include "platform/render/paint.h"
 #include "platform/ui/animation_controller.h"
@@ -27,6 +28,8 @@ constexpr ck::Color kMarkColour{0.3f, 0.95f, 0.4f, 1};
 constexpr ck::Color kLockColour{0.85f, 0.85f, 0.9f, 1};
 
 constexpr ck::Vec2 kItemSize{240, 320};
+// In landscape the preview sits left of the centre and the tabs and the rows of items right of it.
+constexpr float kLandscapeColumn = 440;
 constexpr float kItemSpacing = 260;
 
 const char* const kWeaponNames[] = {"Gun", "Laser", "Bombs", "Twin Gun"};
@@ -89,8 +92,10 @@ ck::Image& tab(ck::Scene& scene, const std::string& name, ck::Object& parent, fl
                const std::string& caption, ck::Object& page, ck::Object& otherPage, bool current) {
     ck::Button& b = button(scene, name, parent,
                            ck::UiRect({0.5f, 1150 / economy_ui::kReferenceHeight}, {offsetX, 0},
-                                      {420, 130}, {0.5f, 0}),
+                                      {420, 140}, {0.5f, 0}),
                            ck::paint::roundedRect(name + "Face", 128, 64, 24, kTabFace));
+    placeInLandscape(b.object(),
+                     ck::UiRect({0.5f, 0}, {kLandscapeColumn + offsetX, 300}, {420, 140}, {0.5f, 0}));
     label(scene, name + "Caption", b.object(), ck::UiRect().stretch(), caption, 56).bold = true;
     ck::Image& image = *b.object().get<ck::Image>();
     image.sprite.border = 24;  // the corners keep their shape on the wide tab
@@ -128,13 +133,19 @@ ShopObjects buildShopContents(ck::Scene& scene, ck::Object& shopPanel,
         scene, "ShopBG", shopPanel, column(320, {1000, 780}),
         ck::paint::gradient("ShopBG", 64, 64, {0.25f, 0.3f, 0.5f, 1}, {0.1f, 0.1f, 0.2f, 1}));
     out.background = background.object().ref();
+    // Below the back button, which it would cover.
+    placeInLandscape(background.object(), ck::UiRect({0.5f, 0}, {-480, 330}, {760, 700}, {0.5f, 0}));
     ck::Image& preview = picture(scene, "ShopPreview", shopPanel, column(380, {620, 620}), nullptr);
+    placeInLandscape(preview.object(), ck::UiRect({0.5f, 0}, {-480, 380}, {600, 600}, {0.5f, 0}));
     preview.preserveAspect = true;  // castles are wider than tall
     out.preview = ck::ref(preview);
 
     const ck::UiRect rowRect = column(1320, {1040, 360});
     ck::Object& weaponRow = object(scene, "ShopWeapons", shopPanel, rowRect, true);
     ck::Object& castleRow = object(scene, "ShopCastles", shopPanel, rowRect, false);
+    for (ck::Object* row : {&weaponRow, &castleRow})
+        placeInLandscape(*row,
+                         ck::UiRect({0.5f, 0}, {kLandscapeColumn, 480}, {1040, 360}, {0.5f, 0}));
     out.weaponRow = weaponRow.ref();
     out.castleRow = castleRow.ref();
 
