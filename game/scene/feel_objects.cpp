@@ -8,6 +8,7 @@
 #include "game/feel/boss_cues.h"
 #include "game/feel/castle_cues.h"
 #include "game/feel/feel_sounds.h"
+#include "game/feel/first_play_hints.h"
 #include "game/feel/hit_cues.h"
 #include "game/feel/interstitial_card.h"
 #include "game/feel/rage_cues.h"
@@ -232,6 +233,12 @@ void buildSettings(ck::Scene& scene, const FlowObjects& flow, FeelObjects& out,
     out.damageNumbersToggle = control("DamageNumbersToggle", 3, 0, {820, 160}, "Damage numbers",
                                       &SettingsPanel::ToggleDamageNumbers, &caption);
     panel.damageNumbersCaption = ck::ref(*caption);
+    out.hintsToggle = control("HintsToggle", 4, 0, {820, 160}, "Hints", &SettingsPanel::ToggleHints,
+                              &caption);
+    panel.hintsCaption = ck::ref(*caption);
+    out.reducedMotionToggle = control("ReducedMotionToggle", 5, 0, {820, 160}, "Reduced motion",
+                                      &SettingsPanel::ToggleReducedMotion, &caption);
+    panel.reducedMotionCaption = ck::ref(*caption);
     ck::Button& back = buildCanvasButton(scene, "SettingsBack", screen,
                                          ck::UiRect(kBottom, {0, -120}, {500, 180}, kBottom), "Back");
     placeInLandscape(back.object(), ck::UiRect(kBottom, {0, -50}, {500, 180}, kBottom));
@@ -249,6 +256,29 @@ void buildSettings(ck::Scene& scene, const FlowObjects& flow, FeelObjects& out,
     panel.covering = {flow.result, flow.shop, flow.message};
     out.settings = ck::ref(panel);
     if (HitCues* hits = out.hits.get()) hits->settings = out.settings;
+}
+
+// The first-play hint: a line on a card at the foot of the field, clear of the castle's health
+// and the ammunition indicator. Neither takes taps, so the player aims through it.
+void buildHints(ck::Scene& scene, const FlowObjects& flow, FeelObjects& out, ck::Object& feel) {
+    ck::Object* play = flow.play.get();
+    if (!play) return;
+    ck::Object& card = uiObject(scene, "HintCard", *play,
+                                ck::UiRect(kBottom, {0, -140}, {700, 130}, kBottom));
+    ck::Image& face = card.add<ck::Image>(
+        ck::Sprite(ck::paint::roundedRect("HintCard", 96, 64, 24, {0.08f, 0.09f, 0.14f, 0.85f}),
+                   "HintCard", 24));
+    face.raycastTarget = false;
+    ck::TextLabel& label =
+        text(scene, "Hint", card, ck::UiRect().stretch(24, 8, 24, 8), "", 44);
+    label.color = {1, 0.95f, 0.75f, 1};
+    card.deactivate();
+    FirstPlayHints& hints = feel.add<FirstPlayHints>();
+    hints.hint = ck::ref(label);
+    hints.card = card.ref();
+    hints.play = flow.play;
+    hints.settings = out.settings;
+    out.hints = ck::ref(hints);
 }
 
 void buildSounds(ck::Scene& scene, FeelObjects& out) {
@@ -321,6 +351,7 @@ FeelObjects buildFeelObjects(ck::Scene& scene, const FlowObjects& flow,
     ck::Object& feel = scene.createObject("Feel", nullptr, false);
     buildLayer(scene, flow, rageMeter, out, feel);
     buildSettings(scene, flow, out, feel);
+    buildHints(scene, flow, out, feel);
     buildInterstitialCard(scene, out, feel);
     feel.activate();
     buildSounds(scene, out);
