@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "game/feel/settings_panel.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "platform/input/camera.h"
@@ -21,6 +22,10 @@ std::optional<ck::Vec2> cuePoint(const ck::Scene& scene, const ck::Camera* camer
     std::optional<ck::Vec2> px = camera->worldToScreen(world, screen->size());
     if (!px) return std::nullopt;
     return canvas.toCanvas(*px, screen->size());
+}
+
+bool reducedMotion(const SettingsPanel* settings) {
+    return settings && settings->settings().reducedMotion;
 }
 
 bool shownNow(const ck::Object* object) {

@@ -15,6 +15,11 @@ class Object;
 class Scene;
 }  // namespace ck
 
+class SettingsPanel;
+
+// The player asked for reduced motion: no shaking view, nothing that flashes or pulses.
+bool reducedMotion(const SettingsPanel* settings);
+
 // This frame's real seconds, 0 when not usable.
 float cueSeconds(const ck::Scene& scene);
 

@@ -34,6 +34,10 @@ namespace {
 constexpr ck::Vec2 kTop{0.5f, 0};
 constexpr ck::Vec2 kCentre{0.5f, 0.5f};
 constexpr ck::Vec2 kBottom{0.5f, 1};
+// The two borders differ in shape (the castle's has no top edge), in motion (rage's pulses) and in
+// brightness, so they stay apart in every colour vision, not only by hue.
+constexpr ck::Color kCastleHitEdge{0.8f, 0.04f, 0.04f, 0.9f};
+constexpr ck::Color kRageBorder{1, 0.85f, 0.25f, 0.95f};
 // Enough cue pictures for a busy moment: a fast gun lands about ten hits a second.
 constexpr int kHitSlots = 24;
 constexpr int kSoundChannels = 6;
@@ -54,16 +58,20 @@ ck::Image& cueImage(ck::Scene& scene, const std::string& name, ck::Object& paren
 }
 
 // A glow along the edges fading toward the middle; sliced, it keeps its width on any window.
+// Without `top` it runs up the sides from the foot only, like a glow rising from the castle.
 constexpr int kGlowBorder = 56;
-ck::Sprite edgeGlow(const std::string& name, ck::Color c) {
+ck::Sprite edgeGlow(const std::string& name, ck::Color c, bool top = true) {
     constexpr int kSide = 128, kDepth = 48;
-    auto draw = [c](ck::paint::Painter& p) {
+    auto draw = [c, top](ck::paint::Painter& p) {
         for (int i = 0; i < kDepth; ++i) {
             const float f = 1.0f - static_cast<float>(i) / kDepth;
             const ck::Color k{c.r, c.g, c.b, c.a * f * f};
             const auto fi = static_cast<float>(i), inner = static_cast<float>(kSide - 2 * i);
-            p.rect(fi, fi, inner, 1, k).rect(fi, kSide - fi - 1, inner, 1, k);
-            p.rect(fi, fi + 1, 1, inner - 2, k).rect(kSide - fi - 1, fi + 1, 1, inner - 2, k);
+            if (top) p.rect(fi, fi, inner, 1, k);
+            p.rect(fi, kSide - fi - 1, inner, 1, k);
+            const float from = top ? fi + 1 : 0;
+            p.rect(fi, from, 1, kSide - fi - 1 - from, k);
+            p.rect(kSide - fi - 1, from, 1, kSide - fi - 1 - from, k);
         }
     };
     return ck::Sprite(ck::paint::paintLater(name, kSide, kSide, draw), name, kGlowBorder);
@@ -99,7 +107,7 @@ void buildLayer(ck::Scene& scene, const FlowObjects& flow, const ck::Ref<ck::Ima
     rage.tint = ck::ref(cueImage(scene, "RageTint", layer, ck::UiRect().stretch(),
                                  ck::Sprite(ck::paint::solid("RageTint", {1, 0.45f, 0.1f, 0.18f}))));
     rage.border = ck::ref(cueImage(scene, "RageBorder", layer, ck::UiRect().stretch(),
-                                   edgeGlow("RageBorder", {1, 0.55f, 0.1f, 0.95f})));
+                                   edgeGlow("RageBorder", kRageBorder)));
     rage.meter = rageMeter;
     if (ck::Image* m = rageMeter.get()) {
         ck::Object& glow = uiObject(scene, "RageMeterGlow", m->object(), ck::UiRect().stretch());
@@ -115,7 +123,7 @@ void buildLayer(ck::Scene& scene, const FlowObjects& flow, const ck::Ref<ck::Ima
 
     CastleCues& castle = feel.add<CastleCues>();
     castle.edge = ck::ref(cueImage(scene, "CastleHitEdge", layer, ck::UiRect().stretch(),
-                                   edgeGlow("CastleHitEdge", {0.95f, 0.05f, 0.05f, 0.9f})));
+                                   edgeGlow("CastleHitEdge", kCastleHitEdge, false)));
     castle.healthBar = flow.castleHealth;
     castle.play = flow.play;
     if (ck::Image* bar = flow.castleHealth.get()) {
@@ -149,12 +157,30 @@ void buildLayer(ck::Scene& scene, const FlowObjects& flow, const ck::Ref<ck::Ima
     out.hits = ck::ref(hits);
 
     BossCues& boss = feel.add<BossCues>();
-    ck::TextLabel& warning = text(scene, "BossWarning", layer,
-                                  ck::UiRect(kTop, {0, 420}, {1000, 140}, kTop),
-                                  "The boss is coming!", 84);
+    ck::Object& bannerCard = uiObject(scene, "BossWarningCard", layer,
+                                      ck::UiRect(kTop, {0, 420}, {1000, 150}, kTop));
+    ck::Image& cardFace = bannerCard.add<ck::Image>(ck::Sprite(
+        ck::paint::roundedRect("BossWarningCard", 96, 64, 24, {1, 1, 1, 1}), "BossWarningCard", 24));
+    cardFace.raycastTarget = false;
+    cardFace.setEnabled(false);
+    boss.card = ck::ref(cardFace);
+    ck::TextLabel& warning =
+        text(scene, "BossWarning", bannerCard, ck::UiRect().stretch(), "The boss is coming!", 80);
     warning.setEnabled(false);
     boss.warning = ck::ref(warning);
+    boss.marker = ck::ref(cueImage(scene, "BossWalkMarker", layer,
+                                   ck::UiRect({0, 0}, {0, 0}, {BossCues::kMarkerSize,
+                                                               BossCues::kMarkerSize}),
+                                   ck::Sprite(ck::paint::paintLater(
+                                       "BossWalkMarker", 64, 64, [](ck::paint::Painter& p) {
+                                           // A downward arrow, dark-rimmed to read on any ground.
+                                           p.polygon({{4, 8}, {60, 8}, {32, 60}}, {0.1f, 0.05f, 0, 1});
+                                           p.polygon({{14, 14}, {50, 14}, {32, 48}},
+                                                     {1, 0.85f, 0.2f, 1});
+                                       }))));
+    boss.canvas = canvas.getRef<ck::Canvas>();
     boss.play = flow.play;
+    boss.pauseShade = flow.pauseShade;
     out.boss = ck::ref(boss);
 
     // Where the boss comes: the level manager asks for it at three quarters of the bar.
@@ -256,6 +282,9 @@ void buildSettings(ck::Scene& scene, const FlowObjects& flow, FeelObjects& out,
     panel.covering = {flow.result, flow.shop, flow.message};
     out.settings = ck::ref(panel);
     if (HitCues* hits = out.hits.get()) hits->settings = out.settings;
+    if (CastleCues* c = out.castle.get()) c->settings = out.settings;
+    if (RageCues* r = out.rage.get()) r->settings = out.settings;
+    if (BossCues* b = out.boss.get()) b->settings = out.settings;
 }
 
 // The first-play hint: a line on a card at the foot of the field, clear of the castle's health

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/enemies/enemy_generator.h"
 #include "game/flow/game_data.h"
 #include "game/scene/game_session.h"
 #include "game/scene/screen_layout.h"
@@ -199,6 +200,10 @@ TEST(Layout, LevelPauseResultAndCardFitEveryScreenShape) {
     tap(s, "Play");
     for (int i = 0; i < 120; ++i) s.advance(1.0f / 60);
     expectLaidOut(s, "level");
+    s.generator()->GenBoss();
+    for (int i = 0; i < 30; ++i) s.advance(1.0f / 60);
+    ASSERT_TRUE(session_test::shown(s, "BossWarning"));
+    expectLaidOut(s, "the boss is coming");
     tap(s, "Pause");
     expectLaidOut(s, "pause");
     tap(s, "Resume");
