@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game/feel/upgrade_looks.h"
 #include "game/flow/massage_center.h"
 #include "game/flow/unit_count_text.h"
 #include "game/scene/screen_layout.h"
@@ -128,22 +129,50 @@ ck::Button& button(ck::Scene& scene, const UiPictures& pic, const std::string& n
     return b;
 }
 
-// An upgrade button: child 0 the caption, child 1 the level text, child 2 the price text, with a
-// coin beside the price so it reads as a cost.
+// An upgrade button: child 0 the caption, child 1 the level text, child 2 the price text (the
+// rules write those two), with a coin beside the price so it reads as a cost, what the next level
+// gives at the top right and a pip per level beside the level text (UpgradeLooks keeps them).
+constexpr ck::Vec2 kUpgradeSize{800, 180};
+constexpr int kUpgradePips = 10;
 ck::Button& upgradeButton(ck::Scene& scene, const UiPictures& pic, const std::string& name,
                           ck::Object& parent, float y, float landscapeY,
-                          const std::string& caption, const ck::TexturePtr& coin) {
-    const ck::UiRect rect({0.5f, 0}, {0, y}, {700, 180});
-    ck::Button& b = button(scene, pic, name, parent, rect, caption, true, 52, 0.55f);
-    placeInLandscape(b.object(), ck::UiRect({0.5f, 0}, {460, landscapeY}, {700, 180}));
-    label(scene, name + "Level", b.object(), ck::UiRect({0.27f, 0.72f}, {0, 0}, {300, 70}), "", 44);
+                          const std::string& caption, const ck::TexturePtr& coin,
+                          UpgradeLooks::Track track) {
+    const ck::UiRect rect({0.5f, 0}, {0, y}, kUpgradeSize);
+    ck::Button& b = button(scene, pic, name, parent, rect, caption, true, 48, 0.55f);
+    placeInLandscape(b.object(), ck::UiRect({0.5f, 0}, {460, landscapeY}, kUpgradeSize));
+    ck::Object& captionObject = b.object().child(0);
+    ck::TextLabel& captionText = *captionObject.get<ck::TextLabel>();
+    captionText.alignment = ck::TextAlign::Left;
+    captionObject.get<ck::UiRect>()->place({0, 0}, {30, 14}, {330, 76}, {0, 0});
+    ck::TextLabel& level = label(scene, name + "Level", b.object(),
+                                 ck::UiRect({0, 0.72f}, {30, 0}, {140, 70}, {0, 0.5f}), "", 44);
+    level.alignment = ck::TextAlign::Left;
     ck::TextLabel& price = label(scene, name + "Price", b.object(),
-                                 ck::UiRect({0.7f, 0.72f}, {0, 0}, {200, 70}, {0, 0.5f}), "", 44);
-    price.alignment = ck::TextAlign::Left;
+                                 ck::UiRect({1, 0.72f}, {-30, 0}, {130, 70}, {1, 0.5f}), "", 44);
+    price.alignment = ck::TextAlign::Right;
     ck::Object& icon = uiObject(scene, name + "Coin", b.object(),
-                                ck::UiRect({0.7f, 0.72f}, {-12, 0}, {56, 56}, {1, 0.5f}));
+                                ck::UiRect({1, 0.72f}, {-170, 0}, {56, 56}, {1, 0.5f}));
     icon.add<ck::Image>(ck::Sprite(coin)).raycastTarget = false;
     icon.add<ShownWithText>().text = ck::ref(price);
+    ck::TextLabel& effect = label(scene, name + "Effect", b.object(),
+                                  ck::UiRect({1, 0}, {-30, 14}, {410, 76}, {1, 0}), "", 36);
+    effect.alignment = ck::TextAlign::Right;
+    effect.color = {0.9f, 1, 0.85f, 1};
+    UpgradeLooks& looks = b.object().add<UpgradeLooks>();
+    looks.track = track;
+    looks.button = ck::ref(b);
+    looks.price = ck::ref(price);
+    looks.effect = ck::ref(effect);
+    const ck::Sprite pip(ck::paint::roundedRect("UpgradePip", 32, 32, 8, {1, 1, 1, 1}));
+    for (int i = 0; i < kUpgradePips; ++i) {
+        ck::Object& o = uiObject(scene, name + "Pip" + std::to_string(i), b.object(),
+                                 ck::UiRect({0, 0.72f}, {170.0f + 34.0f * static_cast<float>(i), 0},
+                                            {28, 28}, {0, 0.5f}));
+        ck::Image& image = o.add<ck::Image>(pip);
+        image.raycastTarget = false;
+        looks.pips.push_back(ck::ref(image));
+    }
     return b;
 }
 
@@ -191,11 +220,14 @@ void buildMenu(ck::Scene& scene, const UiPictures& pic, ck::Object& canvas, Flow
     flow.playButton = ck::ref(play);
     const ck::TexturePtr coin = ck::paint::icon(ck::paint::Icon::Coin, 64);
     flow.upgradeFireRate =
-        ck::ref(upgradeButton(scene, pic, "UpgradeFireRate", m, 1000, 480, "Fire rate", coin));
+        ck::ref(upgradeButton(scene, pic, "UpgradeFireRate", m, 1000, 480, "Fire rate", coin,
+                                          UpgradeLooks::Track::FireRate));
     flow.upgradeCastle =
-        ck::ref(upgradeButton(scene, pic, "UpgradeCastle", m, 1220, 680, "Castle", coin));
+        ck::ref(upgradeButton(scene, pic, "UpgradeCastle", m, 1220, 680, "Castle", coin,
+                                        UpgradeLooks::Track::Castle));
     flow.upgradeRage =
-        ck::ref(upgradeButton(scene, pic, "UpgradeRage", m, 1440, 880, "Rage", coin));
+        ck::ref(upgradeButton(scene, pic, "UpgradeRage", m, 1440, 880, "Rage", coin,
+                                      UpgradeLooks::Track::Rage));
     ck::Button& shop =
         button(scene, pic, "Shop", m, ck::UiRect(kBottom, {0, -80}, {400, 150}, kBottom), "Shop");
     placeInLandscape(shop.object(), ck::UiRect(kCentre, {-400, 300}, {400, 150}));

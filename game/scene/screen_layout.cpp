@@ -20,6 +20,14 @@ void LandscapeRect::apply(bool wantLandscape) {
     inLandscape = wantLandscape;
 }
 
+void LandscapeRect::onCreate() {
+    for (const ck::Object* p = &object(); p; p = p->parent())
+        if (const ScreenShape* shape = p->get<ScreenShape>()) {
+            if (shape->fitted()) apply(shape->landscape());
+            return;
+        }
+}
+
 bool isLandscape(ck::Vec2 px) {
     return px.x > px.y;
 }

@@ -41,6 +41,9 @@ public:
     bool inLandscape = false;
 
     void apply(bool wantLandscape);
+    // Built after the canvas was laid out (or inside a screen not shown yet): takes the canvas's
+    // orientation when it first comes to life.
+    void onCreate() override;
 };
 
 inline constexpr ck::Vec2 kPortraitReference{1080, 1920};
@@ -53,6 +56,7 @@ public:
     // Lays the canvas out for the current window now (the first frame would, too).
     void fit();
     bool landscape() const { return landscape_; }
+    bool fitted() const { return fitted_; }
 
 private:
     bool landscape_ = false;

@@ -99,8 +99,10 @@ void resize(GameSession& s, ck::Vec2 px) {
         if (ScreenShape* fit = canvas->get<ScreenShape>()) fit->fit();
 }
 
-std::vector<std::string> layoutFaults(GameSession& s, const Shape& shape) {
-    resize(s, shape.px);
+// `refit`: lay the canvas out for the shape at once, as a resized window is by its next frame;
+// without, as the session laid itself out.
+std::vector<std::string> layoutFaults(GameSession& s, const Shape& shape, bool refit = true) {
+    if (refit) resize(s, shape.px);
     const std::vector<ck::UiElement> all = s.ui().elements(false);
     std::size_t first = 0;
     for (std::size_t i = 0; i < all.size(); ++i)
@@ -155,14 +157,17 @@ std::vector<std::string> layoutFaults(GameSession& s, const Shape& shape) {
 }
 
 void expectLaidOut(GameSession& s, const std::string& moment) {
-    for (const Shape& shape : kShapes) {
-        const std::vector<std::string> faults = layoutFaults(s, shape);
+    const ck::Vec2 own = s.ui().screenSize();
+    auto check = [&](const Shape& shape, bool refit) {
+        const std::vector<std::string> faults = layoutFaults(s, shape, refit);
         std::string all;
         for (const std::string& f : faults) all += "\n  " + f;
-        EXPECT_TRUE(faults.empty()) << moment << " at " << shape.px.x << "x" << shape.px.y << ":"
-                                    << all;
-    }
-    resize(s, {1080, 1920});
+        EXPECT_TRUE(faults.empty()) << moment << " at " << shape.px.x << "x" << shape.px.y
+                                    << (refit ? "" : " as laid out") << ":" << all;
+    };
+    check({own, own.x <= 360 ? 44.0f : 48.0f}, false);
+    for (const Shape& shape : kShapes) check(shape, true);
+    resize(s, own);
 }
 
 void tap(GameSession& s, const char* name) {
@@ -177,8 +182,11 @@ void advanceUntilShown(GameSession& s, const char* panel, float maxSeconds) {
     ASSERT_TRUE(session_test::shown(s, panel)) << panel;
 }
 
-TEST(Layout, MenuSettingsShopAndMessageFitEveryScreenShape) {
-    GameSession s(session_test::quietSession());
+// The menu's screens, from a session started on a screen of `px` pixels (the screens built after
+// the canvas first laid itself out must take its shape too).
+void walkMenuScreens(ck::Vec2 px) {
+    SCOPED_TRACE("started at " + std::to_string(px.x) + "x" + std::to_string(px.y));
+    GameSession s(session_test::quietSession(px));
     s.advance(1.0f / 60);
     expectLaidOut(s, "menu");
     tap(s, "Settings");
@@ -192,6 +200,11 @@ TEST(Layout, MenuSettingsShopAndMessageFitEveryScreenShape) {
     tap(s, "UpgradeFireRate");  // 10 coins do not pay for it
     ASSERT_TRUE(session_test::shown(s, "message"));
     expectLaidOut(s, "message box");
+}
+
+TEST(Layout, MenuSettingsShopAndMessageFitEveryScreenShape) {
+    walkMenuScreens({1080, 1920});
+    walkMenuScreens({915, 412});
 }
 
 TEST(Layout, LevelPauseResultAndCardFitEveryScreenShape) {
