@@ -318,13 +318,13 @@ void buildResult(ck::Scene& scene, const UiPictures& pic, ck::Object& canvas, Fl
     placeInLandscape(title.object(), ck::UiRect(kTop, {-480, 150}, {900, 160}, kTop));
     flow.levelStateInResultMenu = ck::ref(title);
     ck::TextLabel& coins = label(scene, "coinCollectableBTN", r,
-                                 ck::UiRect(kTop, {10, 720}, {400, 110}, {0, 0}), "", 80);
+                                 ck::UiRect(kTop, {10, 700}, {400, 110}, {0, 0}), "", 80);
     coins.alignment = ck::TextAlign::Left;
     coins.bold = true;
     placeInLandscape(coins.object(), ck::UiRect(kTop, {-470, 600}, {400, 110}, {0, 0}));
     flow.coinCollectableBTN = ck::ref(coins);
     ck::Object& coin = uiObject(scene, "coinCollectableIcon", r,
-                                ck::UiRect(kTop, {-10, 775}, {90, 90}, {1, 0.5f}));
+                                ck::UiRect(kTop, {-10, 755}, {90, 90}, {1, 0.5f}));
     coin.add<ck::Image>(ck::Sprite(ck::paint::icon(ck::paint::Icon::Coin, 64))).raycastTarget =
         false;
     placeInLandscape(coin, ck::UiRect(kTop, {-490, 655}, {90, 90}, {1, 0.5f}));

@@ -77,8 +77,10 @@ ResultObjects buildResultContents(ck::Scene& scene, ck::Object& resultPanel, ck:
     placeInLandscape(outcome.object(), ck::UiRect({0.5f, 0}, {-480, 340}, {220, 220}, {0.5f, 0}));
     out.gameResult = ck::ref(outcome);
 
-    const ck::UiRect barRect = column(860, {300, 300});
-    const ck::UiRect barLandscape = rightColumn(200, {300, 300});
+    // The unlock reads top down, nothing over anything: the "Unlocked!" ribbon, the item's
+    // picture filling up with its percentage, the "in the Shop now" ribbon, the item's name.
+    const ck::UiRect barRect = column(890, {260, 260});
+    const ck::UiRect barLandscape = rightColumn(226, {260, 260});
     placeInLandscape(picture(scene, "UnlockBarBack", resultPanel, barRect,
                              ck::paint::roundedRect("UnlockBarBack", 64, 64, 10, kFrame))
                          .object(),
@@ -97,11 +99,11 @@ ResultObjects buildResultContents(ck::Scene& scene, ck::Object& resultPanel, ck:
     out.fillAmounting = ck::ref(bar);
     out.percent = ck::ref(label(scene, "percent", bar.object(), ck::UiRect().stretch(), "", 72));
     out.unlockStaffName =
-        ck::ref(label(scene, "unlockStaffName", resultPanel, column(1180, {900, 90}), "", 64));
-    placeInLandscape(out.unlockStaffName->object(), rightColumn(520, {900, 90}));
+        ck::ref(label(scene, "unlockStaffName", resultPanel, column(1222, {900, 80}), "", 64));
+    placeInLandscape(out.unlockStaffName->object(), rightColumn(558, {900, 80}));
 
     // Between the item's name and Continue, so the shown panel never covers Continue.
-    const ck::UiRect bonusRect = column(1300, {900, 280});
+    const ck::UiRect bonusRect = column(1310, {900, 280});
     // A card like the message box's rather than a flat dark slab.
     if (ck::Image* face = extraBouns.get<ck::Image>()) {
         face->sprite =
@@ -117,7 +119,7 @@ ResultObjects buildResultContents(ck::Scene& scene, ck::Object& resultPanel, ck:
     rect->pivot = bonusRect.pivot;
     rect->position = bonusRect.position;
     rect->size = bonusRect.size;
-    placeInLandscape(extraBouns, rightColumn(640, {900, 280}));
+    placeInLandscape(extraBouns, rightColumn(660, {900, 280}));
     ck::Object& sliderObject = object(scene, "ExtraBonusBar", extraBouns,
                                       ck::UiRect({0.5f, 0}, {0, 40}, {800, 60}, {0.5f, 0}));
     ck::Slider& liner = sliderObject.add<ck::Slider>(0.0f, 1.0f, 0.0f);
@@ -147,17 +149,17 @@ ResultObjects buildResultContents(ck::Scene& scene, ck::Object& resultPanel, ck:
     look.card = extraBouns.getRef<ck::Image>();
     look.note = note.object().ref();
 
-    // An unlock reads as one: ribbons across the top and the foot of the item's picture. Before
+    // An unlock reads as one: ribbons above and below the item's picture. Before
     // ResultManager, so the notice sees the record as it was before the result step.
     UnlockNotice& notice = resultPanel.add<UnlockNotice>();
-    ck::TextLabel& banner = ribbon(scene, "UnlockedBanner", resultPanel, column(850, {420, 80}),
-                                   kWinColour, kUnlockedBanner, 56);
+    ck::TextLabel& banner = ribbon(scene, "UnlockedBanner", resultPanel, column(812, {420, 68}),
+                                   kWinColour, kUnlockedBanner, 48);
     banner.bold = true;
-    placeInLandscape(*banner.object().parent(), rightColumn(190, {420, 80}));
+    placeInLandscape(*banner.object().parent(), rightColumn(150, {420, 68}));
     banner.color = kRibbonText;
     ck::TextLabel& hint =
-        ribbon(scene, "UnlockedHint", resultPanel, column(1100, {700, 64}), kHintBack, "", 36);
-    placeInLandscape(*hint.object().parent(), rightColumn(440, {700, 64}));
+        ribbon(scene, "UnlockedHint", resultPanel, column(1156, {700, 60}), kHintBack, "", 36);
+    placeInLandscape(*hint.object().parent(), rightColumn(492, {700, 60}));
     notice.banner = banner.object().parent()->ref();
     notice.hint = hint.object().parent()->ref();
     notice.hintText = ck::ref(hint);

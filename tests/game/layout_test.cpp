@@ -125,6 +125,12 @@ std::vector<std::string> layoutFaults(GameSession& s, const Shape& shape, bool r
                 fault(o, "button " + str(r) + " off screen");
             boxes.push_back({&o, r});
         }
+        // Pictures that carry text or stand for an item are laid out against the rest too.
+        if (o.name() == "UnlockBar" || o.name() == "UnlockedBanner" ||
+            o.name() == "UnlockedHint" || o.name() == "ResultPicture" || o.name() == "HintCard" ||
+            o.name() == "BossWarningCard")
+            if (const ck::Image* img = o.get<ck::Image>(); img && img->enabled())
+                boxes.push_back({&o, e.screenRect});
         if (o.name() == "ColourMark") {
             if (const ck::Image* img = o.get<ck::Image>(); img && img->enabled()) {
                 if (e.screenRect.width < kMinMarkPx || e.screenRect.height < kMinMarkPx)
