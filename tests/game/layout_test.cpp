@@ -124,6 +124,14 @@ std::vector<std::string> layoutFaults(GameSession& s, const Shape& shape, bool r
                 r.y + r.height > shape.px.y + 0.5f)
                 fault(o, "button " + str(r) + " off screen");
             boxes.push_back({&o, r});
+            // The whole drawn face takes the tap, to its corners.
+            if (b->interactable)
+                for (ck::Vec2 at : {ck::Vec2{r.x + 1, r.y + 1}, ck::Vec2{r.x + r.width - 1, r.y + 1},
+                                    ck::Vec2{r.x + 1, r.y + r.height - 1},
+                                    ck::Vec2{r.x + r.width - 1, r.y + r.height - 1}})
+                    if (ck::UiInput::hitTestIn(all, at) != b)
+                        fault(o, "a tap inside its face at " + std::to_string(at.x) + "," +
+                                     std::to_string(at.y) + " misses it");
         }
         // Pictures that carry text or stand for an item are laid out against the rest too.
         if (o.name() == "UnlockBar" || o.name() == "UnlockedBanner" ||
