@@ -1,7 +1,9 @@
 // Cue time, placement and colours.
 #include "game/feel/cue_support.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "game/feel/settings_panel.h"
 #include "platform/core/object.h"
@@ -26,6 +28,23 @@ std::optional<ck::Vec2> cuePoint(const ck::Scene& scene, const ck::Camera* camer
 
 bool reducedMotion(const SettingsPanel* settings) {
     return settings && settings->settings().reducedMotion;
+}
+
+std::string tenthsText(float v) {
+    if (!std::isfinite(v) || std::fabs(v) > 1e6f) return "?";
+    char buf[32];
+    const float tenths = std::round(v * 10) / 10;
+    std::snprintf(buf, sizeof buf, std::fabs(tenths - std::round(tenths)) < 1e-3f ? "%.0f" : "%.1f",
+                  static_cast<double>(tenths));
+    return buf;
+}
+
+std::optional<long long> shownPrice(const std::string& text) {
+    long long v = 0;
+    const char* end = text.data() + text.size();
+    const auto [at, ec] = std::from_chars(text.data(), end, v);
+    if (text.empty() || ec != std::errc{} || at != end) return std::nullopt;
+    return v;
 }
 
 bool shownNow(const ck::Object* object) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "platform/core/math.h"
 #include "platform/core/notification.h"
@@ -31,6 +32,12 @@ std::optional<ck::Vec2> cuePoint(const ck::Scene& scene, const ck::Camera* camer
 
 // The object is there and shown (cues of the field show only while the play screen is).
 bool shownNow(const ck::Object* object);
+
+// A value as the screens show it: one decimal at most, none when whole (10, 10.5, 2.1); "?" for
+// what is not finite or beyond a million.
+std::string tenthsText(float value);
+// The price a label shows, or nothing when it is empty or not plain digits (the maximum's "").
+std::optional<long long> shownPrice(const std::string& text);
 
 // The colour a bulletType is drawn in on the cue layer.
 ck::Color cueColour(bool blue);

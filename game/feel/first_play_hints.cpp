@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/enemies/enemy_generator.h"
+#include "game/feel/cue_support.h"
 #include "game/feel/settings_panel.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_manager.h"
@@ -17,11 +18,6 @@
 namespace {
 
 constexpr int kBossHint = 4;
-
-bool shownInScene(const ck::Ref<ck::Object>& o) {
-    const ck::Object* p = o.get();
-    return p && p->activeInHierarchy();
-}
 
 }  // namespace
 
@@ -53,8 +49,8 @@ void FirstPlayHints::onFrame() {
     const GameManager* gm = GameManager::instance;
     // Paused, the hints make way for the pause screen.
     const bool frozen = scene().clock().timeScale == 0.0f;
-    const bool playing = gm && gm->PlayTime() && shownInScene(play);
-    const bool levelEnded = wasPlaying_ && !playing && !shownInScene(play);
+    const bool playing = gm && gm->PlayTime() && shownNow(play.get());
+    const bool levelEnded = wasPlaying_ && !playing && !shownNow(play.get());
     wasPlaying_ = playing;
     if (!wanted()) return show(-1);
     if (levelEnded) {

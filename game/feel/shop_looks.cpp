@@ -1,10 +1,9 @@
 // Shop cards that explain: status, price against the coins, weapon stats.
 #include "game/feel/shop_looks.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 
+#include "game/feel/cue_support.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_manager.h"
 #include "game/weapons/gun_manager.h"
@@ -12,48 +11,28 @@
 #include "platform/core/object.h"
 #include "platform/ui/text_label.h"
 
-namespace {
-
-bool shownInScene(const ck::Ref<ck::Object>& o) {
-    const ck::Object* p = o.get();
-    return p && p->activeInHierarchy();
-}
-
-std::string number(float v) {
-    if (!std::isfinite(v) || std::fabs(v) > 1e6f) return "?";
-    char buf[32];
-    const float tenths = std::round(v * 10) / 10;
-    std::snprintf(buf, sizeof buf, std::fabs(tenths - std::round(tenths)) < 1e-3f ? "%.0f" : "%.1f",
-                  static_cast<double>(tenths));
-    return buf;
-}
-
-}  // namespace
-
 std::string ShopLooks::statsText(float damage, float shotsPerSecond, const std::string& special) {
-    return "Damage " + number(damage) + "\n" + number(shotsPerSecond) + " shots/s\n" + special;
+    return "Damage " + tenthsText(damage) + "\n" + tenthsText(shotsPerSecond) + " shots/s\n" +
+           special;
 }
 
 void ShopLooks::onFrame() {
-    if (!shownInScene(shop)) return;
+    if (!shownNow(shop.get())) return;
     const GameManager* gm = GameManager::instance;
     const LevelManager* levels = gm ? gm->_levelManager.get() : nullptr;
     const std::int32_t coins = levels ? levels->GetGameData().Coin : 0;
     const GunManager* guns = GunManager::instance;
     for (Card& c : cards) {
-        const bool forSale = shownInScene(c.priceShown);
-        const bool locked = shownInScene(c.lock);
+        const bool forSale = shownNow(c.priceShown.get());
+        const bool locked = shownNow(c.lock.get());
         if (ck::TextLabel* s = c.status.get())
             s->text = locked         ? std::string(kLockedText)
                       : forSale      ? std::string()
-                      : shownInScene(c.selectedMark) ? "Selected"
+                      : shownNow(c.selectedMark.get()) ? "Selected"
                                                      : "Owned";
         if (ck::TextLabel* p = c.price.get()) {
-            long long cost = 0;
-            const char* end = p->text.data() + p->text.size();
-            const auto [at, ec] = std::from_chars(p->text.data(), end, cost);
-            const bool readable = ec == std::errc{} && at == end && !p->text.empty();
-            p->color = readable && coins < cost ? kShortOfCoins : ck::Color{1, 1, 1, 1};
+            const std::optional<long long> cost = shownPrice(p->text);
+            p->color = cost && coins < *cost ? kShortOfCoins : ck::Color{1, 1, 1, 1};
         }
         ck::TextLabel* stats = c.stats.get();
         if (!stats || c.weaponId < 0 || !gm || !guns) continue;

@@ -2,13 +2,12 @@
 #include "game/feel/upgrade_looks.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <optional>
 
 #include "game/castle/tower.h"
+#include "game/feel/cue_support.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_manager.h"
 #include "game/weapons/gun_manager.h"
@@ -19,40 +18,16 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text_label.h"
 
-namespace {
-
-// One decimal at most, none when whole: 10, 10.5, 2.1.
-std::string shortNumber(float v) {
-    char buf[32];
-    const float tenths = std::round(v * 10) / 10;
-    if (std::fabs(tenths - std::round(tenths)) < 1e-3f)
-        std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(tenths));
-    else
-        std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(tenths));
-    return buf;
-}
-
-// The price a label shows, or nothing when it is empty or not a plain number.
-std::optional<long long> priceOf(const std::string& text) {
-    long long v = 0;
-    const char* end = text.data() + text.size();
-    auto [p, ec] = std::from_chars(text.data(), end, v);
-    if (ec != std::errc{} || p != end || text.empty()) return std::nullopt;
-    return v;
-}
-
-}  // namespace
-
 std::string UpgradeLooks::effectText(Track track, float value, bool atMax) {
     if (!std::isfinite(value) || value < 0 || value > 1e6f) return "";
     const std::string lead = atMax ? "Best: " : "Next: ";
     switch (track) {
         case Track::FireRate:
-            return lead + shortNumber(value) + " shots/s";
+            return lead + tenthsText(value) + " shots/s";
         case Track::Castle:
-            return lead + shortNumber(value) + " HP";
+            return lead + tenthsText(value) + " HP";
         case Track::Rage:
-            return lead + shortNumber(value) + " s of rage";
+            return lead + tenthsText(value) + " s of rage";
     }
     return "";
 }
@@ -107,7 +82,7 @@ void UpgradeLooks::onFrame() {
     const LevelManager* levels = gm->_levelManager.get();
     ck::TextLabel* p = price.get();
     if (levels && p)
-        if (const std::optional<long long> cost = priceOf(p->text))
+        if (const std::optional<long long> cost = shownPrice(p->text))
             shortOfCoins = levels->GetGameData().Coin < *cost;
     if (p) p->color = shortOfCoins ? kShortOfCoins : ck::Color{1, 1, 1, 1};
     b->normalTint = shortOfCoins ? kDimmed : ck::Color{1, 1, 1, 1};

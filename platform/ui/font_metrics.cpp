@@ -30,18 +30,23 @@ struct FontMetrics::Impl {
 FontMetrics::FontMetrics() : impl_(std::make_unique<Impl>()) {}
 FontMetrics::~FontMetrics() = default;
 
-bool FontMetrics::load(const std::string& path, std::string& error) {
+bool readFontFile(const std::string& path, std::vector<unsigned char>& out, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot open font " + path;
         return false;
     }
-    impl_->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+bool FontMetrics::load(const std::string& path, std::string& error) {
+    impl_->unitScale = 0;
+    if (!readFontFile(path, impl_->data, error)) return false;
     const unsigned char* d = impl_->data.data();
     const int offset = impl_->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(d, 0);
     if (offset < 0 || !stbtt_InitFont(&impl_->info, d, offset)) {
         error = "not a TrueType font: " + path;
-        impl_->unitScale = 0;
         return false;
     }
     impl_->unitScale = stbtt_ScaleForPixelHeight(&impl_->info, 1);

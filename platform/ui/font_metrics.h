@@ -5,8 +5,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ck {
+
+// The bytes of a font file; false, with a one-line reason in `error`, when it cannot be read.
+bool readFontFile(const std::string& path, std::vector<unsigned char>& out, std::string& error);
 
 class FontMetrics {
 public:

@@ -37,14 +37,19 @@ using session_test::quietSession;
 
 constexpr float kFrame = 1.0f / 60;
 
-void frames(GameSession& s, int n) {
-    for (int i = 0; i < n; ++i) s.advance(kFrame);
-}
+using session_test::frames;
+using session_test::startLevel;
 
-void startLevel(GameSession& s) {
-    s.advance(kFrame);
-    ASSERT_EQ(s.tap("Play"), "");
-    frames(s, 2);
+// The boss banner card's red over a second after the boss is placed, the card shown throughout.
+std::vector<float> bannerShades(GameSession& s) {
+    s.generator()->GenBoss();
+    std::vector<float> card;
+    for (int i = 0; i < 60; ++i) {
+        s.advance(kFrame);
+        EXPECT_TRUE(s.objects().feel.boss->card->enabled());
+        card.push_back(s.objects().feel.boss->card->color.r);
+    }
+    return card;
 }
 
 SessionOptions withReducedMotion() {
@@ -193,13 +198,7 @@ TEST(ReadableMoments, ReducedMotionNeitherShakesNorFlashes) {
     EXPECT_GE(rings, 1);
     EXPECT_EQ(flashes, 0);
 
-    s.generator()->GenBoss();
-    std::vector<float> card;
-    for (int i = 0; i < 60; ++i) {
-        s.advance(kFrame);
-        ASSERT_TRUE(s.objects().feel.boss->card->enabled());
-        card.push_back(s.objects().feel.boss->card->color.r);
-    }
+    const std::vector<float> card = bannerShades(s);
     EXPECT_EQ(*std::min_element(card.begin(), card.end()),
               *std::max_element(card.begin(), card.end()));
 }
@@ -211,12 +210,7 @@ TEST(ReadableMoments, WithoutReducedMotionAHitShakesAndTheBannerBeats) {
     s.tower()->GetDamage(5);
     s.advance(kFrame);
     EXPECT_TRUE(s.scene().system<ck::ViewShake>()->active());
-    s.generator()->GenBoss();
-    std::vector<float> card;
-    for (int i = 0; i < 60; ++i) {
-        s.advance(kFrame);
-        card.push_back(s.objects().feel.boss->card->color.r);
-    }
+    const std::vector<float> card = bannerShades(s);
     EXPECT_GT(*std::max_element(card.begin(), card.end()) -
                   *std::min_element(card.begin(), card.end()),
               0.1f);

@@ -21,13 +21,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <utility>
 #include <vector>
 
 #include "platform/render/gl/gl_backend.h"
+#include "platform/ui/font_metrics.h"
 #include "platform/ui/text_label.h"
 #include "platform/ui/text_layout.h"
 
@@ -152,12 +151,7 @@ FontAtlas::~FontAtlas() {
 }
 
 bool FontAtlas::load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open font " + path;
-        return false;
-    }
-    impl_->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!readFontFile(path, impl_->data, error)) return false;
     const unsigned char* d = impl_->data.data();
     int offset = impl_->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(d, 0);
     if (offset < 0 || !stbtt_InitFont(&impl_->info, d, offset)) {
