@@ -7,12 +7,34 @@
 
 namespace app {
 
-inline constexpr std::array<std::string_view, 28> kButtonNames{
-    "Play",          "Continue",    "Pause",       "Resume",      "MessageOk",   "UpgradeFireRate",
-    "UpgradeCastle", "UpgradeRage", "Shop",        "ShopBack",    "Wepons",      "Guns",
-    "ShopWeapon0",   "ShopWeapon1", "ShopWeapon2", "ShopWeapon3", "ShopCastle0", "ShopCastle1",
-    "ShopCastle2",   "Settings",    "SettingsBack", "SoundToggle", "VolumeDown", "VolumeUp",
-    "ColourCueToggle", "DamageNumbersToggle", "HintsToggle", "ReducedMotionToggle"};
+inline constexpr std::array<std::string_view, 28> kButtonNames{"Play",
+                                                               "Continue",
+                                                               "Pause",
+                                                               "Resume",
+                                                               "MessageOk",
+                                                               "UpgradeFireRate",
+                                                               "UpgradeCastle",
+                                                               "UpgradeRage",
+                                                               "Shop",
+                                                               "ShopBack",
+                                                               "Wepons",
+                                                               "Guns",
+                                                               "ShopWeapon0",
+                                                               "ShopWeapon1",
+                                                               "ShopWeapon2",
+                                                               "ShopWeapon3",
+                                                               "ShopCastle0",
+                                                               "ShopCastle1",
+                                                               "ShopCastle2",
+                                                               "Settings",
+                                                               "SettingsBack",
+                                                               "SoundToggle",
+                                                               "VolumeDown",
+                                                               "VolumeUp",
+                                                               "ColourCueToggle",
+                                                               "DamageNumbersToggle",
+                                                               "HintsToggle",
+                                                               "ReducedMotionToggle"};
 
 inline constexpr std::array<std::string_view, 20> kLabelNames{"coinTXT",
                                                               "lvlTXT",

@@ -90,7 +90,8 @@ void BossCues::onFrame() {
     const bool walking = boss && boss->object().activeInHierarchy() && boss->myHealth > 0;
     std::optional<ck::Vec2> at;
     if (walking && onField && m && c)
-        at = cuePoint(scene(), ck::Camera::main(scene()), *c, boss->object().position() + kAboveBoss);
+        at = cuePoint(scene(), ck::Camera::main(scene()), *c,
+                      boss->object().position() + kAboveBoss);
     showMarker(at.has_value());
     if (at)
         if (ck::UiRect* rect = m->object().get<ck::UiRect>())

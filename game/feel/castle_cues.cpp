@@ -54,8 +54,8 @@ void CastleCues::onFrame() {
     if (!warning_) return;
     // Over exactly the part of the bar that is left, three beats a second.
     glow->setFillAmount(fill);
-    const float k = reducedMotion(settings.get()) ? 0.6f
-                                                  : 0.5f + 0.5f * std::sin(time_ * 6.0f * 3.14159265f);
+    const float k =
+        reducedMotion(settings.get()) ? 0.6f : 0.5f + 0.5f * std::sin(time_ * 6.0f * 3.14159265f);
     glow->color = {1, 1, 1, 0.2f + 0.7f * k};
 }
 

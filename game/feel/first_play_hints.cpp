@@ -27,8 +27,8 @@ void FirstPlayHints::onFirstFrame() {
     if (!levels) return;
     const GameData saved = levels->GetGameData();
     // Every level end moves the unlock bar on, so a save with any progress has finished one.
-    finishedBefore_ = saved.Lvl > 1 || saved.unlockAmount > 0 || saved.TowerUnlock > 0 ||
-                      saved.WeaponUnlock > 0;
+    finishedBefore_ =
+        saved.Lvl > 1 || saved.unlockAmount > 0 || saved.TowerUnlock > 0 || saved.WeaponUnlock > 0;
 }
 
 bool FirstPlayHints::wanted() const {

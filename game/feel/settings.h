@@ -4,9 +4,9 @@
 //
 // The record: {"sound":1,"volume":80,"colourCue":1,"damageNumbers":0,"hints":1,"hintStep":0,
 // "reducedMotion":0}; switches are 0 or 1, the volume a whole percentage 0..100, hintStep how many
-// of the first-play hints the player has done (0..kHintCount). A missing member keeps its default; a record that is not
-// JSON, or has a member of the wrong type or out of range, is unreadable and gives the defaults
-// (the text is kept under "Settings.unreadable", as with every record).
+// of the first-play hints the player has done (0..kHintCount). A missing member keeps its default;
+// a record that is not JSON, or has a member of the wrong type or out of range, is unreadable and
+// gives the defaults (the text is kept under "Settings.unreadable", as with every record).
 #pragma once
 
 #include <cstdint>

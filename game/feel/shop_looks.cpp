@@ -26,10 +26,10 @@ void ShopLooks::onFrame() {
         const bool forSale = shownNow(c.priceShown.get());
         const bool locked = shownNow(c.lock.get());
         if (ck::TextLabel* s = c.status.get())
-            s->text = locked         ? std::string(kLockedText)
-                      : forSale      ? std::string()
+            s->text = locked                           ? std::string(kLockedText)
+                      : forSale                        ? std::string()
                       : shownNow(c.selectedMark.get()) ? "Selected"
-                                                     : "Owned";
+                                                       : "Owned";
         if (ck::TextLabel* p = c.price.get()) {
             const std::optional<long long> cost = shownPrice(p->text);
             p->color = cost && coins < *cost ? kShortOfCoins : ck::Color{1, 1, 1, 1};

@@ -157,10 +157,11 @@ void buildLayer(ck::Scene& scene, const FlowObjects& flow, const ck::Ref<ck::Ima
     out.hits = ck::ref(hits);
 
     BossCues& boss = feel.add<BossCues>();
-    ck::Object& bannerCard = uiObject(scene, "BossWarningCard", layer,
-                                      ck::UiRect(kTop, {0, 420}, {1000, 150}, kTop));
-    ck::Image& cardFace = bannerCard.add<ck::Image>(ck::Sprite(
-        ck::paint::roundedRect("BossWarningCard", 96, 64, 24, {1, 1, 1, 1}), "BossWarningCard", 24));
+    ck::Object& bannerCard =
+        uiObject(scene, "BossWarningCard", layer, ck::UiRect(kTop, {0, 420}, {1000, 150}, kTop));
+    ck::Image& cardFace = bannerCard.add<ck::Image>(
+        ck::Sprite(ck::paint::roundedRect("BossWarningCard", 96, 64, 24, {1, 1, 1, 1}),
+                   "BossWarningCard", 24));
     cardFace.raycastTarget = false;
     cardFace.setEnabled(false);
     boss.card = ck::ref(cardFace);
@@ -168,16 +169,14 @@ void buildLayer(ck::Scene& scene, const FlowObjects& flow, const ck::Ref<ck::Ima
         text(scene, "BossWarning", bannerCard, ck::UiRect().stretch(), "The boss is coming!", 80);
     warning.setEnabled(false);
     boss.warning = ck::ref(warning);
-    boss.marker = ck::ref(cueImage(scene, "BossWalkMarker", layer,
-                                   ck::UiRect({0, 0}, {0, 0}, {BossCues::kMarkerSize,
-                                                               BossCues::kMarkerSize}),
-                                   ck::Sprite(ck::paint::paintLater(
-                                       "BossWalkMarker", 64, 64, [](ck::paint::Painter& p) {
-                                           // A downward arrow, dark-rimmed to read on any ground.
-                                           p.polygon({{4, 8}, {60, 8}, {32, 60}}, {0.1f, 0.05f, 0, 1});
-                                           p.polygon({{14, 14}, {50, 14}, {32, 48}},
-                                                     {1, 0.85f, 0.2f, 1});
-                                       }))));
+    boss.marker = ck::ref(cueImage(
+        scene, "BossWalkMarker", layer,
+        ck::UiRect({0, 0}, {0, 0}, {BossCues::kMarkerSize, BossCues::kMarkerSize}),
+        ck::Sprite(ck::paint::paintLater("BossWalkMarker", 64, 64, [](ck::paint::Painter& p) {
+            // A downward arrow, dark-rimmed to read on any ground.
+            p.polygon({{4, 8}, {60, 8}, {32, 60}}, {0.1f, 0.05f, 0, 1});
+            p.polygon({{14, 14}, {50, 14}, {32, 48}}, {1, 0.85f, 0.2f, 1});
+        }))));
     boss.canvas = canvas.getRef<ck::Canvas>();
     boss.play = flow.play;
     boss.pauseShade = flow.pauseShade;
@@ -197,8 +196,8 @@ void buildSettings(ck::Scene& scene, const FlowObjects& flow, FeelObjects& out,
                    ck::Object& feel) {
     ck::Object& canvas = *flow.canvas;
     SettingsPanel& panel = feel.add<SettingsPanel>();
-    ck::Object& slot = uiObject(scene, "SettingsSlot", canvas,
-                                ck::UiRect(kCentre, {0, 0}, kPortraitReference));
+    ck::Object& slot =
+        uiObject(scene, "SettingsSlot", canvas, ck::UiRect(kCentre, {0, 0}, kPortraitReference));
     placeInLandscape(slot, ck::UiRect(kCentre, {0, 0}, kLandscapeReference));
     // Beside Shop on the menu; paused, below the field and above the castle's health bar.
     ck::Button& open = buildCanvasButton(scene, "Settings", slot,
@@ -241,8 +240,8 @@ void buildSettings(ck::Scene& scene, const FlowObjects& flow, FeelObjects& out,
         return ck::ref(b);
     };
     ck::TextLabel* caption = nullptr;
-    out.soundToggle = control("SoundToggle", 0, 0, {820, 160}, "Sound", &SettingsPanel::ToggleSound,
-                              &caption);
+    out.soundToggle =
+        control("SoundToggle", 0, 0, {820, 160}, "Sound", &SettingsPanel::ToggleSound, &caption);
     panel.soundCaption = ck::ref(*caption);
     out.volumeDown = control("VolumeDown", 1, -320, {180, 160}, "-", &SettingsPanel::VolumeDown);
     {
@@ -259,8 +258,8 @@ void buildSettings(ck::Scene& scene, const FlowObjects& flow, FeelObjects& out,
     out.damageNumbersToggle = control("DamageNumbersToggle", 3, 0, {820, 160}, "Damage numbers",
                                       &SettingsPanel::ToggleDamageNumbers, &caption);
     panel.damageNumbersCaption = ck::ref(*caption);
-    out.hintsToggle = control("HintsToggle", 4, 0, {820, 160}, "Hints", &SettingsPanel::ToggleHints,
-                              &caption);
+    out.hintsToggle =
+        control("HintsToggle", 4, 0, {820, 160}, "Hints", &SettingsPanel::ToggleHints, &caption);
     panel.hintsCaption = ck::ref(*caption);
     out.reducedMotionToggle = control("ReducedMotionToggle", 5, 0, {820, 160}, "Reduced motion",
                                       &SettingsPanel::ToggleReducedMotion, &caption);
@@ -292,14 +291,13 @@ void buildSettings(ck::Scene& scene, const FlowObjects& flow, FeelObjects& out,
 void buildHints(ck::Scene& scene, const FlowObjects& flow, FeelObjects& out, ck::Object& feel) {
     ck::Object* play = flow.play.get();
     if (!play) return;
-    ck::Object& card = uiObject(scene, "HintCard", *play,
-                                ck::UiRect(kBottom, {0, -140}, {700, 130}, kBottom));
+    ck::Object& card =
+        uiObject(scene, "HintCard", *play, ck::UiRect(kBottom, {0, -140}, {700, 130}, kBottom));
     ck::Image& face = card.add<ck::Image>(
         ck::Sprite(ck::paint::roundedRect("HintCard", 96, 64, 24, {0.08f, 0.09f, 0.14f, 0.85f}),
                    "HintCard", 24));
     face.raycastTarget = false;
-    ck::TextLabel& label =
-        text(scene, "Hint", card, ck::UiRect().stretch(24, 8, 24, 8), "", 44);
+    ck::TextLabel& label = text(scene, "Hint", card, ck::UiRect().stretch(24, 8, 24, 8), "", 44);
     label.color = {1, 0.95f, 0.75f, 1};
     card.deactivate();
     FirstPlayHints& hints = feel.add<FirstPlayHints>();

@@ -91,9 +91,9 @@ constexpr float kBeyond = 4000;
 
 // A full screen (menu, result, shop, message). Its rectangle is the 1080 x 1920 layout, centred
 // (1920 x 1080 in landscape): ScreenShape keeps the canvas at least that large both ways, so every
-// screen's layout is always whole and never stretched apart, in a tall window as in a wide one. Child 0, the backdrop,
-// covers the canvas all round, dimming and shielding what lies behind; the screen's own image
-// stays clear.
+// screen's layout is always whole and never stretched apart, in a tall window as in a wide one.
+// Child 0, the backdrop, covers the canvas all round, dimming and shielding what lies behind; the
+// screen's own image stays clear.
 ck::Image& screen(ck::Scene& scene, const UiPictures& pic, const std::string& name,
                   ck::Object& parent, bool active, ck::Color backdropTint = {1, 1, 1, 1}) {
     ck::Object& o =
@@ -135,9 +135,8 @@ ck::Button& button(ck::Scene& scene, const UiPictures& pic, const std::string& n
 constexpr ck::Vec2 kUpgradeSize{800, 180};
 constexpr int kUpgradePips = 10;
 ck::Button& upgradeButton(ck::Scene& scene, const UiPictures& pic, const std::string& name,
-                          ck::Object& parent, float y, float landscapeY,
-                          const std::string& caption, const ck::TexturePtr& coin,
-                          UpgradeLooks::Track track) {
+                          ck::Object& parent, float y, float landscapeY, const std::string& caption,
+                          const ck::TexturePtr& coin, UpgradeLooks::Track track) {
     const ck::UiRect rect({0.5f, 0}, {0, y}, kUpgradeSize);
     ck::Button& b = button(scene, pic, name, parent, rect, caption, true, 48, 0.55f);
     placeInLandscape(b.object(), ck::UiRect({0.5f, 0}, {460, landscapeY}, kUpgradeSize));
@@ -208,9 +207,9 @@ void buildMenu(ck::Scene& scene, const UiPictures& pic, ck::Object& canvas, Flow
     title.bold = true;
     title.color = {1, 0.85f, 0.3f, 1};
     placeInLandscape(title.object(), ck::UiRect(kTop, {0, 150}, {1000, 130}, kTop));
-    ck::TextLabel& howTo =
-        label(scene, "HowToPlay", m, ck::UiRect(kTop, {0, 360}, {900, 110}, kTop),
-              "Hold to fire. Each release flips the colour: shoot each enemy in its own colour.", 40);
+    ck::TextLabel& howTo = label(
+        scene, "HowToPlay", m, ck::UiRect(kTop, {0, 360}, {900, 110}, kTop),
+        "Hold to fire. Each release flips the colour: shoot each enemy in its own colour.", 40);
     howTo.color = {0.8f, 0.85f, 0.95f, 1};
     placeInLandscape(howTo.object(), ck::UiRect(kTop, {0, 290}, {1400, 110}, kTop));
     // Landscape: Play and Shop on the left, the upgrades in a column on the right.
@@ -219,15 +218,12 @@ void buildMenu(ck::Scene& scene, const UiPictures& pic, ck::Object& canvas, Flow
     placeInLandscape(play.object(), ck::UiRect(kCentre, {-440, 60}, {600, 200}));
     flow.playButton = ck::ref(play);
     const ck::TexturePtr coin = ck::paint::icon(ck::paint::Icon::Coin, 64);
-    flow.upgradeFireRate =
-        ck::ref(upgradeButton(scene, pic, "UpgradeFireRate", m, 1000, 480, "Fire rate", coin,
-                                          UpgradeLooks::Track::FireRate));
-    flow.upgradeCastle =
-        ck::ref(upgradeButton(scene, pic, "UpgradeCastle", m, 1220, 680, "Castle", coin,
-                                        UpgradeLooks::Track::Castle));
-    flow.upgradeRage =
-        ck::ref(upgradeButton(scene, pic, "UpgradeRage", m, 1440, 880, "Rage", coin,
-                                      UpgradeLooks::Track::Rage));
+    flow.upgradeFireRate = ck::ref(upgradeButton(scene, pic, "UpgradeFireRate", m, 1000, 480,
+                                                 "Fire rate", coin, UpgradeLooks::Track::FireRate));
+    flow.upgradeCastle = ck::ref(upgradeButton(scene, pic, "UpgradeCastle", m, 1220, 680, "Castle",
+                                               coin, UpgradeLooks::Track::Castle));
+    flow.upgradeRage = ck::ref(upgradeButton(scene, pic, "UpgradeRage", m, 1440, 880, "Rage", coin,
+                                             UpgradeLooks::Track::Rage));
     ck::Button& shop =
         button(scene, pic, "Shop", m, ck::UiRect(kBottom, {0, -80}, {400, 150}, kBottom), "Shop");
     placeInLandscape(shop.object(), ck::UiRect(kCentre, {-400, 300}, {400, 150}));

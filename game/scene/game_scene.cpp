@@ -150,13 +150,13 @@ void buildScreens(ck::Scene& scene, GameSceneObjects& out) {
     const ProjectileGunSettings gun = scene_values::gunValues(), bomb = scene_values::bombValues(),
                                 twin = scene_values::twinValues();
     char splash[32];
-    std::snprintf(splash, sizeof splash, "Splash %.0f m", static_cast<double>(bomb.projectile.radios));
+    std::snprintf(splash, sizeof splash, "Splash %.0f m",
+                  static_cast<double>(bomb.projectile.radios));
     const std::vector<WeaponCard> cards{{gun.projectile.damage, "Single shots"},
                                         {scene_values::beamValues().damage, "Beam, no flight"},
                                         {bomb.projectile.damage, splash},
                                         {twin.projectile.damage, "Two barrels"}};
-    out.shop =
-        buildShopContents(scene, *out.flow.shop, out.selector.gunManager, economy, cards);
+    out.shop = buildShopContents(scene, *out.flow.shop, out.selector.gunManager, economy, cards);
     out.result = buildResultContents(scene, *out.flow.result, *out.flow.extraBouns, economy);
     out.colourQueue = buildColourQueue(scene, *out.flow.play);
     out.adsInitializer = buildAdsObject(scene, *out.flow.gameManager);

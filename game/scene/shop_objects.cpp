@@ -57,9 +57,8 @@ struct Item {
 // The label of an item's name, 36 high, on one line or two under its picture.
 ck::TextLabel& itemName(ck::Scene& scene, const std::string& name, ck::Object& card,
                         const std::string& text) {
-    ck::TextLabel& l =
-        label(scene, name + "Name", card, ck::UiRect({0.5f, 0}, {0, 172}, {240, 90}, {0.5f, 0}),
-              text, 36);
+    ck::TextLabel& l = label(scene, name + "Name", card,
+                             ck::UiRect({0.5f, 0}, {0, 172}, {240, 90}, {0.5f, 0}), text, 36);
     l.alignment = ck::TextAlign::Top;
     l.bold = true;
     return l;
@@ -100,9 +99,8 @@ ck::Button& itemButton(ck::Scene& scene, const ItemLooks& looks, const Item& ite
                     .ref();
     if (!item.weapon) itemName(scene, name, o, kCastleNames[item.id % 3]);
     // Where the price shows while the item is for sale: what it is, or how it unlocks.
-    card.status =
-        ck::ref(label(scene, name + "Status", o,
-                      ck::UiRect({0.5f, 1}, {0, -12}, {240, 90}, {0.5f, 1}), "", 36));
+    card.status = ck::ref(label(scene, name + "Status", o,
+                                ck::UiRect({0.5f, 1}, {0, -12}, {240, 90}, {0.5f, 1}), "", 36));
     card.status->color = {0.85f, 0.9f, 1, 1};
     if (stats) {
         ck::TextLabel& line = label(scene, name + "Stats", o,
@@ -131,8 +129,8 @@ ck::Image& tab(ck::Scene& scene, const std::string& name, ck::Object& parent, fl
                            ck::UiRect({0.5f, 1150 / economy_ui::kReferenceHeight}, {offsetX, 0},
                                       {420, 140}, {0.5f, 0}),
                            ck::paint::roundedRect(name + "Face", 128, 64, 24, kTabFace));
-    placeInLandscape(b.object(),
-                     ck::UiRect({0.5f, 0}, {kLandscapeColumn + offsetX, 300}, {420, 140}, {0.5f, 0}));
+    placeInLandscape(b.object(), ck::UiRect({0.5f, 0}, {kLandscapeColumn + offsetX, 300},
+                                            {420, 140}, {0.5f, 0}));
     label(scene, name + "Caption", b.object(), ck::UiRect().stretch(), caption, 56).bold = true;
     ck::Image& image = *b.object().get<ck::Image>();
     image.sprite.border = 24;  // the corners keep their shape on the wide tab
@@ -174,7 +172,8 @@ ShopObjects buildShopContents(ck::Scene& scene, ck::Object& shopPanel,
         ck::paint::gradient("ShopBG", 64, 64, {0.25f, 0.3f, 0.5f, 1}, {0.1f, 0.1f, 0.2f, 1}));
     out.background = background.object().ref();
     // Below the back button, which it would cover.
-    placeInLandscape(background.object(), ck::UiRect({0.5f, 0}, {-480, 330}, {760, 700}, {0.5f, 0}));
+    placeInLandscape(background.object(),
+                     ck::UiRect({0.5f, 0}, {-480, 330}, {760, 700}, {0.5f, 0}));
     ck::Image& preview = picture(scene, "ShopPreview", shopPanel, column(380, {620, 620}), nullptr);
     placeInLandscape(preview.object(), ck::UiRect({0.5f, 0}, {-480, 380}, {600, 600}, {0.5f, 0}));
     preview.preserveAspect = true;  // castles are wider than tall
@@ -215,9 +214,8 @@ ShopObjects buildShopContents(ck::Scene& scene, ck::Object& shopPanel,
         castlePictures.push_back(shopCastlePicture(id));
         const Item item{"ShopCastle" + std::to_string(id), castlePictures.back(), false, id,
                         id > 0 ? values.castlePrices[static_cast<std::size_t>(id - 1)] : 0};
-        out.castleButtons.push_back(
-            ck::ref(itemButton(scene, looks, item, castleRow, rowX(id, castleCount), explain,
-                               nullptr)));
+        out.castleButtons.push_back(ck::ref(
+            itemButton(scene, looks, item, castleRow, rowX(id, castleCount), explain, nullptr)));
     }
     preview.sprite = ck::Sprite(weaponPictures.front());
 

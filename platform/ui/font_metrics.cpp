@@ -23,7 +23,7 @@ bool baked(std::uint32_t cp) {
 struct FontMetrics::Impl {
     std::vector<unsigned char> data;
     stbtt_fontinfo info{};
-    float unitScale = 0;  // font units per glyph height of 1
+    float unitScale = 0;                         // font units per glyph height of 1
     float ascent = 0, descent = 0, lineGap = 0;  // font units
 };
 
@@ -69,8 +69,8 @@ float FontMetrics::advance(std::uint32_t prev, std::uint32_t cp, float size) con
     stbtt_GetCodepointHMetrics(&impl_->info, static_cast<int>(cp), &adv, &bearing);
     int kern = 0;
     if (prev)
-        kern = stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(baked(prev) ? prev : '?'),
-                                             static_cast<int>(cp));
+        kern = stbtt_GetCodepointKernAdvance(
+            &impl_->info, static_cast<int>(baked(prev) ? prev : '?'), static_cast<int>(cp));
     return static_cast<float>(adv + kern) * impl_->unitScale * size;
 }
 

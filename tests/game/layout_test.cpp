@@ -33,9 +33,8 @@ struct Shape {
     float minButton;  // CSS px: a thumb's width, a little less on the smallest phone
 };
 
-const Shape kShapes[] = {{{540, 960}, 48},  {{400, 711}, 48},  {{1080, 1920}, 48},
-                         {{960, 540}, 48},  {{412, 915}, 48},  {{360, 640}, 44},
-                         {{915, 412}, 48}};
+const Shape kShapes[] = {{{540, 960}, 48}, {{400, 711}, 48}, {{1080, 1920}, 48}, {{960, 540}, 48},
+                         {{412, 915}, 48}, {{360, 640}, 44}, {{915, 412}, 48}};
 
 constexpr float kMinTextPx = 12;
 constexpr float kMinMarkPx = 16;
@@ -126,17 +125,17 @@ std::vector<std::string> layoutFaults(GameSession& s, const Shape& shape, bool r
             boxes.push_back({&o, r});
             // The whole drawn face takes the tap, to its corners.
             if (b->interactable)
-                for (ck::Vec2 at : {ck::Vec2{r.x + 1, r.y + 1}, ck::Vec2{r.x + r.width - 1, r.y + 1},
-                                    ck::Vec2{r.x + 1, r.y + r.height - 1},
-                                    ck::Vec2{r.x + r.width - 1, r.y + r.height - 1}})
+                for (ck::Vec2 at :
+                     {ck::Vec2{r.x + 1, r.y + 1}, ck::Vec2{r.x + r.width - 1, r.y + 1},
+                      ck::Vec2{r.x + 1, r.y + r.height - 1},
+                      ck::Vec2{r.x + r.width - 1, r.y + r.height - 1}})
                     if (ck::UiInput::hitTestIn(all, at) != b)
                         fault(o, "a tap inside its face at " + std::to_string(at.x) + "," +
                                      std::to_string(at.y) + " misses it");
         }
         // Pictures that carry text or stand for an item are laid out against the rest too.
-        if (o.name() == "UnlockBar" || o.name() == "UnlockedBanner" ||
-            o.name() == "UnlockedHint" || o.name() == "ResultPicture" || o.name() == "HintCard" ||
-            o.name() == "BossWarningCard")
+        if (o.name() == "UnlockBar" || o.name() == "UnlockedBanner" || o.name() == "UnlockedHint" ||
+            o.name() == "ResultPicture" || o.name() == "HintCard" || o.name() == "BossWarningCard")
             if (const ck::Image* img = o.get<ck::Image>(); img && img->enabled())
                 boxes.push_back({&o, e.screenRect});
         if (o.name() == "ColourMark") {

@@ -63,8 +63,11 @@ SessionOptions withReducedMotion() {
 TEST(ReadableMoments, TheBossBannerReadsOnAnyFieldInEveryColourVision) {
     // Whatever the field shows under the card, from white sky to black shade, and at both ends of
     // the card's beat.
-    const ck::Color grounds[] = {{1, 1, 1, 1}, {0, 0, 0, 1}, {0.55f, 0.8f, 0.45f, 1},
-                                 {1, 0.2f, 0.2f, 1}, {0.2f, 0.3f, 1, 1}};
+    const ck::Color grounds[] = {{1, 1, 1, 1},
+                                 {0, 0, 0, 1},
+                                 {0.55f, 0.8f, 0.45f, 1},
+                                 {1, 0.2f, 0.2f, 1},
+                                 {0.2f, 0.3f, 1, 1}};
     for (const auto& v : kVisions)
         for (ck::Color card : {BossCues::kCardLight, BossCues::kCardDark})
             for (ck::Color ground : grounds) {
@@ -211,9 +214,9 @@ TEST(ReadableMoments, WithoutReducedMotionAHitShakesAndTheBannerBeats) {
     s.advance(kFrame);
     EXPECT_TRUE(s.scene().system<ck::ViewShake>()->active());
     const std::vector<float> card = bannerShades(s);
-    EXPECT_GT(*std::max_element(card.begin(), card.end()) -
-                  *std::min_element(card.begin(), card.end()),
-              0.1f);
+    EXPECT_GT(
+        *std::max_element(card.begin(), card.end()) - *std::min_element(card.begin(), card.end()),
+        0.1f);
 }
 
 }  // namespace

@@ -72,11 +72,11 @@ TEST(SettingsRecord, MissingMembersKeepTheirDefaults) {
 }
 
 TEST(SettingsRecord, UnreadableRecordsAreRefused) {
-    for (const char* bad : {"", "not json", "[1,2]", R"({"sound":true})", R"({"sound":2})",
-                            R"({"volume":101})", R"({"volume":-1})", R"({"volume":"80"})",
-                            R"({"volume":50.5})", R"({"damageNumbers":-1})", R"({"colourCue":null})",
-                            R"({"volume":1e40})", R"({"hintStep":6})", R"({"hintStep":-1})",
-                            R"({"hints":2})", R"({"reducedMotion":"yes"})"}) {
+    for (const char* bad :
+         {"", "not json", "[1,2]", R"({"sound":true})", R"({"sound":2})", R"({"volume":101})",
+          R"({"volume":-1})", R"({"volume":"80"})", R"({"volume":50.5})", R"({"damageNumbers":-1})",
+          R"({"colourCue":null})", R"({"volume":1e40})", R"({"hintStep":6})", R"({"hintStep":-1})",
+          R"({"hints":2})", R"({"reducedMotion":"yes"})"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(settingsFromJson(bad));
     }

@@ -208,11 +208,11 @@ void FontAtlas::emit(QuadBuffer& out, const TextLabel& label, const Rect& rect,
     const float k = size / kBakePx;
     const std::string& text = label.text;
     // Line breaking, as every layout of the game measures it.
-    const std::vector<TextLine> lines = breakLines(
-        text, label.wrap && rect.width > 0 ? rect.width : 0,
-        [&](std::uint32_t prev, std::uint32_t cp) {
-            return (impl_->kern(prev, cp) + impl_->find(cp)->xadvance) * k;
-        });
+    const std::vector<TextLine> lines =
+        breakLines(text, label.wrap && rect.width > 0 ? rect.width : 0,
+                   [&](std::uint32_t prev, std::uint32_t cp) {
+                       return (impl_->kern(prev, cp) + impl_->find(cp)->xadvance) * k;
+                   });
 
     const float lineH = (impl_->ascent - impl_->descent + impl_->lineGap) * k;
     const float blockH = lineH * static_cast<float>(lines.size()) - impl_->lineGap * k;
