@@ -8,6 +8,7 @@
 #include "game/feel/settings_panel.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
+#include "platform/storage/key_value_store.h"
 #include "platform/input/camera.h"
 #include "platform/input/screen.h"
 #include "platform/ui/canvas.h"
@@ -28,6 +29,13 @@ std::optional<ck::Vec2> cuePoint(const ck::Scene& scene, const ck::Camera* camer
 
 bool reducedMotion(const SettingsPanel* settings) {
     return settings && settings->settings().reducedMotion;
+}
+
+GameData savedGameQuietly(const ck::Scene& scene) {
+    const ck::KeyValueStore* store = scene.system<ck::KeyValueStore>();
+    const std::optional<std::string> text = store ? store->find(kGameDataKey) : std::nullopt;
+    if (!text) return GameData{};
+    return gameDataFromJson(*text).value_or(GameData{});
 }
 
 std::string tenthsText(float v) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "game/flow/game_data.h"
 #include "platform/core/math.h"
 #include "platform/core/notification.h"
 
@@ -32,6 +33,11 @@ std::optional<ck::Vec2> cuePoint(const ck::Scene& scene, const ck::Camera* camer
 
 // The object is there and shown (cues of the field show only while the play screen is).
 bool shownNow(const ck::Object* object);
+
+// The saved game record as the screens read it every frame: without the rules' warning and backup
+// of an unreadable record (the rules do that on their own reads), which would repeat every frame.
+// An absent or unreadable record reads as the default one.
+GameData savedGameQuietly(const ck::Scene& scene);
 
 // A value as the screens show it: one decimal at most, none when whole (10, 10.5, 2.1); "?" for
 // what is not finite or beyond a million.

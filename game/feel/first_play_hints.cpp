@@ -7,7 +7,6 @@
 #include "game/feel/cue_support.h"
 #include "game/feel/settings_panel.h"
 #include "game/flow/game_manager.h"
-#include "game/flow/level_manager.h"
 #include "game/flow/ui_manager.h"
 #include "game/weapons/gun_manager.h"
 #include "game/weapons/weapon.h"
@@ -22,10 +21,7 @@ constexpr int kBossHint = 4;
 }  // namespace
 
 void FirstPlayHints::onFirstFrame() {
-    const GameManager* gm = GameManager::instance;
-    const LevelManager* levels = gm ? gm->_levelManager.get() : nullptr;
-    if (!levels) return;
-    const GameData saved = levels->GetGameData();
+    const GameData saved = savedGameQuietly(scene());
     // Every level end moves the unlock bar on, so a save with any progress has finished one.
     finishedBefore_ =
         saved.Lvl > 1 || saved.unlockAmount > 0 || saved.TowerUnlock > 0 || saved.WeaponUnlock > 0;

@@ -5,7 +5,6 @@
 
 #include "game/feel/cue_support.h"
 #include "game/flow/game_manager.h"
-#include "game/flow/level_manager.h"
 #include "game/weapons/gun_manager.h"
 #include "game/weapons/weapon.h"
 #include "platform/core/object.h"
@@ -19,8 +18,7 @@ std::string ShopLooks::statsText(float damage, float shotsPerSecond, const std::
 void ShopLooks::onFrame() {
     if (!shownNow(shop.get())) return;
     const GameManager* gm = GameManager::instance;
-    const LevelManager* levels = gm ? gm->_levelManager.get() : nullptr;
-    const std::int32_t coins = levels ? levels->GetGameData().Coin : 0;
+    const std::int32_t coins = savedGameQuietly(scene()).Coin;
     const GunManager* guns = GunManager::instance;
     for (Card& c : cards) {
         const bool forSale = shownNow(c.priceShown.get());

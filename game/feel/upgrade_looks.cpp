@@ -9,7 +9,6 @@
 #include "game/castle/tower.h"
 #include "game/feel/cue_support.h"
 #include "game/flow/game_manager.h"
-#include "game/flow/level_manager.h"
 #include "game/weapons/gun_manager.h"
 #include "game/weapons/rage_system.h"
 #include "game/weapons/weapon.h"
@@ -79,11 +78,10 @@ void UpgradeLooks::onFrame() {
         }
     // Whether the coins reach the price the button shows.
     bool shortOfCoins = false;
-    const LevelManager* levels = gm->_levelManager.get();
     ck::TextLabel* p = price.get();
-    if (levels && p)
+    if (p)
         if (const std::optional<long long> cost = shownPrice(p->text))
-            shortOfCoins = levels->GetGameData().Coin < *cost;
+            shortOfCoins = savedGameQuietly(scene()).Coin < *cost;
     if (p) p->color = shortOfCoins ? kShortOfCoins : ck::Color{1, 1, 1, 1};
     b->normalTint = shortOfCoins ? kDimmed : ck::Color{1, 1, 1, 1};
 }

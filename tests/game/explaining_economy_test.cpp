@@ -16,6 +16,7 @@
 #include "game/weapons/weapon.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
+#include "platform/device/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text_label.h"
@@ -138,6 +139,27 @@ TEST(ShopLooks, ABoughtWeaponIsSelectedAndTheDefaultOwned) {
     s.advance(kFrame);
     EXPECT_EQ(label(s, "ShopWeapon1Status").text, "Selected");
     EXPECT_EQ(label(s, "ShopWeapon0Status").text, "Owned");
+}
+
+}  // namespace
+
+namespace {
+
+// The cards read the coins every frame; an unreadable saved game must not make them warn every
+// frame (the rules warn on their own reads).
+TEST(ShopLooks, AnUnreadableSavedGameIsNotWarnedOfEveryFrame) {
+    SessionOptions o = session_test::quietSession();
+    o.records = {{std::string(kGameDataKey), "not json"}};
+    GameSession s(o);
+    s.advance(kFrame);
+    s.log().takeLines();
+    ASSERT_EQ(s.tap("Shop"), "");
+    for (int i = 0; i < 30; ++i) s.advance(kFrame);
+    ASSERT_EQ(s.tap("ShopBack"), "");
+    for (int i = 0; i < 30; ++i) s.advance(kFrame);
+    std::vector<std::string> lines;
+    for (ck::LogLine& l : s.log().takeLines()) lines.push_back(l.text);
+    EXPECT_LE(lines.size(), 2u) << (lines.empty() ? "" : lines.front());
 }
 
 }  // namespace
