@@ -21,6 +21,7 @@
 #include "game/weapons/rage_system.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
+#include "platform/render/sprite_display.h"
 #include "platform/render/view_shake.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text_label.h"
@@ -217,6 +218,38 @@ TEST(ReadableMoments, WithoutReducedMotionAHitShakesAndTheBannerBeats) {
     EXPECT_GT(
         *std::max_element(card.begin(), card.end()) - *std::min_element(card.begin(), card.end()),
         0.1f);
+}
+
+}  // namespace
+
+namespace {
+
+// The screen pixels across of the colour mark over `walker`.
+float markPixels(GameSession& s, const Enemy& walker) {
+    const ck::Object* mark = walker.object().findChild("ColourMark");  // over the body's head
+    EXPECT_NE(mark, nullptr);
+    if (!mark) return 0;
+    const auto* d = mark->get<ck::SpriteDisplay>();
+    EXPECT_TRUE(d && d->enabled());
+    if (!d) return 0;
+    const ck::Vec3 at = mark->position();
+    const ck::Vec2 a = session_test::screenPoint(s, at);
+    const ck::Vec2 b = session_test::screenPoint(s, at + ck::Vec3{d->size.x, 0, 0});
+    return std::abs(b.x - a.x);
+}
+
+TEST(ReadableMoments, ColourMarksAreNeverDrawnUnder16PixelsAcross) {
+    for (ck::Vec2 px : {ck::Vec2{360, 640}, ck::Vec2{915, 412}, ck::Vec2{1080, 1920}}) {
+        SCOPED_TRACE(std::to_string(px.x) + "x" + std::to_string(px.y));
+        GameSession s(quietSession(px));
+        startLevel(s);
+        Enemy* far = session_test::spawnWalker(s, bulletType::Red, {0, 0, 44});
+        Enemy* near = session_test::spawnWalker(s, bulletType::Blue, {2, 0, 8});
+        ASSERT_TRUE(far && near);
+        frames(s, 3);
+        EXPECT_GE(markPixels(s, *far), 15.5f);
+        EXPECT_GE(markPixels(s, *near), 15.5f);
+    }
 }
 
 }  // namespace
