@@ -287,12 +287,14 @@ void buildSettings(ck::Scene& scene, const FlowObjects& flow, FeelObjects& out,
 }
 
 // The first-play hint: a line on a card at the foot of the field, clear of the castle's health
-// and the ammunition indicator. Neither takes taps, so the player aims through it.
+// and the ammunition indicator; on a screen on its side, at the bottom left, clear of the castle.
+// Neither takes taps, so the player aims through it.
 void buildHints(ck::Scene& scene, const FlowObjects& flow, FeelObjects& out, ck::Object& feel) {
     ck::Object* play = flow.play.get();
     if (!play) return;
     ck::Object& card =
         uiObject(scene, "HintCard", *play, ck::UiRect(kBottom, {0, -140}, {700, 130}, kBottom));
+    placeInLandscape(card, ck::UiRect({0, 1}, {40, -130}, {620, 130}, {0, 1}));
     ck::Image& face = card.add<ck::Image>(
         ck::Sprite(ck::paint::roundedRect("HintCard", 96, 64, 24, {0.08f, 0.09f, 0.14f, 0.85f}),
                    "HintCard", 24));
