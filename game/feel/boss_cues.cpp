@@ -89,7 +89,8 @@ void BossCues::onFrame() {
     const ck::Canvas* c = canvas.get();
     const bool walking = boss && boss->object().activeInHierarchy() && boss->myHealth > 0;
     std::optional<ck::Vec2> at;
-    if (walking && onField && m && c)
+    // After the banner, which it would run into at the far end of the field.
+    if (walking && onField && left_ <= 0 && m && c)
         at = cuePoint(scene(), ck::Camera::main(scene()), *c,
                       boss->object().position() + kAboveBoss);
     showMarker(at.has_value());

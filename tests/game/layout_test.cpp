@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/enemies/enemy_generator.h"
+#include "game/feel/boss_cues.h"
 #include "game/flow/game_data.h"
 #include "game/scene/game_session.h"
 #include "game/scene/screen_layout.h"
@@ -135,7 +136,8 @@ std::vector<std::string> layoutFaults(GameSession& s, const Shape& shape, bool r
         }
         // Pictures that carry text or stand for an item are laid out against the rest too.
         if (o.name() == "UnlockBar" || o.name() == "UnlockedBanner" || o.name() == "UnlockedHint" ||
-            o.name() == "ResultPicture" || o.name() == "HintCard" || o.name() == "BossWarningCard")
+            o.name() == "ResultPicture" || o.name() == "HintCard" || o.name() == "BossWarningCard" ||
+            o.name() == "BossWalkMarker")
             if (const ck::Image* img = o.get<ck::Image>(); img && img->enabled())
                 boxes.push_back({&o, e.screenRect});
         if (o.name() == "ColourMark") {
@@ -230,6 +232,9 @@ TEST(Layout, LevelPauseResultAndCardFitEveryScreenShape) {
     for (int i = 0; i < 30; ++i) s.advance(1.0f / 60);
     ASSERT_TRUE(session_test::shown(s, "BossWarning"));
     expectLaidOut(s, "the boss is coming");
+    for (int i = 0; i < 180; ++i) s.advance(1.0f / 60);
+    ASSERT_TRUE(s.objects().feel.boss->marker->enabled());
+    expectLaidOut(s, "the boss on the field");
     tap(s, "Pause");
     expectLaidOut(s, "pause");
     tap(s, "Resume");

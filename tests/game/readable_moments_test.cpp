@@ -115,6 +115,8 @@ TEST(ReadableMoments, TheBossIsMarkedWhereItWalks) {
     EXPECT_FALSE(cues.marker->enabled());
     s.generator()->GenBoss();
     frames(s, 30);
+    EXPECT_FALSE(cues.marker->enabled());  // the banner says it first
+    frames(s, 150);
     Enemy* boss = nullptr;
     for (Enemy* e : session_test::liveEnemies(s))
         if (e->isBoss || dynamic_cast<Boss*>(e)) boss = e;
