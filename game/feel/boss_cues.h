@@ -1,8 +1,8 @@
 // BossCues: the boss's warning and where it walks. When the boss is placed a banner ("The boss is
 // coming!") shows over the field for a few seconds, light text on a dark card whose shade beats
 // (it holds still with reduced motion), so it reads whatever field lies behind; then a marker
-// floats over the boss for as long as it is on the field, so it is found at the far end. The marker at
-// three quarters of the level bar, where the boss comes, is a plain picture on the bar.
+// floats over the boss for as long as it is on the field, so it is found at the far end. The marker
+// at three quarters of the level bar, where the boss comes, is a plain picture on the bar.
 // FeelSounds plays the horn.
 #pragma once
 

@@ -87,8 +87,7 @@ void ColourMark::update() {
     if (auto* d = object().get<ck::SpriteDisplay>()) {
         show(*d, sprite);
         if (on && d->faceCamera) keepReadable(*d, *marks);
-    }
-    else if (auto* i = object().get<ck::Image>())
+    } else if (auto* i = object().get<ck::Image>())
         show(*i, sprite);
 }
 

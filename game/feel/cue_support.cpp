@@ -8,9 +8,9 @@
 #include "game/feel/settings_panel.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
-#include "platform/storage/key_value_store.h"
 #include "platform/input/camera.h"
 #include "platform/input/screen.h"
+#include "platform/storage/key_value_store.h"
 #include "platform/ui/canvas.h"
 
 float cueSeconds(const ck::Scene& scene) {

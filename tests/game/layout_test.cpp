@@ -136,8 +136,8 @@ std::vector<std::string> layoutFaults(GameSession& s, const Shape& shape, bool r
         }
         // Pictures that carry text or stand for an item are laid out against the rest too.
         if (o.name() == "UnlockBar" || o.name() == "UnlockedBanner" || o.name() == "UnlockedHint" ||
-            o.name() == "ResultPicture" || o.name() == "HintCard" || o.name() == "BossWarningCard" ||
-            o.name() == "BossWalkMarker")
+            o.name() == "ResultPicture" || o.name() == "HintCard" ||
+            o.name() == "BossWarningCard" || o.name() == "BossWalkMarker")
             if (const ck::Image* img = o.get<ck::Image>(); img && img->enabled())
                 boxes.push_back({&o, e.screenRect});
         if (o.name() == "ColourMark") {
