@@ -171,6 +171,7 @@ int start() {
     g->window->onPointerDown = [&session](ck::Vec2 px) { session.pointerDown(px); };
     g->window->onPointerMove = [&session](ck::Vec2 px) { session.pointerMove(px); };
     g->window->onPointerUp = [&session](ck::Vec2) { session.pointerUp(); };
+    g->window->onPointerCancel = [&session] { session.pointerCancel(); };
     WebGame* self = g.get();
     g->window->onActive = [self](bool active) {
         if (self->sound) active ? self->sound->resume() : self->sound->suspend();

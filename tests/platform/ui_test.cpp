@@ -294,6 +294,14 @@ TEST_F(UiFixture, APressTakenByTheUiPressesOnReleaseOverTheSameButton) {
     EXPECT_TRUE(ui.tap(on));
     EXPECT_FALSE(ui.tap(off));
     EXPECT_EQ(b.pressCount(), 2u);
+
+    // A hold taken away presses nothing, and its later release is the game's again.
+    EXPECT_TRUE(ui.pointerDown(on));
+    EXPECT_TRUE(ui.pointerCancel());
+    EXPECT_FALSE(b.held());
+    EXPECT_FALSE(ui.pointerCancel());
+    EXPECT_FALSE(ui.pointerUp(on));
+    EXPECT_EQ(b.pressCount(), 2u);
 }
 
 TEST_F(UiFixture, AShadeThatTakesPressesKeepsThemFromTheGameButNotFromButtonsOnTop) {

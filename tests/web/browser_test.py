@@ -31,6 +31,15 @@ def scenario(name):
         return [line.rstrip("\n") for line in f if line.strip()]
 
 
+def set_hidden_js(hidden):
+    """A script that makes the page look hidden (or shown again) and says so, as a phone does."""
+    return """
+        Object.defineProperty(document, 'hidden', {value: %s, configurable: true});
+        Object.defineProperty(document, 'visibilityState', {value: '%s', configurable: true});
+        document.dispatchEvent(new Event('visibilitychange'));""" % (
+        "true" if hidden else "false", "hidden" if hidden else "visible")
+
+
 def float_leaves(a, b, path=""):
     """Yields (path, browser value, native value) for every pair of leaves that differ."""
     if isinstance(a, dict) and isinstance(b, dict) and a.keys() == b.keys():
@@ -205,11 +214,7 @@ class BrowserTest(unittest.TestCase):
         self.fresh()
 
         def set_hidden(hidden):
-            self.page.js("""
-                Object.defineProperty(document, 'hidden', {value: arguments[0], configurable: true});
-                Object.defineProperty(document, 'visibilityState',
-                    {value: arguments[0] ? 'hidden' : 'visible', configurable: true});
-                document.dispatchEvent(new Event('visibilitychange'));""", hidden)
+            self.page.js(set_hidden_js(hidden))
 
         set_hidden(True)
         frame = self.page.state()["frame"]
@@ -220,20 +225,44 @@ class BrowserTest(unittest.TestCase):
         set_hidden(False)
         self.page.wait_for("frames again", lambda s: s["frame"] > frame + 5, 10)
 
-    def test_losing_focus_stops_the_frame_loop_and_releases_a_held_touch(self):
+    def test_a_hold_ended_by_lost_focus_or_a_hidden_page_is_cancelled_and_flips_nothing(self):
         self.fresh()
         self.page.touch(*self.page.point_of("Play"))
         self.page.wait_for("the level", lambda s: s["playTime"])
-        self.page.touch_start(206, 400)
-        self.page.wait_for("shooting", lambda s: s["weapon"]["shooting"], 10)
-        self.page.js("window.dispatchEvent(new FocusEvent('blur'));")
-        state = self.page.state()
-        time.sleep(0.5)
-        self.assertEqual(self.page.state()["frame"], state["frame"])
-        self.page.js("window.dispatchEvent(new FocusEvent('focus'));")
-        state = self.page.wait_for("frames again", lambda s: s["frame"] > state["frame"] + 5, 10)
-        self.assertFalse(state["weapon"]["shooting"], "the shot stuck on over the lost focus")
+        for away, back in (("window.dispatchEvent(new FocusEvent('blur'));",
+                            "window.dispatchEvent(new FocusEvent('focus'));"),
+                           (set_hidden_js(True), set_hidden_js(False))):
+            ammo = self.page.state()["ammo"]
+            self.page.touch_start(206, 400)
+            self.page.wait_for("shooting", lambda s: s["weapon"]["shooting"], 10)
+            self.page.js(away)
+            state = self.page.state()
+            time.sleep(0.5)
+            self.assertEqual(self.page.state()["frame"], state["frame"], away)
+            self.page.js(back)
+            state = self.page.wait_for("frames again", lambda s: s["frame"] > state["frame"] + 5, 10)
+            self.assertFalse(state["weapon"]["shooting"], "the shot stuck on over " + away)
+            self.assertEqual(state["ammo"], ammo, "the hold taken away flipped the colour: " + away)
+            # The finger lifted while away: its end is no release either.
+            self.page.touch_end()
+            time.sleep(0.2)
+            self.assertEqual(self.page.state()["ammo"], ammo)
+
+    def test_the_first_touch_starts_the_sound_where_the_browser_wants_a_gesture(self):
+        self.page.close()
+        self.page = Page(extra_args=["--autoplay-policy=document-user-activation-required"])
+        self.fresh()
+        audio = "return Module.ckAudio.ctx.state;"
+        self.assertEqual(self.page.js(audio), "suspended")
+        # Chromium lets a page start sound only once a touch has ended.
+        self.page.touch_start(206, 500)
+        time.sleep(0.2)
+        self.assertEqual(self.page.js(audio), "suspended")
         self.page.touch_end()
+        deadline = time.time() + 5
+        while time.time() < deadline and self.page.js(audio) != "running":
+            time.sleep(0.05)
+        self.assertEqual(self.page.js(audio), "running")
 
     def test_a_page_that_may_not_use_storage_still_starts_and_says_so(self):
         self.page.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": """

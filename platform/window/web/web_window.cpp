@@ -26,6 +26,9 @@ struct WebWindow::Events {
             } else if (t.identifier == w.finger_) {
                 if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
                     w.move(px);
+                } else if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
+                    w.finger_ = -1;
+                    w.cancel();
                 } else {
                     w.finger_ = -1;
                     w.up(px);
@@ -167,7 +170,7 @@ void WebWindow::setSeen(bool visible, bool focused) {
     if (!active()) {
         if (held_) {
             finger_ = -1;
-            up(last_);
+            cancel();
         }
     } else {
         lastTick_ = 0;  // the time away is not played
@@ -193,6 +196,12 @@ void WebWindow::up(Vec2 px) {
     held_ = false;
     last_ = px;
     if (onPointerUp) onPointerUp(px);
+}
+
+void WebWindow::cancel() {
+    if (!held_) return;
+    held_ = false;
+    if (onPointerCancel) onPointerCancel();
 }
 
 }  // namespace ck

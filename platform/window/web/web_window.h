@@ -8,8 +8,10 @@
 // page's size times the device pixel ratio, checked every frame.
 //
 // The page hidden (another tab, the phone locked) or the page losing focus calls onActive(false);
-// coming back calls onActive(true). Losing focus while the pointer is down releases it, so a shot
-// never sticks on. frameSeconds() starts afresh after a pause: the time away is not game time.
+// coming back calls onActive(true). A hold that ends that way, or that the browser takes away
+// (touchcancel), goes to onPointerCancel instead of onPointerUp: the player did not lift the
+// finger, so it must neither stick on nor count as a release. frameSeconds() starts afresh after
+// a pause: the time away is not game time.
 #pragma once
 
 #include <functional>
@@ -44,6 +46,7 @@ public:
     std::function<void(Vec2)> onPointerDown;
     std::function<void(Vec2)> onPointerMove;
     std::function<void(Vec2)> onPointerUp;
+    std::function<void()> onPointerCancel;
     std::function<void(bool active)> onActive;
 
     // For the event callbacks (web_window.cpp).
@@ -55,6 +58,7 @@ private:
     void down(Vec2 px);
     void move(Vec2 px);
     void up(Vec2 px);
+    void cancel();
 
     std::string selector_;
     int context_ = 0;
