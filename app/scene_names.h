@@ -7,12 +7,12 @@
 
 namespace app {
 
-inline constexpr std::array<std::string_view, 26> kButtonNames{
+inline constexpr std::array<std::string_view, 27> kButtonNames{
     "Play",          "Continue",    "Pause",       "Resume",      "MessageOk",   "UpgradeFireRate",
     "UpgradeCastle", "UpgradeRage", "Shop",        "ShopBack",    "Wepons",      "Guns",
     "ShopWeapon0",   "ShopWeapon1", "ShopWeapon2", "ShopWeapon3", "ShopCastle0", "ShopCastle1",
     "ShopCastle2",   "Settings",    "SettingsBack", "SoundToggle", "VolumeDown", "VolumeUp",
-    "ColourCueToggle", "DamageNumbersToggle"};
+    "ColourCueToggle", "DamageNumbersToggle", "VibrationToggle"};
 
 inline constexpr std::array<std::string_view, 19> kLabelNames{"coinTXT",
                                                               "lvlTXT",

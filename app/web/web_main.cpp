@@ -24,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/script_runner.h"
+#include "game/feel/settings_panel.h"
 #include "game/scene/game_session.h"
 #include "platform/ads/ad_key.h"
 #include "platform/audio/null_mixer.h"
@@ -31,6 +32,7 @@
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "platform/device/log.h"
+#include "platform/device/vibration.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/ui/ui_input.h"
 #include "platform/window/web/web_window.h"
@@ -63,7 +65,16 @@ EM_JS(void, ck_page_show_problem, (const char* text), {
 EM_JS(void, ck_page_first_frame, (), {
     if (Module.firstFrame) Module.firstFrame();
 });
+
+// One short pulse of the phone's motor, where the browser has one (and lets the page use it).
+EM_JS(void, ck_page_vibrate, (int ms), {
+    if (typeof navigator.vibrate !== "function") return;
+    try { navigator.vibrate(ms); } catch (e) {}
+});
 // clang-format on
+
+// A vibration pulse's length on the phone: felt, and over before the next hit of a fast weapon.
+constexpr int kVibrationMs = 40;
 
 std::optional<std::string> pageParameter(const char* name) {
     char* raw = ck_page_parameter(name);
@@ -176,6 +187,13 @@ int start() {
     g->window->onActive = [self](bool active) {
         if (self->sound) active ? self->sound->resume() : self->sound->suspend();
         active ? emscripten_resume_main_loop() : emscripten_pause_main_loop();
+    };
+
+    // A pulse shakes the picture as in a window and, unless the player switched it off, the phone.
+    session.vibration().onPulse = [self] {
+        if (self->renderer) self->renderer->shake();
+        const SettingsPanel* panel = self->session->objects().feel.settings.get();
+        if (!panel || panel->settings().vibration) ck_page_vibrate(kVibrationMs);
     };
 
     g->runner = std::make_unique<app::ScriptRunner>(session);

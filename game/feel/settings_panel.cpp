@@ -83,6 +83,10 @@ void SettingsPanel::ToggleDamageNumbers() {
     toggle(&Settings::damageNumbers);
 }
 
+void SettingsPanel::ToggleVibration() {
+    toggle(&Settings::vibration);
+}
+
 void SettingsPanel::toggle(bool Settings::*which) {
     Settings s = settings_;
     s.*which = !(s.*which);
@@ -112,6 +116,7 @@ void SettingsPanel::show() {
     setText(volumeText, "Volume " + std::to_string(settings_.volume) + "%");
     setText(colourCueCaption, std::string("Colour-blind cue: ") + onOff(settings_.colourCue));
     setText(damageNumbersCaption, std::string("Damage numbers: ") + onOff(settings_.damageNumbers));
+    setText(vibrationCaption, std::string("Vibration: ") + onOff(settings_.vibration));
 }
 
 void SettingsPanel::remapRefs(const ck::RefRemap& r) {
@@ -124,4 +129,5 @@ void SettingsPanel::remapRefs(const ck::RefRemap& r) {
     r(volumeText);
     r(colourCueCaption);
     r(damageNumbersCaption);
+    r(vibrationCaption);
 }

@@ -28,7 +28,8 @@ public:
     // Screens that cover the menu or the pause screen: the button hides under them.
     std::vector<ck::Ref<ck::Object>> covering;
     // Captions that say what each control is set to.
-    ck::Ref<ck::TextLabel> soundCaption, volumeText, colourCueCaption, damageNumbersCaption;
+    ck::Ref<ck::TextLabel> soundCaption, volumeText, colourCueCaption, damageNumbersCaption,
+        vibrationCaption;
 
     const Settings& settings() const { return settings_; }
 
@@ -39,6 +40,7 @@ public:
     void VolumeDown();
     void ToggleColourCue();
     void ToggleDamageNumbers();
+    void ToggleVibration();
 
     void onCreate() override;
     void onActivate() override;

@@ -213,6 +213,9 @@ void buildSettings(ck::Scene& scene, const FlowObjects& flow, FeelObjects& out,
     out.damageNumbersToggle = control("DamageNumbersToggle", {0, 210}, {820, 160}, "Damage numbers",
                                       &SettingsPanel::ToggleDamageNumbers, &caption);
     panel.damageNumbersCaption = ck::ref(*caption);
+    out.vibrationToggle = control("VibrationToggle", {0, 420}, {820, 160}, "Vibration",
+                                  &SettingsPanel::ToggleVibration, &caption);
+    panel.vibrationCaption = ck::ref(*caption);
     ck::Button& back = buildCanvasButton(scene, "SettingsBack", screen,
                                          ck::UiRect(kBottom, {0, -120}, {500, 180}, kBottom), "Back");
     back.bindPress(panel, &SettingsPanel::Back);

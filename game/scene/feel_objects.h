@@ -9,7 +9,7 @@
 //     SettingsSlot         the layout's rectangle; child Settings* (see SettingsPanel)
 //     ... result, shop
 //     settings*            SoundToggle*, VolumeDown*, SettingsVolume, VolumeUp*, ColourCueToggle*,
-//                          DamageNumbersToggle*, SettingsBack*
+//                          DamageNumbersToggle*, VibrationToggle*, SettingsBack*
 //     ... hud, MessageCenter (kept last)
 //   levelBar/BossMarker    at three quarters of the bar
 //   Feel                   SettingsPanel, HitCues, CastleCues, RageCues, BossCues, InterstitialCard
@@ -41,7 +41,7 @@ struct FeelObjects {
     ck::Ref<ck::Object> settingsPanel;
     ck::Ref<SettingsPanel> settings;
     ck::Ref<ck::Button> settingsButton, settingsBack, soundToggle, volumeDown, volumeUp,
-        colourCueToggle, damageNumbersToggle;
+        colourCueToggle, damageNumbersToggle, vibrationToggle;
     ck::Ref<HitCues> hits;
     ck::Ref<CastleCues> castle;
     ck::Ref<RageCues> rage;

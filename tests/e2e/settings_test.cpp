@@ -51,7 +51,7 @@ TEST(SettingsPrefs, SetWithPrefsChangedOnTheSettingsScreenAndReadBackWithPrefs) 
     EXPECT_FALSE(replies[6]["panels"]["settings"]);
     EXPECT_TRUE(replies[6]["panels"]["menu"]);
     EXPECT_EQ(prefsGet("Settings", d),
-              "{\"sound\":1,\"volume\":40,\"colourCue\":1,\"damageNumbers\":1}\n");
+              "{\"sound\":1,\"volume\":40,\"colourCue\":1,\"damageNumbers\":1,\"vibration\":1}\n");
 }
 
 TEST(SettingsPrefs, ABadRecordGivesTheDefaultsAndIsKeptAside) {
@@ -71,7 +71,7 @@ TEST(SettingsPrefs, ABadRecordGivesTheDefaultsAndIsKeptAside) {
         warned = warned || line.get<std::string>().find("Settings") != std::string::npos;
     EXPECT_TRUE(warned) << replies[3]["log"].dump();
     EXPECT_EQ(prefsGet("Settings", d),
-              "{\"sound\":1,\"volume\":70,\"colourCue\":1,\"damageNumbers\":0}\n");
+              "{\"sound\":1,\"volume\":70,\"colourCue\":1,\"damageNumbers\":0,\"vibration\":1}\n");
     EXPECT_EQ(prefsGet("Settings.unreadable", d), "{\"volume\":\"loud\"\n");
 }
 
@@ -123,8 +123,8 @@ std::vector<json> playLevel(const std::vector<std::string>& args, int maxSteps =
     return replies;
 }
 
-constexpr const char* kAllOn = R"({"sound":1,"volume":100,"colourCue":1,"damageNumbers":1})";
-constexpr const char* kAllOff = R"({"sound":0,"volume":0,"colourCue":0,"damageNumbers":0})";
+constexpr const char* kAllOn = R"({"sound":1,"volume":100,"colourCue":1,"damageNumbers":1,"vibration":1})";
+constexpr const char* kAllOff = R"({"sound":0,"volume":0,"colourCue":0,"damageNumbers":0,"vibration":0})";
 
 // The replies of a played level with the given settings stored (none: nothing stored).
 std::vector<json> playWith(const char* settings) {

@@ -264,6 +264,50 @@ class BrowserTest(unittest.TestCase):
             time.sleep(0.05)
         self.assertEqual(self.page.js(audio), "running")
 
+    def boss_hits(self, vibration):
+        """A scripted level 1 up to the boss's first hits, with the vibration switch as given;
+        the boss's health at each step, and the pulses the page asked the phone for."""
+        self.page.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            window.ckVibrations = [];
+            navigator.vibrate = function (p) { window.ckVibrations.push(p); return true; };"""})
+        self.fresh("scripted=1&seed=1")
+        cmd = self.page.command
+        cmd({"do": "frames", "n": 1})
+        if not vibration:
+            for button in ("Settings", "VibrationToggle", "SettingsBack"):
+                self.assertEqual(cmd({"do": "tap", "button": button}), {"ok": True}, button)
+                cmd({"do": "frames", "n": 1})
+        # In one go inside the page, so the browser's drawing does not pace the steps: into the
+        # level with a held finger, on to the boss, then after it until it is gone.
+        trace = self.page.js("""
+            const cmd = window.chromakeep.command;
+            cmd({do: "tap", button: "Play"});
+            cmd({do: "seconds", t: 2});
+            cmd({do: "press", world: [0, 1, 5]});
+            for (let i = 0; i < 300 && !cmd({do: "state"}).level.bossGenerated; ++i)
+                cmd({do: "frames", n: 10});
+            const trace = [];
+            for (let i = 0; i < 120; ++i) {
+                const boss = cmd({do: "state"}).enemies.find(e => e.boss && e.alive && e.screen);
+                if (!boss) break;
+                trace.push(boss.hp);
+                cmd({do: "move", at: boss.screen});
+                cmd({do: "frames", n: 3});
+            }
+            return trace;""")
+        self.assertTrue(trace, "no boss came")
+        return trace, self.page.js("return window.ckVibrations;")
+
+    def test_a_boss_hit_vibrates_the_phone_unless_the_switch_is_off(self):
+        on_trace, on_pulses = self.boss_hits(vibration=True)
+        self.assertGreater(len(on_pulses), 0, "no vibration in %r" % on_trace)
+        self.assertTrue(all(isinstance(p, int) and 0 < p <= 100 for p in on_pulses), on_pulses)
+        self.page.close()
+        self.page = Page()
+        off_trace, off_pulses = self.boss_hits(vibration=False)
+        self.assertEqual(off_pulses, [])
+        self.assertEqual(off_trace, on_trace, "the switch changed the game")
+
     def test_a_page_that_may_not_use_storage_still_starts_and_says_so(self):
         self.page.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": """
             Object.defineProperty(window, 'localStorage', {get() {
