@@ -11,6 +11,7 @@
 // The page's JavaScript reaches the game through chromakeep.command(object), which runs one
 // scripting-protocol command (state, press, release, tap, frames, ...) exactly as
 // `chromakeep script` does and returns its reply; see index.html for the helpers on top.
+#include <GLES3/gl3.h>
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -66,6 +67,19 @@ EM_JS(void, ck_page_first_frame, (), {
     if (Module.firstFrame) Module.firstFrame();
 });
 
+// The loading line's place, for what the page says while the picture is away; null hides it.
+EM_JS(void, ck_page_status, (const char* text), {
+    if (Module.showStatus) Module.showStatus(text ? UTF8ToString(text) : null);
+});
+
+// A restored context has none of the extensions enabled before the loss: enable them again.
+EM_JS(void, ck_page_reenable_gl_extensions, (), {
+    const context = GL.currentContext;
+    if (!context || typeof GL.initExtensions !== "function") return;
+    context.initExtensionsDone = false;
+    GL.initExtensions(context);
+});
+
 // One short pulse of the phone's motor, where the browser has one (and lets the page use it).
 EM_JS(void, ck_page_vibrate, (int ms), {
     if (typeof navigator.vibrate !== "function") return;
@@ -99,6 +113,7 @@ std::optional<std::uint32_t> parseSeed(const std::string& text) {
 struct WebGame {
     std::unique_ptr<ck::WebWindow> window;
     std::unique_ptr<ck::GlRenderer> renderer;
+    ck::RendererOptions look;
     std::shared_ptr<ck::WebAudioMixer> sound;
     std::unique_ptr<GameSession> session;
     std::unique_ptr<app::ScriptRunner> runner;
@@ -142,10 +157,9 @@ int start() {
         ck_page_show_problem(("Chroma Keep needs WebGL2, and " + error + ".").c_str());
         return 1;
     }
-    ck::RendererOptions look;
-    look.fontPath = "/fonts/DejaVuSans.ttf";
-    look.boldFontPath = "/fonts/DejaVuSans-Bold.ttf";
-    g->renderer = ck::GlRenderer::create(look, error);
+    g->look.fontPath = "/fonts/DejaVuSans.ttf";
+    g->look.boldFontPath = "/fonts/DejaVuSans-Bold.ttf";
+    g->renderer = ck::GlRenderer::create(g->look, error);
     if (!g->renderer) {
         ck_page_show_problem(("Chroma Keep cannot draw here (" + error + ").").c_str());
         return 1;
@@ -184,6 +198,27 @@ int start() {
     g->window->onPointerUp = [&session](ck::Vec2) { session.pointerUp(); };
     g->window->onPointerCancel = [&session] { session.pointerCancel(); };
     WebGame* self = g.get();
+    // A lost context stops the frame loop (through onActive) until the browser gives it back;
+    // then the renderer, which owns every GL resource, is made anew and the game goes on.
+    g->window->onContextLost = [] { ck_page_status("Restoring the picture…"); };
+    g->window->onContextRestored = [self] {
+        // The old renderer's deletes name objects of the lost context; WebGL flags each as an
+        // error, which the new renderer's set-up must not take for its own.
+        self->renderer.reset();
+        for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {
+        }
+        ck_page_reenable_gl_extensions();
+        std::string why;
+        self->renderer = ck::GlRenderer::create(self->look, why);
+        if (!self->renderer) {
+            ck_page_show_problem(("The picture could not be restored (" + why +
+                                  "). Reload the page to play again.")
+                                     .c_str());
+            return false;
+        }
+        ck_page_status(nullptr);
+        return true;
+    };
     g->window->onActive = [self](bool active) {
         if (self->sound) active ? self->sound->resume() : self->sound->suspend();
         active ? emscripten_resume_main_loop() : emscripten_pause_main_loop();

@@ -114,7 +114,9 @@ class BrowserTest(unittest.TestCase):
         self.assertTrue(ready)
         shares = [t for t in seen if t.startswith("Loading Chroma Keep… ") and t.endswith("%")]
         self.assertTrue(any(0 < int(t.split()[-1][:-1]) < 100 for t in shares), seen)
-        self.assertFalse(self.page.js("return document.getElementById('status').offsetParent;"))
+        # (offsetParent is null for any fixed element, so the style is what says it went.)
+        self.assertEqual(self.page.js(
+            "return getComputedStyle(document.getElementById('status')).display;"), "none")
 
     def test_touch_play_then_a_held_touch_on_a_walker_kills_and_a_release_flips_the_ammo(self):
         self.fresh()
@@ -263,6 +265,31 @@ class BrowserTest(unittest.TestCase):
         while time.time() < deadline and self.page.js(audio) != "running":
             time.sleep(0.05)
         self.assertEqual(self.page.js(audio), "running")
+
+    def test_a_lost_webgl_context_holds_the_game_and_a_restored_one_draws_it_on(self):
+        self.fresh()
+        self.page.touch(*self.page.point_of("Play"))
+        self.page.wait_for("the level", lambda s: s["playTime"] and s["time"] > 1)
+        self.page.js("window.ckLoss = document.getElementById('canvas').getContext('webgl2')"
+                     ".getExtension('WEBGL_lose_context'); window.ckLoss.loseContext();")
+        status = "const e = document.getElementById('status');" \
+                 " return [e.textContent, getComputedStyle(e).display !== 'none'];"
+        deadline = time.time() + 5
+        while time.time() < deadline and self.page.js(status) != ["Restoring the picture…", True]:
+            time.sleep(0.05)
+        self.assertEqual(self.page.js(status), ["Restoring the picture…", True])
+        lost = self.page.state()
+        time.sleep(1.5)
+        held = self.page.state()
+        self.assertEqual((held["frame"], held["time"]), (lost["frame"], lost["time"]))
+        self.page.js("window.ckLoss.restoreContext();")
+        state = self.page.wait_for("frames again", lambda s: s["frame"] > lost["frame"] + 10, 10)
+        self.assertFalse(self.page.js(status)[1], "the line stayed up")
+        self.assertTrue(state["playTime"])
+        self.assertLess(state["time"] - lost["time"], 1.0, "the time away was played")
+        pic = Picture(*self.page.pixels())
+        self.assertGreater(len(pic.colours()), 20, "a picture of a few flat colours")
+        self.assertGreater(pic.share(CASTLE_FOOT, in_colour(state["castle"]["colour"], 12)), 0.3)
 
     def boss_hits(self, vibration):
         """A scripted level 1 up to the boss's first hits, with the vibration switch as given;

@@ -1,8 +1,9 @@
-// WebWindow on emscripten's HTML5 API: the WebGL2 context, touch and mouse events, visibility,
-// focus and the frame clock.
+// WebWindow on emscripten's HTML5 API: the WebGL2 context (and its loss), touch and mouse events,
+// visibility, focus and the frame clock.
 #include "platform/window/web/web_window.h"
 
 #include <emscripten/html5.h>
+#include <emscripten/html5_webgl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -57,14 +58,28 @@ struct WebWindow::Events {
 
     static EM_BOOL visibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) {
         auto& w = *static_cast<WebWindow*>(data);
-        w.setSeen(!e->hidden, w.focused_);
+        w.setSeen(!e->hidden, w.focused_, w.drawable_);
         return EM_FALSE;
     }
 
     static EM_BOOL focus(int type, const EmscriptenFocusEvent*, void* data) {
         auto& w = *static_cast<WebWindow*>(data);
-        w.setSeen(w.visible_, type == EMSCRIPTEN_EVENT_FOCUS);
+        w.setSeen(w.visible_, type == EMSCRIPTEN_EVENT_FOCUS, w.drawable_);
         return EM_FALSE;
+    }
+
+    static EM_BOOL contextLost(int, const void*, void* data) {
+        auto& w = *static_cast<WebWindow*>(data);
+        if (w.onContextLost) w.onContextLost();
+        w.setSeen(w.visible_, w.focused_, false);
+        return EM_TRUE;  // the browser then offers the context back
+    }
+
+    static EM_BOOL contextRestored(int, const void*, void* data) {
+        auto& w = *static_cast<WebWindow*>(data);
+        const bool remade = !w.onContextRestored || w.onContextRestored();
+        w.setSeen(w.visible_, w.focused_, remade);
+        return EM_TRUE;
     }
 };
 
@@ -104,6 +119,8 @@ std::unique_ptr<WebWindow> WebWindow::open(const std::string& selector, std::str
                                       &Events::mouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, self, EM_FALSE,
                                     &Events::mouse);
+    emscripten_set_webglcontextlost_callback(target, self, EM_FALSE, &Events::contextLost);
+    emscripten_set_webglcontextrestored_callback(target, self, EM_FALSE, &Events::contextRestored);
     emscripten_set_visibilitychange_callback(self, EM_FALSE, &Events::visibility);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, &Events::focus);
     emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, &Events::focus);
@@ -123,6 +140,8 @@ WebWindow::~WebWindow() {
     emscripten_set_mousedown_callback(target, nullptr, EM_FALSE, nullptr);
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, nullptr);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, nullptr);
+    emscripten_set_webglcontextlost_callback(target, nullptr, EM_FALSE, nullptr);
+    emscripten_set_webglcontextrestored_callback(target, nullptr, EM_FALSE, nullptr);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
     emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
@@ -162,10 +181,11 @@ float WebWindow::frameSeconds() {
     return std::isfinite(dt) ? std::clamp(dt, 0.0f, 1.0f) : 1.0f / 60.0f;
 }
 
-void WebWindow::setSeen(bool visible, bool focused) {
+void WebWindow::setSeen(bool visible, bool focused, bool drawable) {
     const bool was = active();
     visible_ = visible;
     focused_ = focused;
+    drawable_ = drawable;
     if (was == active()) return;
     if (!active()) {
         if (held_) {

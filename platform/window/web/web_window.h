@@ -12,6 +12,12 @@
 // (touchcancel), goes to onPointerCancel instead of onPointerUp: the player did not lift the
 // finger, so it must neither stick on nor count as a release. frameSeconds() starts afresh after
 // a pause: the time away is not game time.
+//
+// A lost WebGL context (phones drop it after an app switch or under memory pressure) is a third
+// way to be inactive: onContextLost is called, then onActive(false), and nothing may be drawn.
+// When the browser gives it back, onContextRestored must make every GL resource again (the
+// context is the same object, its textures, buffers and programs are gone), then onActive(true)
+// follows if the page is seen.
 #pragma once
 
 #include <functional>
@@ -40,21 +46,26 @@ public:
     double pixelRatio() const;
     // Real seconds since the previous call (1/60 the first time and after a pause), at most 1 s.
     float frameSeconds();
-    // The page is shown and has focus.
-    bool active() const { return visible_ && focused_; }
+    // The page is shown, has focus and can be drawn on.
+    bool active() const { return visible_ && focused_ && drawable_; }
+    // The WebGL context is there (not lost).
+    bool drawable() const { return drawable_; }
 
     std::function<void(Vec2)> onPointerDown;
     std::function<void(Vec2)> onPointerMove;
     std::function<void(Vec2)> onPointerUp;
     std::function<void()> onPointerCancel;
     std::function<void(bool active)> onActive;
+    std::function<void()> onContextLost;
+    // Returns false when the picture cannot be made again (then the page stays inactive).
+    std::function<bool()> onContextRestored;
 
     // For the event callbacks (web_window.cpp).
     struct Events;
 
 private:
     WebWindow() = default;
-    void setSeen(bool visible, bool focused);
+    void setSeen(bool visible, bool focused, bool drawable);
     void down(Vec2 px);
     void move(Vec2 px);
     void up(Vec2 px);
@@ -66,6 +77,7 @@ private:
     int height_ = 1;
     bool visible_ = true;
     bool focused_ = true;
+    bool drawable_ = true;
     bool held_ = false;
     bool byMouse_ = false;
     long finger_ = -1;
