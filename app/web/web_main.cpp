@@ -6,6 +6,8 @@
 //   ?seed=N      the shared random source's seed (default: a new one each visit)
 //   ?ad-key=KEY  the advertising key; read once, then removed from the address bar, and never
 //                logged or shown
+//   ?quality=Q   low, standard (the default) or high: how many pixels the canvas is drawn at and
+//                whether it antialiases (see WebWindow); remembered for the next visits
 //   ?scripted=1  the frame loop only draws; the game moves only when a script command says so,
 //                as `chromakeep script` runs it (seed 1 unless ?seed= is given)
 // The page's JavaScript reaches the game through chromakeep.command(object), which runs one
@@ -21,6 +23,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -49,6 +52,22 @@ EM_JS(char*, ck_page_parameter, (const char* name), {
     const out = _malloc(size);
     stringToUTF8(value, out, size);
     return out;
+});
+
+// The quality the page was last given, or 0 (a malloc'd string otherwise). Kept apart from the
+// game's records (chromakeep/prefs/...): it belongs to this browser, not to the player's game.
+EM_JS(char*, ck_page_stored_quality, (), {
+    let value = null;
+    try { value = window.localStorage.getItem("chromakeep/quality"); } catch (e) {}
+    if (value === null) return 0;
+    const size = lengthBytesUTF8(value) + 1;
+    const out = _malloc(size);
+    stringToUTF8(value, out, size);
+    return out;
+});
+
+EM_JS(void, ck_page_store_quality, (const char* name), {
+    try { window.localStorage.setItem("chromakeep/quality", UTF8ToString(name)); } catch (e) {}
 });
 
 // Takes the advertising key out of the address bar, so it is not shown or bookmarked.
@@ -120,6 +139,7 @@ struct WebGame {
     bool scripted = false;
     bool drewFirstFrame = false;
     std::string reply;
+    std::vector<ck::Rgba8> picture;
     // Time spent in frames (game and drawing calls) since the figures were last taken.
     int timedFrames = 0;
     double frameMsTotal = 0;
@@ -149,16 +169,38 @@ void runFrame() {
     webGame->frame();
 }
 
+// The address's quality (remembered), else the one remembered, else Standard.
+ck::Quality pageQuality(std::vector<std::string>& warnings) {
+    if (const std::optional<std::string> asked = pageParameter("quality")) {
+        if (const std::optional<ck::Quality> q = ck::qualityFromName(*asked)) {
+            ck_page_store_quality(ck::qualityName(*q));
+            return *q;
+        }
+        warnings.push_back("the quality \"" + *asked +
+                           "\" is not low, standard or high; the remembered one is used");
+    }
+    std::optional<std::string> stored;
+    if (char* raw = ck_page_stored_quality()) {
+        stored = raw;
+        std::free(raw);
+    }
+    return stored ? ck::qualityFromName(*stored).value_or(ck::Quality::Standard)
+                  : ck::Quality::Standard;
+}
+
 int start() {
     auto g = std::make_unique<WebGame>();
     std::string error;
-    g->window = ck::WebWindow::open("#canvas", error);
+    std::vector<std::string> warnings;
+    const ck::Quality quality = pageQuality(warnings);
+    g->window = ck::WebWindow::open("#canvas", quality, error);
     if (!g->window) {
         ck_page_show_problem(("Chroma Keep needs WebGL2, and " + error + ".").c_str());
         return 1;
     }
     g->look.fontPath = "/fonts/DejaVuSans.ttf";
     g->look.boldFontPath = "/fonts/DejaVuSans-Bold.ttf";
+    g->look.drawToWindow = true;
     g->renderer = ck::GlRenderer::create(g->look, error);
     if (!g->renderer) {
         ck_page_show_problem(("Chroma Keep cannot draw here (" + error + ").").c_str());
@@ -189,6 +231,7 @@ int start() {
     session.log().setEchoLevel(ck::LogLevel::Warning);
     if (!soundProblem.empty())
         session.log().info("no sound (" + soundProblem + "): playing silently");
+    for (const std::string& w : warnings) session.log().warning(w);
     if (seedText && !seed)
         session.log().warning("the seed \"" + *seedText + "\" is not a number from 0 to "
                               "4294967295; a random one is used");
@@ -271,6 +314,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ck_take_frame_times() {
                   .dump();
     g.timedFrames = 0;
     g.frameMsTotal = g.frameMsMax = 0;
+    return g.reply.c_str();
+}
+
+// Draws a frame now and reads it back, as "[width, height, address of RGBA rows top first]", or
+// "null". The canvas keeps no picture between frames, so a test reads it this way instead.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ck_take_picture() {
+    if (!webGame || !webGame->window->drawable()) return "null";
+    WebGame& g = *webGame;
+    g.renderer->render(g.session->scene(), g.window->drawableSize());
+    int w = 0, h = 0;
+    if (!g.renderer->readPixels(g.picture, w, h)) return "null";
+    g.reply = nlohmann::json::array({w, h, reinterpret_cast<std::uintptr_t>(g.picture.data())})
+                  .dump();
     return g.reply.c_str();
 }
 

@@ -372,6 +372,30 @@ class BrowserTest(unittest.TestCase):
         self.page.touch(*self.page.point_of("Play"))
         self.page.wait_for("the level", lambda s: s["playTime"])
 
+    def test_the_quality_caps_the_pixels_of_a_dense_screen_and_is_remembered(self):
+        self.page.close()
+        self.page = Page(pixel_ratio=2.625)
+        self.fresh()
+        canvas = ("const c = document.getElementById('canvas');"
+                  "const a = c.getContext('webgl2').getContextAttributes();"
+                  "return [c.width, c.height, a.antialias, a.preserveDrawingBuffer];")
+        for query, want in (("seed=1", [824, 1830, False, False]),
+                            ("seed=1&quality=high", [1082, 2402, True, False]),
+                            ("seed=1", [1082, 2402, True, False]),
+                            ("seed=1&quality=low", [412, 915, False, False]),
+                            ("seed=1&quality=best", [412, 915, False, False])):
+            self.assertIsNone(self.page.load(query))
+            self.assertEqual(self.page.js(canvas), want, query)
+            state = self.page.state()
+            self.assertEqual(state["screen"], want[:2], query)
+        self.assertTrue(any('quality "best" is not' in l for l in state["log"]), state["log"])
+        # The picture is drawn at that size and a touch still lands where the finger is.
+        pic = Picture(*self.page.pixels())
+        self.assertEqual((pic.width, pic.height), (412, 915))
+        self.assertGreater(len(pic.colours()), 20)
+        self.page.touch(*self.page.point_of("Play"))
+        self.page.wait_for("the level", lambda s: s["playTime"])
+
 
 class DesktopMouseTest(unittest.TestCase):
     def test_the_mouse_plays_as_a_finger_does(self):

@@ -179,18 +179,18 @@ class Page:
     # --- the picture ---
 
     def pixels(self):
-        """The canvas as [width, height, bytes of RGBA]."""
+        """The game's picture as [width, height, bytes of RGBA], drawn and read back at once (the
+        canvas keeps no picture between frames)."""
         data = self.js("""
-            const c = document.getElementById('canvas');
-            const copy = document.createElement('canvas');
-            copy.width = c.width; copy.height = c.height;
-            const g = copy.getContext('2d');
-            g.drawImage(c, 0, 0);
-            const d = g.getImageData(0, 0, c.width, c.height).data;
+            const p = JSON.parse(Module.ccall('ck_take_picture', 'string', [], []));
+            if (!p) return null;
+            const d = Module.HEAPU8.subarray(p[2], p[2] + p[0] * p[1] * 4);
             let s = '';
             for (let i = 0; i < d.length; i += 8192)
                 s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
-            return [c.width, c.height, btoa(s)];""")
+            return [p[0], p[1], btoa(s)];""")
+        if data is None:
+            raise AssertionError("the page has no picture to read")
         return data[0], data[1], base64.b64decode(data[2])
 
     def screenshot(self, path):

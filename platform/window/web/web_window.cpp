@@ -83,16 +83,44 @@ struct WebWindow::Events {
     }
 };
 
-std::unique_ptr<WebWindow> WebWindow::open(const std::string& selector, std::string& error) {
+std::optional<Quality> qualityFromName(std::string_view name) {
+    if (name == "low") return Quality::Low;
+    if (name == "standard") return Quality::Standard;
+    if (name == "high") return Quality::High;
+    return std::nullopt;
+}
+
+const char* qualityName(Quality quality) {
+    switch (quality) {
+        case Quality::Low: return "low";
+        case Quality::High: return "high";
+        case Quality::Standard: break;
+    }
+    return "standard";
+}
+
+double pixelRatioCap(Quality quality) {
+    switch (quality) {
+        case Quality::Low: return 1.0;
+        case Quality::High: return 3.0;
+        case Quality::Standard: break;
+    }
+    return 2.0;
+}
+
+std::unique_ptr<WebWindow> WebWindow::open(const std::string& selector, Quality quality,
+                                           std::string& error) {
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
     attrs.majorVersion = 2;
     attrs.minorVersion = 0;
     attrs.alpha = EM_FALSE;
-    attrs.depth = EM_FALSE;  // drawing happens offscreen; see GlRenderer
+    // The renderer draws straight into the canvas (RendererOptions::drawToWindow): its depth
+    // buffer and, at High, its antialiasing are the canvas's own.
+    attrs.depth = EM_TRUE;
     attrs.stencil = EM_FALSE;
-    attrs.antialias = EM_FALSE;
-    attrs.preserveDrawingBuffer = EM_TRUE;  // so the page (and its tests) can read the picture
+    attrs.antialias = quality == Quality::High ? EM_TRUE : EM_FALSE;
+    attrs.preserveDrawingBuffer = EM_FALSE;  // kept, it would cost a full-frame copy each frame
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
         emscripten_webgl_create_context(selector.c_str(), &attrs);
     if (context <= 0) {
@@ -106,6 +134,7 @@ std::unique_ptr<WebWindow> WebWindow::open(const std::string& selector, std::str
     }
     std::unique_ptr<WebWindow> w(new WebWindow());
     w->selector_ = selector;
+    w->quality_ = quality;
     w->context_ = static_cast<int>(context);
     const char* target = w->selector_.c_str();
     void* self = w.get();
@@ -150,7 +179,8 @@ WebWindow::~WebWindow() {
 
 double WebWindow::pixelRatio() const {
     const double r = emscripten_get_device_pixel_ratio();
-    return std::isfinite(r) && r > 0 ? std::clamp(r, 0.25, 8.0) : 1.0;
+    const double device = std::isfinite(r) && r > 0 ? std::clamp(r, 0.25, 8.0) : 1.0;
+    return std::min(device, pixelRatioCap(quality_));
 }
 
 bool WebWindow::syncSize() {
