@@ -362,7 +362,7 @@ class BrowserTest(unittest.TestCase):
     def test_the_page_draws_at_the_device_pixel_ratio(self):
         self.page.close()
         self.page = Page(pixel_ratio=2)
-        self.fresh()
+        self.fresh("seed=1&quality=high")  # no cap below the device's ratio
         state = self.page.state()
         self.assertEqual(state["screen"], [824, 1830])
         self.assertEqual(self.page.js("const c = document.getElementById('canvas');"
@@ -379,7 +379,7 @@ class BrowserTest(unittest.TestCase):
         canvas = ("const c = document.getElementById('canvas');"
                   "const a = c.getContext('webgl2').getContextAttributes();"
                   "return [c.width, c.height, a.antialias, a.preserveDrawingBuffer];")
-        for query, want in (("seed=1", [824, 1830, False, False]),
+        for query, want in (("seed=1", [721, 1601, False, False]),
                             ("seed=1&quality=high", [1082, 2402, True, False]),
                             ("seed=1", [1082, 2402, True, False]),
                             ("seed=1&quality=low", [412, 915, False, False]),

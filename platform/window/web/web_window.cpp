@@ -105,7 +105,7 @@ double pixelRatioCap(Quality quality) {
         case Quality::High: return 3.0;
         case Quality::Standard: break;
     }
-    return 2.0;
+    return 1.75;
 }
 
 std::unique_ptr<WebWindow> WebWindow::open(const std::string& selector, Quality quality,

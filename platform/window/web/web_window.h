@@ -11,7 +11,8 @@
 // seven times the pixels of ratio 1. The Quality caps the ratio the canvas is drawn at (the
 // browser scales the picture up to the screen) and says whether the canvas antialiases:
 //   Low       1 pixel per CSS pixel, no antialiasing
-//   Standard  at most 2, no antialiasing (the default: at 2 the edges are already fine)
+//   Standard  at most 1.75, no antialiasing (the default: the edges are fine at that density,
+//             and it has 77 % of the pixels of ratio 2, where software WebGL misses frames)
 //   High      at most 3, antialiased by the canvas
 // The drawing buffer is not preserved between frames: a picture is read right after it is drawn.
 //
