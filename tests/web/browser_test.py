@@ -9,7 +9,10 @@ picture tests also save what the browser showed there (web-menu.png, web-screens
 import json
 import math
 import os
+import shutil
+import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -18,6 +21,7 @@ import web_page  # noqa: E402
 from web_page import Page, Picture, bright, in_colour  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
 # Where the castle stands and the coins are written on the portrait layout (as in the window's
 # picture tests, at the phone's taller shape): on the menu the castle shows between the last upgrade
 # button and Shop.
@@ -334,6 +338,85 @@ class BrowserTest(unittest.TestCase):
         off_trace, off_pulses = self.boss_hits(vibration=False)
         self.assertEqual(off_pulses, [])
         self.assertEqual(off_trace, on_trace, "the switch changed the game")
+
+    def test_the_page_is_installable_with_its_own_icons(self):
+        self.fresh()
+        self.page.wait_until_offline_ready()
+        errors = self.page.cdp("Page.getInstallabilityErrors")["installabilityErrors"]
+        self.assertEqual(errors, [])
+        manifest = self.page.cdp("Page.getAppManifest")
+        self.assertEqual(manifest["errors"], [])
+        data = json.loads(manifest["data"])
+        self.assertEqual((data["display"], data["orientation"]), ("fullscreen", "portrait"))
+        # The icons are the sizes they say, and the maskable one keeps its picture inside the
+        # middle, on the page's colour at the edge.
+        for icon in data["icons"]:
+            side = int(icon["sizes"].split("x")[0])
+            size = self.icon_size(icon["src"])
+            self.assertEqual(size[:2], [side, side], icon["src"])
+            if icon["purpose"] == "maskable":
+                self.assertEqual(size[2][:3], [29, 35, 48], "the corner is the page's colour")
+        for link in ("icon", "apple-touch-icon"):
+            href = self.page.js("return document.querySelector('link[rel=\"%s\"]').href;" % link)
+            self.assertIsNotNone(self.icon_size(href), link)
+
+    def icon_size(self, src):
+        """[width, height, RGBA of pixel (2, 2)] of a picture the page loads, or None."""
+        return self.page.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            const img = new Image();
+            img.onload = () => {
+                const c = document.createElement('canvas');
+                c.width = img.width; c.height = img.height;
+                const g = c.getContext('2d');
+                g.drawImage(img, 0, 0);
+                done([img.width, img.height, Array.from(g.getImageData(2, 2, 1, 1).data)]);
+            };
+            img.onerror = () => done(null);
+            img.src = arguments[0];""", src)
+
+    def test_after_one_visit_the_game_starts_plays_and_saves_with_the_network_gone(self):
+        self.fresh()
+        self.page.wait_until_offline_ready()
+        record = {"Coin": 100, "Lvl": 1, "selectedWeapon": 0, "selectedTower": 0,
+                  "WeaponUnlock": 0, "TowerUnlock": 0, "UnlockTurn": "T", "WeaponPurchased": "0",
+                  "TowerPurchased": "0", "unlockAmount": 0}
+        self.page.js("localStorage.setItem(arguments[0], arguments[1]);", GAME_DATA_KEY,
+                     json.dumps(record))
+        self.page.server.close()  # no server: every request now fails but the worker's
+        self.assertIsNone(self.page.load("seed=1"))
+        pic = Picture(*self.page.pixels())
+        self.assertGreater(pic.share(COIN_TEXT, bright), 0.05, "the menu's text is not drawn")
+        self.page.touch(*self.page.point_of("UpgradeCastle"))
+        after = self.page.wait_for("the purchase", lambda s: s["coins"] < 100, 10)
+        self.assertIsNone(self.page.load("seed=1"))
+        self.assertEqual(self.page.state()["coins"], after["coins"])
+        self.page.touch(*self.page.point_of("Play"))
+        self.page.wait_for("the level", lambda s: s["playTime"] and s["time"] > 1)
+
+    def test_a_new_build_over_the_old_one_is_what_the_page_runs_after_one_reload(self):
+        with tempfile.TemporaryDirectory() as site:
+            shutil.copytree(web_page.WEB_DIR, site, dirs_exist_ok=True)
+            self.page.close()
+            self.page = Page(directory=site)
+            self.fresh()
+            self.page.wait_until_offline_ready()
+            old = self.page.js("return window.chromakeep.build;")
+            # Another build: one file's content changes, and the page is named after it anew.
+            with open(os.path.join(site, "chromakeep.js"), "a") as f:
+                f.write("\n// another build\n")
+            subprocess.run([sys.executable, os.path.join(ROOT, "scripts", "web-offline"), site,
+                            os.path.join(ROOT, "app", "web", "index.html"),
+                            os.path.join(ROOT, "app", "web", "service_worker.js")],
+                           check=True, capture_output=True)
+            self.assertIsNone(self.page.load("seed=1"))
+            new = self.page.js("return window.chromakeep.build;")
+            self.assertNotEqual(new, old)
+            asked = self.page.js("return performance.getEntriesByType('resource')"
+                                 ".map(e => e.name).filter(n => n.includes('?v='));")
+            self.assertTrue(asked)
+            self.assertTrue(all(n.endswith("?v=" + new) for n in asked), asked)
+            self.assertTrue(self.page.state()["panels"]["menu"])
 
     def test_a_page_that_may_not_use_storage_still_starts_and_says_so(self):
         self.page.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": """

@@ -64,8 +64,8 @@ def chromium_options(profile, extra=()):
 class Page:
     """The browser, on a phone's viewport with touch; load() opens the game's page."""
 
-    def __init__(self, pixel_ratio=1, extra_args=(), touch=True):
-        self.server = Server()
+    def __init__(self, pixel_ratio=1, extra_args=(), touch=True, directory=WEB_DIR):
+        self.server = Server(directory)
         self.closed = False
         # A new profile each time, so no earlier run's storage is seen.
         self.profile = tempfile.mkdtemp(prefix="chromakeep-browser-")
@@ -116,6 +116,17 @@ class Page:
                 return problem
             time.sleep(0.05)
         raise AssertionError("the page drew no frame in %d s; log:\n%s" % (timeout, self.log()))
+
+    def wait_until_offline_ready(self, timeout=30):
+        """Waits until the service worker controls the page with its build's cache filled."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if self.js("return !!navigator.serviceWorker.controller;") and self.js(
+                    "return caches.has('chromakeep-' + window.chromakeep.build);"):
+                return
+            time.sleep(0.1)
+        raise AssertionError("no service worker in control after %d s; log:\n%s"
+                             % (timeout, self.log()))
 
     def clear_storage(self):
         """Forgets everything the page stored (the page must be open)."""
