@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/auto_player_strategy.h"
-#include "app/balance_report.h"
-#include "app/balance_run.h"
+#include "app/player/auto_player_strategy.h"
+#include "app/balance/balance_report.h"
+#include "app/balance/balance_run.h"
 #include "app/options.h"
 
 namespace app {

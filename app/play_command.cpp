@@ -14,10 +14,10 @@
 
 #include "app/autoplay_command.h"
 #include "app/data_dir_lock.h"
-#include "app/recording.h"
+#include "app/record/recording.h"
 #include "app/script_command.h"
-#include "app/script_runner.h"
-#include "app/session_recorder.h"
+#include "app/script/script_runner.h"
+#include "app/record/session_recorder.h"
 #include "game/scene/game_session.h"
 #include "platform/device/log.h"
 #include "platform/ui/ui_input.h"

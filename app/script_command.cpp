@@ -11,9 +11,9 @@
 #include <istream>
 
 #include "app/data_dir_lock.h"
-#include "app/recording.h"
-#include "app/script_runner.h"
-#include "app/session_recorder.h"
+#include "app/record/recording.h"
+#include "app/script/script_runner.h"
+#include "app/record/session_recorder.h"
 #include "game/scene/game_session.h"
 
 namespace app {

@@ -16,7 +16,7 @@
 #include <map>
 #include <string>
 
-#include "app/auto_player.h"
+#include "app/player/auto_player.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_manager.h"
 #include "game/scene/game_session.h"

@@ -30,7 +30,8 @@ list(REMOVE_ITEM CK_WEB_SOURCES
   ${CMAKE_SOURCE_DIR}/platform/storage/store_connection.cpp
   ${CMAKE_SOURCE_DIR}/platform/storage/store_file.cpp)
 list(APPEND CK_WEB_SOURCES
-  app/game_state.cpp app/recording.cpp app/script_runner.cpp app/session_recorder.cpp
+  app/script/game_state.cpp app/record/recording.cpp app/script/script_runner.cpp
+  app/record/session_recorder.cpp
   app/web/web_main.cpp)
 
 add_executable(chromakeep ${CK_WEB_SOURCES})

@@ -27,7 +27,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/script_runner.h"
+#include "app/script/script_runner.h"
 #include "game/feel/settings_panel.h"
 #include "game/scene/game_session.h"
 #include "platform/ads/ad_key.h"

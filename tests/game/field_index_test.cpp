@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/auto_player.h"
-#include "app/field_index.h"
-#include "app/game_state.h"
+#include "app/player/auto_player.h"
+#include "app/player/field_index.h"
+#include "app/script/game_state.h"
 #include "game/enemies/enemy.h"
 #include "game/weapons/bullet.h"
 #include "tests/game/session_player.h"

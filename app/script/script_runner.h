@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/recording.h"
+#include "app/record/recording.h"
 
 class GameSession;
 

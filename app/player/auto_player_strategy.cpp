@@ -1,4 +1,4 @@
-#include "app/auto_player_strategy.h"
+#include "app/player/auto_player_strategy.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // FieldIndex: sorting the scene's roots once each, and the per-frame walk over the kept kinds.
-#include "app/field_index.h"
+#include "app/player/field_index.h"
 
 #include <algorithm>
 

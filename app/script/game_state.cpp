@@ -1,11 +1,11 @@
 // The script runner's state object, member by member as the scripting protocol lists them.
-#include "app/game_state.h"
+#include "app/script/game_state.h"
 
 #include <algorithm>
 #include <string>
 
-#include "app/json_number.h"
-#include "app/scene_names.h"
+#include "app/script/json_number.h"
+#include "app/script/scene_names.h"
 #include "game/castle/tower.h"
 #include "game/enemies/boss.h"
 #include "game/enemies/enemy.h"

@@ -1,4 +1,4 @@
-#include "app/svg_plot.h"
+#include "app/balance/svg_plot.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,15 +1,15 @@
 // The scripting protocol's commands: frames, dt, seconds, until, press, move, release, tap, state,
 // prefs and quit, and for recordings start and screen.
-#include "app/script_runner.h"
+#include "app/script/script_runner.h"
 
 #include <cmath>
 #include <string>
 
-#include "app/game_state.h"
-#include "app/json_number.h"
+#include "app/script/game_state.h"
+#include "app/script/json_number.h"
 #include "app/options.h"
-#include "app/scene_names.h"
-#include "app/session_recorder.h"
+#include "app/script/scene_names.h"
+#include "app/record/session_recorder.h"
 #include "game/scene/game_session.h"
 #include "platform/storage/key_value_store.h"
 

@@ -1,5 +1,5 @@
 // The built-in player's decisions: aiming, colour switching, spending and moving between screens.
-#include "app/auto_player.h"
+#include "app/player/auto_player.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,7 +8,7 @@
 #include <limits>
 #include <string_view>
 
-#include "app/game_state.h"
+#include "app/script/game_state.h"
 #include "game/enemies/enemy.h"
 #include "game/flow/game_data.h"
 #include "game/flow/game_manager.h"

@@ -1,4 +1,4 @@
-#include "app/recording.h"
+#include "app/record/recording.h"
 
 #include <cstdio>
 

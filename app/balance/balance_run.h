@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/auto_player_strategy.h"
+#include "app/player/auto_player_strategy.h"
 #include "game/flow/game_data.h"
 
 namespace app {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/game_state.h"
+#include "app/script/game_state.h"
 #include "platform/core/ref.h"
 
 class Bullet;

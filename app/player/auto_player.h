@@ -18,9 +18,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/auto_player_strategy.h"
-#include "app/field_index.h"
-#include "app/game_state.h"
+#include "app/player/auto_player_strategy.h"
+#include "app/player/field_index.h"
+#include "app/script/game_state.h"
 #include "game/weapons/bullet_type.h"
 #include "platform/core/math.h"
 #include "platform/ui/ui_input.h"

@@ -1,13 +1,13 @@
-#include "app/session_recorder.h"
+#include "app/record/session_recorder.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "app/game_state.h"
-#include "app/json_number.h"
+#include "app/script/game_state.h"
+#include "app/script/json_number.h"
 #include "app/options.h"
-#include "app/recording.h"
-#include "app/script_runner.h"
+#include "app/record/recording.h"
+#include "app/script/script_runner.h"
 #include "platform/input/screen.h"
 
 using nlohmann::json;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/auto_player_strategy.h"
-#include "app/balance_run.h"
+#include "app/player/auto_player_strategy.h"
+#include "app/balance/balance_run.h"
 
 namespace app {
 

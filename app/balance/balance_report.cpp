@@ -1,4 +1,4 @@
-#include "app/balance_report.h"
+#include "app/balance/balance_report.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <limits>
 #include <map>
 
-#include "app/svg_plot.h"
+#include "app/balance/svg_plot.h"
 
 namespace app {
 

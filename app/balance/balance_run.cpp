@@ -1,10 +1,10 @@
-#include "app/balance_run.h"
+#include "app/balance/balance_run.h"
 
 #include <algorithm>
 
-#include "app/auto_player.h"
+#include "app/player/auto_player.h"
 #include "app/autoplay_command.h"
-#include "app/game_state.h"
+#include "app/script/game_state.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/update_structor.h"
 #include "game/scene/game_session.h"
