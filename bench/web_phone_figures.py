@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """The web page as a phone runs it: frames per second of a busy level beside a one-shader control
 page, measured in the same browser in the same run, at a phone's 412 x 915 CSS pixels and a device
-pixel ratio of 2.625.
+pixel ratio of 2.625; and a first visit on emulated slow 4G (1.6 Mbit/s down, 150 ms latency):
+the bytes transferred and the time to the first frame, beside the time the bytes alone take.
 
-    make web && /usr/bin/python3 bench/web_phone_figures.py [--seconds S]
+    make web && /usr/bin/python3 bench/web_phone_figures.py [--seconds S] [--loads N]
 
 The control page draws one full-screen fragment shader (a few dozen operations per pixel) on a
 WebGL2 canvas at the full device resolution, the cheapest a page that fills a phone's screen can
@@ -93,10 +94,40 @@ def game_rate(page, seconds, quality):
     return fps, state["screen"], len(state["enemies"]), times["meanMs"]
 
 
+SLOW_4G = {"offline": False, "latency": 150, "downloadThroughput": 1_600_000 // 8,
+           "uploadThroughput": 750_000 // 8}
+
+
+def first_visit():
+    """Bytes over the wire and ms to the first frame of one visit on a fresh profile."""
+    with web_page.Page(pixel_ratio=RATIO) as page:
+        page.cdp("Network.enable")
+        page.cdp("Network.emulateNetworkConditions", SLOW_4G)
+        problem = page.load("seed=1", timeout=120)
+        if problem:
+            raise SystemExit("the page did not start: " + problem)
+        first = page.js("return window.chromakeep.firstFrameMs;")
+        sent = page.js("""
+            const all = performance.getEntriesByType('navigation')
+                .concat(performance.getEntriesByType('resource'));
+            return all.map(e => [e.name, e.transferSize]);""")
+    return first, sent
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--seconds", type=float, default=8)
+    parser.add_argument("--loads", type=int, default=3)
     args = parser.parse_args()
+    visits = sorted((first_visit() for _ in range(args.loads)), key=lambda v: v[0])
+    first, sent = visits[len(visits) // 2]
+    total = sum(size for _, size in sent)
+    wire = total / SLOW_4G["downloadThroughput"] * 1000
+    print("first visit on slow 4G: %d bytes transferred in %d requests; first frame %.0f ms "
+          "(median of %d), %.2f x the %.0f ms the bytes alone take at 1.6 Mbit/s"
+          % (total, len(sent), first, len(visits), first / wire, wire))
+    for name, size in sorted(sent, key=lambda s: -s[1])[:6]:
+        print("    %8d  %s" % (size, name.split("/")[-1]))
     with tempfile.TemporaryDirectory() as d, web_page.Page(pixel_ratio=RATIO) as page:
         control, control_size = control_rate(page, args.seconds, d)
         print("control page, one shader at %dx%d: %.1f frames/s" % (*control_size, control))

@@ -52,9 +52,7 @@ set_target_properties(chromakeep PROPERTIES SUFFIX ".js"
   RUNTIME_OUTPUT_DIRECTORY ${CK_WEB_OUT})
 # The page and the fonts it draws text with, beside the program; copied again when they change.
 set(CK_WEB_PAGE_FILES
-  ${CMAKE_SOURCE_DIR}/app/web/manifest.webmanifest:${CK_WEB_OUT}/manifest.webmanifest
-  /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf:${CK_WEB_OUT}/fonts/DejaVuSans.ttf
-  /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf:${CK_WEB_OUT}/fonts/DejaVuSans-Bold.ttf)
+  ${CMAKE_SOURCE_DIR}/app/web/manifest.webmanifest:${CK_WEB_OUT}/manifest.webmanifest)
 set(CK_WEB_PAGE_OUTPUTS "")
 foreach(pair ${CK_WEB_PAGE_FILES})
   string(REPLACE ":" ";" pair "${pair}")
@@ -62,6 +60,20 @@ foreach(pair ${CK_WEB_PAGE_FILES})
   list(GET pair 1 to)
   add_custom_command(OUTPUT ${to} DEPENDS ${from}
     COMMAND ${CMAKE_COMMAND} -E copy ${from} ${to})
+  list(APPEND CK_WEB_PAGE_OUTPUTS ${to})
+endforeach()
+# The fonts cut to what the game writes (its texts are plain ASCII, the page's own adds the
+# ellipsis), with Debian's fonttools: 13 KB each instead of 740.
+set(CK_WEB_GLYPHS "U+0020-007E,U+00A0,U+2026")
+# Debian's own Python, which has the fonttools package (another python3 may come first on PATH).
+set(CK_PYTHON /usr/bin/python3)
+foreach(font DejaVuSans DejaVuSans-Bold)
+  set(to ${CK_WEB_OUT}/fonts/${font}.ttf)
+  add_custom_command(OUTPUT ${to} DEPENDS /usr/share/fonts/truetype/dejavu/${font}.ttf
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CK_WEB_OUT}/fonts
+    COMMAND ${CK_PYTHON} -m fontTools.subset /usr/share/fonts/truetype/dejavu/${font}.ttf
+      --unicodes=${CK_WEB_GLYPHS} --layout-features=kern --no-hinting --drop-tables+=FFTM
+      --output-file=${to})
   list(APPEND CK_WEB_PAGE_OUTPUTS ${to})
 endforeach()
 add_custom_target(web_page ALL DEPENDS ${CK_WEB_PAGE_OUTPUTS})
@@ -88,7 +100,7 @@ add_custom_command(OUTPUT ${CK_WEB_OUT}/index.html ${CK_WEB_OUT}/service-worker.
   DEPENDS ${CK_WEB_PAGE_OUTPUTS} ${CK_WEB_ICONS} $<TARGET_FILE:chromakeep>
     ${CMAKE_SOURCE_DIR}/app/web/index.html ${CMAKE_SOURCE_DIR}/app/web/service_worker.js
     ${CMAKE_SOURCE_DIR}/scripts/web-offline
-  COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/web-offline ${CK_WEB_OUT}
+  COMMAND ${CK_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/web-offline ${CK_WEB_OUT}
     ${CMAKE_SOURCE_DIR}/app/web/index.html ${CMAKE_SOURCE_DIR}/app/web/service_worker.js)
 add_custom_target(web_offline ALL DEPENDS ${CK_WEB_OUT}/index.html ${CK_WEB_OUT}/service-worker.js)
 add_dependencies(web_offline chromakeep)

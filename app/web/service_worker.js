@@ -13,7 +13,9 @@ const FILES = %CK_FILES%;
 
 self.addEventListener("install", function (event) {
   event.waitUntil(caches.open(CACHE).then(function (cache) {
-    return cache.addAll(FILES.map(function (f) { return new Request(f, { cache: "reload" }); }));
+    // Asked again, but answered from what the page has just downloaded when it is still current
+    // (a conditional request): the first visit costs the bytes once.
+    return cache.addAll(FILES.map(function (f) { return new Request(f, { cache: "no-cache" }); }));
   }).then(function () { return self.skipWaiting(); }));
 });
 

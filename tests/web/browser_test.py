@@ -6,6 +6,7 @@ Each test opens its own browser and page server (see web_page.py). Run one with
 after `make web`; CTest runs them all after building the page. With CK_WEB_SHOTS=DIR the
 picture tests also save what the browser showed there (web-menu.png, web-screenshot.png).
 """
+import gzip
 import json
 import math
 import os
@@ -15,6 +16,7 @@ import sys
 import tempfile
 import time
 import unittest
+import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import web_page  # noqa: E402
@@ -103,21 +105,29 @@ class BrowserTest(unittest.TestCase):
     def test_the_loading_line_shows_the_download_then_goes(self):
         self.page.cdp("Network.enable")
         self.page.cdp("Network.emulateNetworkConditions",
-                      {"offline": False, "latency": 20, "downloadThroughput": 1_000_000,
-                       "uploadThroughput": 1_000_000})
+                      {"offline": False, "latency": 20, "downloadThroughput": 250_000,
+                       "uploadThroughput": 250_000})
         self.page.driver.get(self.page.server.url + "?seed=1")
-        seen = set()
+        seen = []
         deadline = time.time() + 60
         while time.time() < deadline:
             text, ready = self.page.js("return [document.getElementById('status').textContent,"
                                        " window.chromakeep.ready];")
-            seen.add(text)
+            seen.append(text)
             if ready:
                 break
             time.sleep(0.02)
         self.assertTrue(ready)
-        shares = [t for t in seen if t.startswith("Loading Chroma Keep… ") and t.endswith("%")]
-        self.assertTrue(any(0 < int(t.split()[-1][:-1]) < 100 for t in shares), seen)
+        shares = [int(t.split()[-1][:-1]) for t in seen
+                  if t.startswith("Loading Chroma Keep… ") and t.endswith("%")]
+        self.assertTrue(any(0 < n < 100 for n in shares), seen)
+        self.assertEqual(shares, sorted(shares), "the share went back")
+        # Every file the game needs was counted: the program, its runtime and the fonts.
+        files = ["chromakeep.js", "chromakeep.wasm", "fonts/DejaVuSans.ttf",
+                 "fonts/DejaVuSans-Bold.ttf"]
+        total = sum(os.path.getsize(os.path.join(web_page.WEB_DIR, f)) for f in files)
+        self.assertEqual(self.page.js("return [window.chromakeep.loadedBytes,"
+                                      " window.chromakeep.loadTotal];"), [total, total])
         # (offsetParent is null for any fixed element, so the style is what says it went.)
         self.assertEqual(self.page.js(
             "return getComputedStyle(document.getElementById('status')).display;"), "none")
@@ -478,6 +488,25 @@ class BrowserTest(unittest.TestCase):
         self.assertGreater(len(pic.colours()), 20)
         self.page.touch(*self.page.point_of("Play"))
         self.page.wait_for("the level", lambda s: s["playTime"])
+
+
+class PageServerTest(unittest.TestCase):
+    def test_files_go_compressed_to_a_browser_that_accepts_gzip_and_plain_to_one_that_does_not(self):
+        server = web_page.Server()
+        self.addCleanup(server.close)
+        with open(os.path.join(web_page.WEB_DIR, "chromakeep.wasm"), "rb") as f:
+            program = f.read()
+        for accepts, encoding in (("gzip, deflate, br", "gzip"), ("identity", None)):
+            request = urllib.request.Request(server.url + "chromakeep.wasm?v=1",
+                                             headers={"Accept-Encoding": accepts})
+            with urllib.request.urlopen(request) as r:
+                body = r.read()
+                self.assertEqual(r.headers["Content-Type"], "application/wasm")
+                self.assertEqual(r.headers["Content-Encoding"], encoding)
+            if encoding:
+                self.assertLess(len(body), len(program) // 2)
+                body = gzip.decompress(body)
+            self.assertEqual(body, program)
 
 
 class DesktopMouseTest(unittest.TestCase):
