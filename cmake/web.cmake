@@ -46,7 +46,7 @@ target_link_options(chromakeep PRIVATE
   -sENVIRONMENT=web
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_ck_command,_ck_screen_point_of,_ck_take_frame_times,_ck_take_picture
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_ck_command,_ck_screen_point_of,_ck_take_frame_times,_ck_take_picture,_ck_ui_rects
   -sEXPORTED_RUNTIME_METHODS=ccall,FS,addRunDependency,removeRunDependency,HEAPU8)
 set_target_properties(chromakeep PROPERTIES SUFFIX ".js"
   RUNTIME_OUTPUT_DIRECTORY ${CK_WEB_OUT})

@@ -17,6 +17,7 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -29,6 +30,7 @@
 
 #include "app/script/script_runner.h"
 #include "game/feel/settings_panel.h"
+#include "game/flow/game_manager.h"
 #include "game/scene/game_session.h"
 #include "platform/ads/ad_key.h"
 #include "platform/audio/null_mixer.h"
@@ -38,6 +40,10 @@
 #include "platform/device/log.h"
 #include "platform/device/vibration.h"
 #include "platform/render/gl/gl_renderer.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text_label.h"
 #include "platform/ui/ui_input.h"
 #include "platform/window/web/web_window.h"
 
@@ -99,6 +105,47 @@ EM_JS(void, ck_page_reenable_gl_extensions, (), {
     GL.initExtensions(context);
 });
 
+// The screen's safe area, as the page's CSS sees it (env(safe-area-inset-*)): left, top, right,
+// bottom in CSS pixels.
+EM_JS(void, ck_page_safe_area, (double* out), {
+    const inset = Module.safeArea ? Module.safeArea() : [0, 0, 0, 0];
+    for (let i = 0; i < 4; ++i) HEAPF64[(out >> 3) + i] = inset[i];
+});
+
+// Full screen and the portrait lock, where the browser allows them (both need the player's touch,
+// and either may be refused: the game plays the same in the page).
+EM_JS(void, ck_page_full_screen, (), {
+    const page = document.documentElement;
+    const lock = () => {
+        if (screen.orientation && screen.orientation.lock)
+            screen.orientation.lock("portrait").catch(() => {});
+    };
+    if (page.requestFullscreen && !document.fullscreenElement)
+        page.requestFullscreen({navigationUI: "hide"}).then(lock, lock);
+    else
+        lock();
+});
+
+// Holds (1) or lets go (0) of a screen wake lock, so the phone does not dim during a level.
+EM_JS(void, ck_page_wake_lock, (int on), {
+    const w = Module.ckWake || (Module.ckWake = {want: false, held: null, asking: false});
+    w.want = on !== 0;
+    if (!navigator.wakeLock) return;
+    if (w.want && !w.held && !w.asking) {
+        w.asking = true;
+        navigator.wakeLock.request("screen").then((lock) => {
+            w.asking = false;
+            w.held = lock;
+            lock.addEventListener("release", () => { if (w.held === lock) w.held = null; });
+            if (!w.want) { w.held = null; lock.release(); }
+        }, () => { w.asking = false; });
+    } else if (!w.want && w.held) {
+        const lock = w.held;
+        w.held = null;
+        lock.release();
+    }
+});
+
 // One short pulse of the phone's motor, where the browser has one (and lets the page use it).
 EM_JS(void, ck_page_vibrate, (int ms), {
     if (typeof navigator.vibrate !== "function") return;
@@ -138,6 +185,9 @@ struct WebGame {
     std::unique_ptr<app::ScriptRunner> runner;
     bool scripted = false;
     bool drewFirstFrame = false;
+    bool askedFullScreen = false;
+    bool wakeLocked = false;
+    ck::ScreenInsets insets;
     std::string reply;
     std::vector<ck::Rgba8> picture;
     // Time spent in frames (game and drawing calls) since the figures were last taken.
@@ -145,9 +195,43 @@ struct WebGame {
     double frameMsTotal = 0;
     double frameMsMax = 0;
 
+    // The first Play of the visit asks for the whole screen, upright.
+    void tapped(ck::Button& button) {
+        if (askedFullScreen || button.object().name() != "Play") return;
+        askedFullScreen = true;
+        ck_page_full_screen();
+    }
+
+    // A level in play keeps the screen on; a pause, the menus and a hidden page let it sleep.
+    void holdScreen(bool on) {
+        if (on == wakeLocked) return;
+        wakeLocked = on;
+        ck_page_wake_lock(on ? 1 : 0);
+    }
+
+    // The screen canvases keep clear of the notch and the home indicator. Looked at every half
+    // second (a canvas may come later, a rotation moves the insets) and at every resize.
+    void layInsideSafeArea(bool resized) {
+        if (!resized && timedFrames % 30 != 0) return;
+        double css[4] = {0, 0, 0, 0};
+        ck_page_safe_area(css);
+        const auto px = [&](double v) {
+            const double p = v * window->pixelRatio();
+            return std::isfinite(p) ? static_cast<float>(std::clamp(p, 0.0, 4096.0)) : 0.0f;
+        };
+        insets = {px(css[0]), px(css[1]), px(css[2]), px(css[3])};
+        for (const auto& root : session->scene().roots())
+            for (ck::Canvas* c : root->inChildren<ck::Canvas>(true))
+                if (c->mode == ck::CanvasMode::Screen) c->safeInsets = insets;
+    }
+
     void frame() {
         const double began = emscripten_get_now();
-        if (window->syncSize()) session->setScreenSize(window->drawableSize());
+        const bool resized = window->syncSize();
+        if (resized) session->setScreenSize(window->drawableSize());
+        layInsideSafeArea(resized || !drewFirstFrame);
+        const GameManager* gm = session->gameManager();
+        holdScreen(gm && gm->PlayTime() && session->scene().clock().timeScale != 0.0f);
         const float seconds = window->frameSeconds();
         if (!scripted) session->advance(seconds);
         renderer->render(session->scene(), window->drawableSize());
@@ -262,7 +346,9 @@ int start() {
         ck_page_status(nullptr);
         return true;
     };
+    session.ui().onTap.subscribe(*self, &WebGame::tapped);
     g->window->onActive = [self](bool active) {
+        if (!active) self->holdScreen(false);
         if (self->sound) active ? self->sound->resume() : self->sound->suspend();
         active ? emscripten_resume_main_loop() : emscripten_pause_main_loop();
     };
@@ -301,6 +387,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ck_screen_point_of(const char* name)
     std::optional<ck::Rect> r = o ? webGame->session->ui().rectOnScreen(*o) : std::nullopt;
     if (!r) return "null";
     webGame->reply = nlohmann::json::array({r->center().x, r->center().y}).dump();
+    return webGame->reply.c_str();
+}
+
+// Every laid out button, label and slider of the screen canvases as [name, x, y, width, height] in
+// drawable pixels (for a page test that checks the layout keeps clear of the screen's edges).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ck_ui_rects() {
+    if (!webGame) return "[]";
+    nlohmann::json out = nlohmann::json::array();
+    for (const ck::UiElement& e : webGame->session->ui().elements()) {
+        const ck::Object& o = *e.object;
+        if (!o.get<ck::Button>() && !o.get<ck::TextLabel>() && !o.get<ck::Slider>()) continue;
+        const ck::Rect& r = e.screenRect;
+        out.push_back({o.name(), r.x, r.y, r.width, r.height});
+    }
+    webGame->reply = out.dump();
     return webGame->reply.c_str();
 }
 

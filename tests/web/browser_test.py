@@ -428,6 +428,74 @@ class BrowserTest(unittest.TestCase):
             self.assertTrue(all(n.endswith("?v=" + new) for n in asked), asked)
             self.assertTrue(self.page.state()["panels"]["menu"])
 
+    def test_the_first_play_asks_for_the_whole_screen_upright_and_a_level_keeps_it_awake(self):
+        # The browser's own answers are stubbed: headless Chromium grants neither.
+        self.page.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            window.ckAsked = [];
+            Element.prototype.requestFullscreen = function () {
+                window.ckAsked.push('fullscreen'); return Promise.resolve(); };
+            screen.orientation.lock = function (o) {
+                window.ckAsked.push('lock ' + o); return Promise.resolve(); };
+            window.ckLocks = 0;
+            Object.defineProperty(navigator, 'wakeLock', {value: {request: function () {
+                ++window.ckLocks;
+                const lock = new EventTarget();
+                lock.release = function () { --window.ckLocks;
+                    lock.dispatchEvent(new Event('release')); return Promise.resolve(); };
+                return Promise.resolve(lock); }}});"""})
+        self.fresh()
+        locks = lambda: self.page.js("return window.ckLocks;")
+        settle = lambda: time.sleep(0.3)
+        settle()
+        self.assertEqual(locks(), 0, "the menu keeps the screen awake")
+        self.page.touch(*self.page.point_of("Play"))
+        self.page.wait_for("the level", lambda s: s["playTime"])
+        settle()
+        self.assertEqual(self.page.js("return window.ckAsked;"), ["fullscreen", "lock portrait"])
+        self.assertEqual(locks(), 1)
+        self.page.touch(*self.page.point_of("Pause"))
+        self.page.wait_for("the pause", lambda s: s["paused"])
+        settle()
+        self.assertEqual(locks(), 0, "a pause keeps the screen awake")
+        self.page.touch(*self.page.point_of("Resume"))
+        self.page.wait_for("play again", lambda s: not s["paused"])
+        settle()
+        self.assertEqual(locks(), 1)
+        self.page.js(set_hidden_js(True))
+        settle()
+        self.assertEqual(locks(), 0, "a hidden page keeps the screen awake")
+        self.page.js(set_hidden_js(False))
+        settle()
+        self.assertEqual(locks(), 1)
+        self.assertEqual(len(self.page.js("return window.ckAsked;")), 2, "asked more than once")
+
+    def test_with_a_notch_and_a_home_indicator_no_control_or_label_lies_under_them(self):
+        self.page.close()
+        self.page = Page(pixel_ratio=2)
+        top, bottom = 48, 34
+        self.page.cdp("Emulation.setSafeAreaInsetsOverride",
+                      {"insets": {"top": top, "bottom": bottom, "left": 0, "right": 0}})
+        self.fresh()
+        height = self.page.state()["screen"][1]
+        ratio = height / 915
+
+        def clear_of_the_insets(where):
+            rects = json.loads(self.page.js(
+                "return Module.ccall('ck_ui_rects', 'string', [], []);"))
+            self.assertGreater(len(rects), 5, where)
+            for name, x, y, w, h in rects:
+                if name.startswith("HitNumber"):
+                    continue  # a damage number floats over the hit in the field, wherever it is
+                self.assertGreaterEqual(y, top * ratio - 0.5, "%s under the notch (%s)"
+                                        % (name, where))
+                self.assertLessEqual(y + h, height - bottom * ratio + 0.5,
+                                     "%s under the home indicator (%s)" % (name, where))
+
+        clear_of_the_insets("menu")
+        self.page.touch(*self.page.point_of("Play"))
+        self.page.wait_for("the level", lambda s: s["playTime"])
+        clear_of_the_insets("level")
+
     def test_a_page_that_may_not_use_storage_still_starts_and_says_so(self):
         self.page.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": """
             Object.defineProperty(window, 'localStorage', {get() {
