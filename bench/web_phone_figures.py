@@ -128,17 +128,20 @@ def main():
           % (total, len(sent), first, len(visits), first / wire, wire))
     for name, size in sorted(sent, key=lambda s: -s[1])[:6]:
         print("    %8d  %s" % (size, name.split("/")[-1]))
+    # Each game figure sits between two control figures, and is set against their mean: the
+    # machine's speed drifts over a run when it is shared.
     with tempfile.TemporaryDirectory() as d, web_page.Page(pixel_ratio=RATIO) as page:
-        control, control_size = control_rate(page, args.seconds, d)
-        print("control page, one shader at %dx%d: %.1f frames/s" % (*control_size, control))
+        before, control_size = control_rate(page, args.seconds, d)
+        print("control page: one shader at %dx%d" % tuple(control_size))
         for quality in ("standard", "low", "high"):
             fps, screen, enemies, ms = game_rate(page, args.seconds, quality)
-            print("game, quality %-8s at %dx%d (%d enemies, %.2f ms in the frame): %.1f frames/s,"
-                  " %.0f %% of the control" % (quality, screen[0], screen[1], enemies, ms, fps,
-                                               100 * fps / control))
-        control_again, _ = control_rate(page, args.seconds, d)
-        print("control page again: %.1f frames/s (the machine's drift over the run)"
-              % control_again)
+            after, _ = control_rate(page, args.seconds, d)
+            control = (before + after) / 2
+            print("game, quality %-8s at %dx%d (%d enemies, %.2f ms in the frame): %.1f frames/s"
+                  " beside the control's %.1f (%.1f, %.1f): %.0f %%"
+                  % (quality, screen[0], screen[1], enemies, ms, fps, control, before, after,
+                     100 * fps / control))
+            before = after
 
 
 if __name__ == "__main__":

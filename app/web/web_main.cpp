@@ -50,21 +50,16 @@
 namespace {
 
 // clang-format off
-// The value of one address parameter, or 0 when it is absent (a malloc'd string otherwise).
-EM_JS(char*, ck_page_parameter, (const char* name), {
-    const value = new URLSearchParams(window.location.search).get(UTF8ToString(name));
-    if (value === null) return 0;
-    const size = lengthBytesUTF8(value) + 1;
-    const out = _malloc(size);
-    stringToUTF8(value, out, size);
-    return out;
-});
-
-// The quality the page was last given, or 0 (a malloc'd string otherwise). Kept apart from the
-// game's records (chromakeep/prefs/...): it belongs to this browser, not to the player's game.
-EM_JS(char*, ck_page_stored_quality, (), {
+// The value of one address parameter (from 0), or of one entry the page keeps in this browser
+// (from 1); 0 when it is absent, a malloc'd string otherwise.
+EM_JS(char*, ck_page_text, (int kept, const char* name), {
+    const key = UTF8ToString(name);
     let value = null;
-    try { value = window.localStorage.getItem("chromakeep/quality"); } catch (e) {}
+    if (kept) {
+        try { value = window.localStorage.getItem(key); } catch (e) {}
+    } else {
+        value = new URLSearchParams(window.location.search).get(key);
+    }
     if (value === null) return 0;
     const size = lengthBytesUTF8(value) + 1;
     const out = _malloc(size);
@@ -72,6 +67,8 @@ EM_JS(char*, ck_page_stored_quality, (), {
     return out;
 });
 
+// The quality is kept apart from the game's records (chromakeep/prefs/...): it belongs to this
+// browser, not to the player's game.
 EM_JS(void, ck_page_store_quality, (const char* name), {
     try { window.localStorage.setItem("chromakeep/quality", UTF8ToString(name)); } catch (e) {}
 });
@@ -156,12 +153,16 @@ EM_JS(void, ck_page_vibrate, (int ms), {
 // A vibration pulse's length on the phone: felt, and over before the next hit of a fast weapon.
 constexpr int kVibrationMs = 40;
 
-std::optional<std::string> pageParameter(const char* name) {
-    char* raw = ck_page_parameter(name);
+std::optional<std::string> pageText(bool kept, const char* name) {
+    char* raw = ck_page_text(kept ? 1 : 0, name);
     if (!raw) return std::nullopt;
     std::string out(raw);
     std::free(raw);
     return out;
+}
+
+std::optional<std::string> pageParameter(const char* name) {
+    return pageText(false, name);
 }
 
 std::optional<std::uint32_t> parseSeed(const std::string& text) {
@@ -263,13 +264,9 @@ ck::Quality pageQuality(std::vector<std::string>& warnings) {
         warnings.push_back("the quality \"" + *asked +
                            "\" is not low, standard or high; the remembered one is used");
     }
-    std::optional<std::string> stored;
-    if (char* raw = ck_page_stored_quality()) {
-        stored = raw;
-        std::free(raw);
-    }
-    return stored ? ck::qualityFromName(*stored).value_or(ck::Quality::Standard)
-                  : ck::Quality::Standard;
+    const std::optional<std::string> kept = pageText(true, "chromakeep/quality");
+    return kept ? ck::qualityFromName(*kept).value_or(ck::Quality::Standard)
+                : ck::Quality::Standard;
 }
 
 int start() {
