@@ -335,9 +335,9 @@ int start() {
         std::string why;
         self->renderer = ck::GlRenderer::create(self->look, why);
         if (!self->renderer) {
-            ck_page_show_problem(("The picture could not be restored (" + why +
-                                  "). Reload the page to play again.")
-                                     .c_str());
+            ck_page_show_problem(
+                ("The picture could not be restored (" + why + "). Reload the page to play again.")
+                    .c_str());
             return false;
         }
         ck_page_status(nullptr);
@@ -423,8 +423,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ck_take_picture() {
     g.renderer->render(g.session->scene(), g.window->drawableSize());
     int w = 0, h = 0;
     if (!g.renderer->readPixels(g.picture, w, h)) return "null";
-    g.reply = nlohmann::json::array({w, h, reinterpret_cast<std::uintptr_t>(g.picture.data())})
-                  .dump();
+    g.reply =
+        nlohmann::json::array({w, h, reinterpret_cast<std::uintptr_t>(g.picture.data())}).dump();
     return g.reply.c_str();
 }
 

@@ -1,10 +1,10 @@
 // Settings: the player's presentation choices (sound, volume, the colour-blind cue, damage
-// numbers, the phone's vibration), kept in the key-value store under "Settings" as JSON. No rule of the game reads them:
-// they change only what is shown and heard.
+// numbers, the phone's vibration), kept in the key-value store under "Settings" as JSON. No rule of
+// the game reads them: they change only what is shown and heard.
 //
-// The record: {"sound":1,"volume":80,"colourCue":1,"damageNumbers":0,"vibration":1}; switches are 0 or 1, the
-// volume a whole percentage 0..100. A missing member keeps its default; a record that is not
-// JSON, or has a member of the wrong type or out of range, is unreadable and gives the defaults
+// The record: {"sound":1,"volume":80,"colourCue":1,"damageNumbers":0,"vibration":1}; switches are 0
+// or 1, the volume a whole percentage 0..100. A missing member keeps its default; a record that is
+// not JSON, or has a member of the wrong type or out of range, is unreadable and gives the defaults
 // (the text is kept under "Settings.unreadable", as with every record).
 #pragma once
 

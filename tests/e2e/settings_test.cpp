@@ -123,8 +123,10 @@ std::vector<json> playLevel(const std::vector<std::string>& args, int maxSteps =
     return replies;
 }
 
-constexpr const char* kAllOn = R"({"sound":1,"volume":100,"colourCue":1,"damageNumbers":1,"vibration":1})";
-constexpr const char* kAllOff = R"({"sound":0,"volume":0,"colourCue":0,"damageNumbers":0,"vibration":0})";
+constexpr const char* kAllOn =
+    R"({"sound":1,"volume":100,"colourCue":1,"damageNumbers":1,"vibration":1})";
+constexpr const char* kAllOff =
+    R"({"sound":0,"volume":0,"colourCue":0,"damageNumbers":0,"vibration":0})";
 
 // The replies of a played level with the given settings stored (none: nothing stored).
 std::vector<json> playWith(const char* settings) {

@@ -7,8 +7,8 @@
 #include "game/flow/level_manager.h"
 #include "game/weapons/game_play.h"
 #include "game/weapons/laser.h"
-#include "platform/input/pointer_input.h"
 #include "game/weapons/tir_bar.h"
+#include "platform/input/pointer_input.h"
 #include "weapon_world.h"
 
 namespace {
@@ -56,7 +56,7 @@ TEST(GamePlay, ACancelledHoldStopsTheWeaponWithoutFlippingTheColour) {
         w.gm->PlayTime(true);
         w.setColour(bulletType::Red);
         Weapon* gun = weapon == WeaponWorld::kGun ? static_cast<Weapon*>(w.gun.gun.get())
-                                                   : static_cast<Weapon*>(w.laser.get());
+                                                  : static_cast<Weapon*>(w.laser.get());
         ASSERT_NE(gun, nullptr);
         w.pressAt(kField);
         w.frame();

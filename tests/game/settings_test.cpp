@@ -53,9 +53,11 @@ TEST(SettingsRecord, ReadsBackWhatItWrites) {
     s.colourCue = false;
     s.damageNumbers = true;
     s.vibration = false;
-    EXPECT_EQ(toJson(s), R"({"sound":0,"volume":30,"colourCue":0,"damageNumbers":1,"vibration":0})");
+    EXPECT_EQ(toJson(s),
+              R"({"sound":0,"volume":30,"colourCue":0,"damageNumbers":1,"vibration":0})");
     EXPECT_EQ(settingsFromJson(toJson(s)), s);
-    EXPECT_EQ(toJson(Settings{}), R"({"sound":1,"volume":80,"colourCue":1,"damageNumbers":0,"vibration":1})");
+    EXPECT_EQ(toJson(Settings{}),
+              R"({"sound":1,"volume":80,"colourCue":1,"damageNumbers":0,"vibration":1})");
 }
 
 TEST(SettingsRecord, MissingMembersKeepTheirDefaults) {
@@ -71,8 +73,7 @@ TEST(SettingsRecord, UnreadableRecordsAreRefused) {
     for (const char* bad : {"", "not json", "[1,2]", R"({"sound":true})", R"({"sound":2})",
                             R"({"volume":101})", R"({"volume":-1})", R"({"volume":"80"})",
                             R"({"volume":50.5})", R"({"damageNumbers":-1})", R"({"colourCue":null})",
-                            R"({"vibration":2})",
-                            R"({"volume":1e40})"}) {
+                            R"({"vibration":2})", R"({"volume":1e40})"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(settingsFromJson(bad));
     }

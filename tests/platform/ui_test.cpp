@@ -246,8 +246,9 @@ TEST_F(UiFixture, SafeInsetsLayTheCanvasOutInsideThem) {
     EXPECT_EQ(ui.hitTest(b.center()), &bottom);
     EXPECT_EQ(ui.hitTest({540, 1900}), nullptr) << "the home indicator's strip is clear";
     // Insets that leave no room, or are no number, are ignored.
-    for (ck::ScreenInsets bad : {ck::ScreenInsets{0, 1000, 0, 920}, ck::ScreenInsets{-1, 0, 0, 0},
-                                 ck::ScreenInsets{0, std::numeric_limits<float>::quiet_NaN(), 0, 0}}) {
+    for (ck::ScreenInsets bad :
+         {ck::ScreenInsets{0, 1000, 0, 920}, ck::ScreenInsets{-1, 0, 0, 0},
+          ck::ScreenInsets{0, std::numeric_limits<float>::quiet_NaN(), 0, 0}}) {
         c.safeInsets = bad;
         expectRect(*ui.rectOnScreen(top), 0, 0, 200, 100);
     }

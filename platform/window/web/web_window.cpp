@@ -92,18 +92,24 @@ std::optional<Quality> qualityFromName(std::string_view name) {
 
 const char* qualityName(Quality quality) {
     switch (quality) {
-        case Quality::Low: return "low";
-        case Quality::High: return "high";
-        case Quality::Standard: break;
+        case Quality::Low:
+            return "low";
+        case Quality::High:
+            return "high";
+        case Quality::Standard:
+            break;
     }
     return "standard";
 }
 
 double pixelRatioCap(Quality quality) {
     switch (quality) {
-        case Quality::Low: return 1.0;
-        case Quality::High: return 3.0;
-        case Quality::Standard: break;
+        case Quality::Low:
+            return 1.0;
+        case Quality::High:
+            return 3.0;
+        case Quality::Standard:
+            break;
     }
     return 1.75;
 }
