@@ -83,35 +83,37 @@ struct WebWindow::Events {
     }
 };
 
+namespace {
+
+struct QualityLevel {
+    Quality quality;
+    const char* name;
+    double pixelRatioCap;
+};
+constexpr QualityLevel kQualities[] = {{Quality::Low, "low", 1.0},
+                                       {Quality::Standard, "standard", 1.75},
+                                       {Quality::High, "high", 3.0}};
+
+const QualityLevel& levelOf(Quality quality) {
+    for (const QualityLevel& q : kQualities)
+        if (q.quality == quality) return q;
+    return kQualities[1];
+}
+
+}  // namespace
+
 std::optional<Quality> qualityFromName(std::string_view name) {
-    if (name == "low") return Quality::Low;
-    if (name == "standard") return Quality::Standard;
-    if (name == "high") return Quality::High;
+    for (const QualityLevel& q : kQualities)
+        if (name == q.name) return q.quality;
     return std::nullopt;
 }
 
 const char* qualityName(Quality quality) {
-    switch (quality) {
-        case Quality::Low:
-            return "low";
-        case Quality::High:
-            return "high";
-        case Quality::Standard:
-            break;
-    }
-    return "standard";
+    return levelOf(quality).name;
 }
 
 double pixelRatioCap(Quality quality) {
-    switch (quality) {
-        case Quality::Low:
-            return 1.0;
-        case Quality::High:
-            return 3.0;
-        case Quality::Standard:
-            break;
-    }
-    return 1.75;
+    return levelOf(quality).pixelRatioCap;
 }
 
 std::unique_ptr<WebWindow> WebWindow::open(const std::string& selector, Quality quality,
