@@ -171,11 +171,12 @@ ck::Vec2 screenOf(const CommonOptions& o) {
                          "\""};
     const ck::Vec2 size{static_cast<float>(screen->width), static_cast<float>(screen->height)};
     // On a smaller screen the layout is cut at its edges, and a control may be out of reach.
-    const ck::Vec2 least = smallestWholeLayoutScreen();
-    if (size.x < least.x || size.y < least.y)
+    if (!holdsWholeLayout(size)) {
+        const std::string w = std::to_string(static_cast<int>(smallestWholeLayoutScreen().x)),
+                          h = std::to_string(static_cast<int>(smallestWholeLayoutScreen().y));
         throw UsageError{"--screen " + o.screen + " is smaller than the game's layout can hold: " +
-                         "it needs at least " + std::to_string(static_cast<int>(least.x)) + "x" +
-                         std::to_string(static_cast<int>(least.y))};
+                         "it needs at least " + w + "x" + h + " (" + h + "x" + w + " on its side)"};
+    }
     return size;
 }
 

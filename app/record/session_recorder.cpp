@@ -104,6 +104,11 @@ void SessionRecorder::pointerUp() {
     write({{"do", "release"}});
 }
 
+void SessionRecorder::pointerCancel() {
+    flushFrames();
+    write({{"do", "cancel"}});
+}
+
 void SessionRecorder::tapped(std::string_view button) {
     noteScreen();
     flushFrames();

@@ -9,7 +9,7 @@
 //     SettingsSlot         the layout's rectangle; child Settings* (see SettingsPanel)
 //     ... result, shop
 //     settings*            SoundToggle*, VolumeDown*, SettingsVolume, VolumeUp*, ColourCueToggle*,
-//                          DamageNumbersToggle*, SettingsBack*
+//                          DamageNumbersToggle*, VibrationToggle*, SettingsBack*
 //     ... hud, MessageCenter (kept last)
 //   levelBar/BossMarker    at three quarters of the bar
 //   Feel                   SettingsPanel, HitCues, CastleCues, RageCues, BossCues, InterstitialCard
@@ -31,6 +31,7 @@ struct FlowObjects;
 class BossCues;
 class CastleCues;
 class FeelSounds;
+class FirstPlayHints;
 class HitCues;
 class InterstitialCard;
 class RageCues;
@@ -41,8 +42,10 @@ struct FeelObjects {
     ck::Ref<ck::Object> settingsPanel;
     ck::Ref<SettingsPanel> settings;
     ck::Ref<ck::Button> settingsButton, settingsBack, soundToggle, volumeDown, volumeUp,
-        colourCueToggle, damageNumbersToggle;
+        colourCueToggle, damageNumbersToggle, hintsToggle, reducedMotionToggle,
+        vibrationToggle;
     ck::Ref<HitCues> hits;
+    ck::Ref<FirstPlayHints> hints;
     ck::Ref<CastleCues> castle;
     ck::Ref<RageCues> rage;
     ck::Ref<BossCues> boss;

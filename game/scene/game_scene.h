@@ -71,7 +71,10 @@ struct GameSceneObjects {
 // has none. Returns with everything active that should be.
 GameSceneObjects buildGameScene(ck::Scene& scene);
 
-// The smallest screen, in pixels, on which the whole layout of every screen shows: below it the
-// canvas stops shrinking (its texts would no longer read) and cuts the layout at the edges, so a
-// control may lie off the screen.
+// The smallest portrait screen, in pixels, on which the whole layout of every screen shows (on its
+// side, the landscape layout needs the same turned: 400 x 225): below it the canvas stops
+// shrinking (its texts would no longer read) and cuts the layout at the edges, so a control may
+// lie off the screen.
 ck::Vec2 smallestWholeLayoutScreen();
+// Whether the whole layout shows on a screen of `screen` pixels.
+bool holdsWholeLayout(ck::Vec2 screen);

@@ -50,8 +50,10 @@ TEST(Cli, BadInvocationsEndWithOneLineAndExitCode2) {
 
 TEST(Cli, AScreenSmallerThanTheLayoutCanHoldIsRefusedWithTheMinimum) {
     const std::string says =
-        "is smaller than the game's layout can hold: it needs at least 225x400";
-    for (const char* screen : {"64x64", "1080x64", "224x400", "225x399", "64x1920"}) {
+        "is smaller than the game's layout can hold: it needs at least 225x400 (400x225 on its "
+        "side)";
+    for (const char* screen :
+         {"64x64", "1080x64", "224x400", "225x399", "64x1920", "399x225", "400x224", "399x399"}) {
         for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
                  {"autoplay", "--levels", "1", "--in-memory", "--screen", screen},
                  {"script", "-", "--in-memory", "--screen", screen},
@@ -62,10 +64,12 @@ TEST(Cli, AScreenSmallerThanTheLayoutCanHoldIsRefusedWithTheMinimum) {
             EXPECT_EQ(r.out, "");
         }
     }
-    // At the minimum the built-in player plays.
-    e2e::RunResult play =
-        e2e::run({"autoplay", "--levels", "2", "--in-memory", "--screen", "225x400"});
-    EXPECT_EQ(play.exitCode, 0) << play.err;
+    // At the minimum, either way up, the built-in player plays.
+    for (const char* screen : {"225x400", "400x225"}) {
+        e2e::RunResult play =
+            e2e::run({"autoplay", "--levels", "2", "--in-memory", "--screen", screen});
+        EXPECT_EQ(play.exitCode, 0) << screen << "\n" << play.err;
+    }
 }
 
 TEST(Cli, HelpNamesEveryCommandAndTheCommonOptions) {

@@ -96,7 +96,7 @@ std::vector<ContractName> contract() {
           "UpgradeRage", "Shop", "ShopBack", "Wepons", "Guns", "ShopWeapon0", "ShopWeapon1",
           "ShopWeapon2", "ShopWeapon3", "ShopCastle0", "ShopCastle1", "ShopCastle2", "Settings",
           "SettingsBack", "SoundToggle", "VolumeDown", "VolumeUp", "ColourCueToggle",
-          "DamageNumbersToggle"})
+          "DamageNumbersToggle", "VibrationToggle"})
         names.push_back({n, Kind::Button});
     for (const char* n :
          {"coinTXT", "lvlTXT", "levelStateInResultMenu", "coinCollectableBTN", "textBox", "percent",
@@ -232,8 +232,8 @@ TEST(GameScene, TheKeptMainCameraFollowsWhatIsMain) {
     EXPECT_EQ(s.camera(), nullptr);
 }
 
-// Every full screen is the whole 1080 x 1920 layout; it shows whole down to the smallest screen
-// the game states, and is cut a pixel below it.
+// Every full screen is the whole layout (1080 x 1920, or 1920 x 1080 on a screen on its side); it
+// shows whole down to the smallest screen the game states, either way up, and is cut a pixel below.
 TEST(GameScene, TheWholeLayoutShowsDownToTheSmallestScreenAndNoFurther) {
     const ck::Vec2 least = smallestWholeLayoutScreen();
     EXPECT_EQ(least, (ck::Vec2{225, 400}));
@@ -244,10 +244,15 @@ TEST(GameScene, TheWholeLayoutShowsDownToTheSmallestScreenAndNoFurther) {
     const Case cases[] = {
         {least, true},
         {{least.x, 1920}, true},
-        {{1920, least.y}, true},
+        {{least.y, least.x}, true},
+        {{1920, least.x}, true},
         {{least.x - 1, least.y}, false},
         {{least.x, least.y - 1}, false},
         {{least.x - 1, 1920}, false},
+        {{least.y - 1, least.x}, false},
+        {{least.y, least.x - 1}, false},
+        {{1920, least.x - 1}, false},
+        {{least.y - 1, least.y - 1}, false},  // square: the portrait layout, too short
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.screen.x) + " x " + std::to_string(c.screen.y));
@@ -263,6 +268,7 @@ TEST(GameScene, TheWholeLayoutShowsDownToTheSmallestScreenAndNoFurther) {
         const bool inside = r->x >= -kSlack && r->y >= -kSlack &&
                             r->x + r->width <= c.screen.x + kSlack &&
                             r->y + r->height <= c.screen.y + kSlack;
+        EXPECT_EQ(holdsWholeLayout(c.screen), c.whole);
         EXPECT_EQ(inside, c.whole) << r->x << ", " << r->y << ", " << r->width << ", " << r->height;
     }
 }

@@ -16,6 +16,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/texture.h"
 #include "platform/ui/rect.h"
+#include "platform/ui/text_layout.h"
 
 namespace ck {
 class Canvas;
@@ -101,6 +102,8 @@ public:
     // (Re)makes the targets when the size or the sample count changed. A multisampled target
     // the driver refuses falls back to none.
     void ensure(int width, int height, int samples);
+    // Draws straight into framebuffer 0 from now on: no offscreen buffers, nothing to copy.
+    void drawToWindow() { direct_ = true; }
     void bindForDrawing() const;
     // Resolves the drawing and copies it to framebuffer 0.
     void finish() const;
@@ -115,6 +118,7 @@ private:
     unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
     unsigned fbo_ = 0, color_ = 0, depth_ = 0;
     int width_ = 0, height_ = 0, samples_ = 0, requested_ = -1;
+    bool direct_ = false;
 };
 
 // --- GPU programs ---
@@ -210,7 +214,7 @@ public:
     // canvas (xf.pixelsPerUnit > 0) small text is drawn crisp: never smaller than kMinTextPx
     // pixels high (it may then run past its rectangle), from glyphs baked at its pixel size,
     // placed on whole pixels and darkened so no stroke is narrower than a pixel.
-    static constexpr float kMinTextPx = 12;
+    static constexpr float kMinTextPx = ck::kMinTextPx;
     void emit(QuadBuffer& out, const TextLabel& label, const Rect& rect, const CanvasXform& xf,
               float alphaScale);
     // Width in canvas units of text[begin, end) at glyph height `size`.
