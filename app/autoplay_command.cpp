@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "app/player/auto_player.h"
+#include "app/player/skill.h"
 #include "app/data_dir_lock.h"
 #include "app/script/game_state.h"
 #include "app/record/session_recorder.h"
@@ -95,6 +96,7 @@ void addAutoplayCommand(CLI::App& root, AutoplayOptions& a, CommonOptions& commo
                     "coin_total) to this file");
     cmd->add_option("--strategy", a.strategy, kStrategyHelp)
         ->check(CLI::IsMember({"cheapest", "value", "thrifty"}));
+    cmd->add_option("--skill", a.skill, kSkillHelp)->check(CLI::IsMember(skillNames()));
     cmd->add_option("--record", a.record,
                     "also write the run to this file as a recording that `chromakeep script` "
                     "replays to the same end state");
@@ -138,8 +140,12 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
     session.advance(kFrameSeconds);
     const std::optional<Strategy> strategy = parseStrategy(a.strategy);
     if (!strategy) throw UsageError{"no strategy named \"" + a.strategy + "\""};
-    AutoPlayer player(*strategy);
+    const std::optional<Skill> skill = drawSkill(a.skill, common.seed);
+    if (!skill) throw UsageError{"no skill named \"" + a.skill + "\""};
+    AutoPlayer player(*strategy, *skill);
     Progress progress(a.levels);
+    int lostInARow = 0;
+    bool closed = false;
     std::vector<LevelResult> results;
     LevelStart start;
     bool inLevel = false;
@@ -177,6 +183,11 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
             results.push_back(r);
             inLevel = false;
             lastChange = clock.time;
+            lostInARow = r.won ? 0 : lostInARow + 1;
+            if (skill->givesUp(lostInARow)) {
+                closed = true;
+                break;
+            }
         }
         if (session.frames() % 30 == 0)
             progress.show(static_cast<int>(results.size()), inLevel ? start.level : 0,
@@ -210,12 +221,16 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
         gameSeconds += r.seconds;
     }
     const GameData data = savedGame(session);
+    const int played = static_cast<int>(results.size());
     std::string notSaved;
     if (unsaved > 0) notSaved = "; " + std::to_string(unsaved) + " not saved";
+    if (closed)
+        notSaved += "; the player closed the game after " + std::to_string(lostInARow) +
+                    " lost attempts in a row at level " + std::to_string(results.back().level);
     std::printf(
         "%d levels played: %d won, %d lost%s; %.1f s of game time; now at level %d with %d "
         "coins\n",
-        a.levels, wins, a.levels - wins, notSaved.c_str(), gameSeconds, data.Lvl, data.Coin);
+        played, wins, played - wins, notSaved.c_str(), gameSeconds, data.Lvl, data.Coin);
     std::fflush(stdout);
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -225,7 +240,7 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
         // A write before the first level (a purchase) fails the run as well, though no level
         // line shows it.
         std::fprintf(stderr, "chromakeep autoplay: %d of %d levels not saved: %s\n", unsaved,
-                     a.levels, why->c_str());
+                     played, why->c_str());
         return 1;
     }
     return 0;

@@ -19,6 +19,7 @@ struct AutoplayOptions {
     std::string report;  // CSV file; empty: none
     std::string record;  // recording of the run (session_recorder.h); empty: none
     std::string strategy = "cheapest";  // auto_player_strategy.h
+    std::string skill = "perfect";      // player/skill.h
 };
 
 void addAutoplayCommand(CLI::App& root, AutoplayOptions& autoplay, CommonOptions& common);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/player/auto_player_strategy.h"
+#include "app/player/skill.h"
 #include "app/balance/balance_report.h"
 #include "app/balance/balance_run.h"
 #include "app/options.h"
@@ -56,7 +57,7 @@ void addBalanceCommand(CLI::App& root, BalanceOptions& b) {
         "and DIR/balance.html (plots of the win rate, the attempts to pass, coins held against "
         "the next upgrade's price, the time per level and where players stall; it opens "
         "offline). Player k plays exactly the game `chromakeep autoplay --seed S+k-1 --levels L "
-        "--strategy NAME` plays");
+        "--strategy NAME --skill K` plays (a player whose patience runs out stops early)");
     cmd->add_option("--players", b.players, "how many players")
         ->required()
         ->check(CLI::Range(1, 100000));
@@ -66,6 +67,7 @@ void addBalanceCommand(CLI::App& root, BalanceOptions& b) {
     cmd->add_option("--seed", b.seed, "seed of the first player (default 1)");
     cmd->add_option("--strategy", b.strategy, kStrategyHelp)
         ->check(CLI::IsMember({"cheapest", "value", "thrifty"}));
+    cmd->add_option("--skill", b.skill, kSkillHelp)->check(CLI::IsMember(skillNames()));
     cmd->add_option("--out", b.out, "the directory for balance.csv and balance.html")->required();
     cmd->add_option("--threads", b.threads, "players played at once (default: one per core)")
         ->check(CLI::Range(1, 1024));
@@ -92,7 +94,7 @@ int runBalance(const BalanceOptions& b) {
             // Seeds wrap around past the largest, like the --seed option's own range.
             const auto seed = static_cast<std::uint32_t>(b.seed + static_cast<std::uint32_t>(i));
             runs[static_cast<std::size_t>(i)] =
-                playBalancePlayer(seed, b.levels, *strategy, levelsDone);
+                playBalancePlayer(seed, b.levels, *strategy, b.skill, levelsDone);
             playersDone.fetch_add(1);
         }
     };
@@ -121,8 +123,9 @@ int runBalance(const BalanceOptions& b) {
 
     int stuck = 0;
     for (const PlayerRun& r : runs) stuck += r.stuck ? 1 : 0;
-    std::printf("%d players x %d levels (%s): %s\n", b.players, b.levels,
-                std::string(strategyName(*strategy)).c_str(), wallSummary(runs).c_str());
+    std::printf("%d players x %d levels (%s, %s): %s\n", b.players, b.levels,
+                std::string(strategyName(*strategy)).c_str(), b.skill.c_str(),
+                wallSummary(runs).c_str());
     std::printf("wrote %s and %s\n", (dir / "balance.csv").string().c_str(),
                 (dir / "balance.html").string().c_str());
     std::fprintf(stderr, "balance: %d players on %d threads in %.1f s of wall time\n", b.players,

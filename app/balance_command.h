@@ -1,4 +1,4 @@
-// chromakeep balance --players N --levels L [--seed S] [--strategy NAME] --out DIR: N built-in
+// chromakeep balance --players N --levels L [--seed S] [--strategy NAME] [--skill NAME] --out DIR: N built-in
 // players, each in a game of its own in memory, play L levels side by side on the machine's cores;
 // DIR gets balance.csv and balance.html.
 #pragma once
@@ -17,6 +17,7 @@ struct BalanceOptions {
     int levels = 0;
     std::uint32_t seed = 1;
     std::string strategy = "cheapest";
+    std::string skill = "perfect";
     std::string out;
     int threads = 0;  // 0: one per hardware thread
 };

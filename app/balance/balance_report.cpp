@@ -65,14 +65,15 @@ std::string fixed(double v, int digits) {
 }  // namespace
 
 void writeBalanceCsv(std::ostream& out, const std::vector<PlayerRun>& runs) {
-    out << "player,seed,level,attempts,win,game_seconds,kills,coins_earned,spent_fire_rate,"
+    out << "player,seed,profile,level,attempts,win,game_seconds,kills,coins_earned,spent_fire_rate,"
            "spent_castle_hp,spent_rage,spent_weapon1,spent_weapon2,spent_weapon3,spent_castle1,"
            "spent_castle2,spent_other,fire_rate_level,castle_hp_level,rage_level,coins_at_end,"
            "next_upgrade_price\n";
     for (std::size_t p = 0; p < runs.size(); ++p) {
         const PlayerRun& run = runs[p];
         for (const LevelAccount& r : run.levels) {
-            out << p + 1 << ',' << run.seed << ',' << r.level << ',' << r.attempts << ','
+            out << p + 1 << ',' << run.seed << ',' << skillProfileName(run.profile) << ','
+                << r.level << ',' << r.attempts << ','
                 << (r.won ? 1 : 0) << ',' << fixed(r.seconds, 2) << ',' << r.kills << ','
                 << r.earned;
             for (long long v : r.spentOnTracks) out << ',' << v;

@@ -84,16 +84,21 @@ LevelAccount& rowFor(std::vector<LevelAccount>& rows, int level) {
 }  // namespace
 
 PlayerRun playBalancePlayer(std::uint32_t seed, int levels, Strategy strategy,
-                            std::atomic<long long>& levelsDone) {
+                            std::string_view skillName, std::atomic<long long>& levelsDone) {
     SessionOptions options;
     options.seed = seed;
     options.inMemory = true;
     options.echoLog = false;
     // The players run side by side, one per core: each game's enemy job runs on its own thread.
     options.jobThreads = 1;
+    // Nothing draws a balance player's game, as nothing draws autoplay's: the same game, without
+    // the cost of what only shows.
+    options.drawn = false;
+    const Skill skill = drawSkill(skillName, seed).value_or(Skill{});
     GameSession session(options);
     PlayerRun run;
     run.seed = seed;
+    run.profile = skill.profile;
     GameManager* gm = session.gameManager();
     if (!gm) {
         run.stuck = true;
@@ -101,9 +106,9 @@ PlayerRun playBalancePlayer(std::uint32_t seed, int levels, Strategy strategy,
     }
     const ck::Clock& clock = session.scene().clock();
     session.advance(kFrameSeconds);
-    AutoPlayer player(strategy);
+    AutoPlayer player(strategy, skill);
     Ledger ledger(savedGame(session), trackLevels(*gm));
-    int played = 0;
+    int played = 0, lostInARow = 0;
     bool inLevel = false;
     double startTime = 0, lastChange = clock.time;
     // Between levels the record changes only through the menus; in a level only at its end.
@@ -135,6 +140,13 @@ PlayerRun playBalancePlayer(std::uint32_t seed, int levels, Strategy strategy,
             lastChange = clock.time;
             ++played;
             levelsDone.fetch_add(1, std::memory_order_relaxed);
+            const bool won = gm->lastLevelState == LevelState::Win;
+            lostInARow = won ? 0 : lostInARow + 1;
+            if (skill.givesUp(lostInARow) && played < levels) {
+                run.closed = true;
+                levelsDone.fetch_add(levels - played, std::memory_order_relaxed);
+                break;
+            }
         } else if (!playing) {
             book();
         }

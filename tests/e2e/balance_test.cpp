@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -184,13 +185,60 @@ TEST_F(Balance, StrategiesSpendByTheirRules) {
     EXPECT_NE(csvs["value"], csvs["cheapest"]);
 }
 
+// Players of a mix are different people: their rows differ, each names its profile, and each
+// plays exactly what autoplay plays with its seed and the same skill.
+TEST_F(Balance, MixedPlayersAreDifferentPeopleEachAsAutoplayPlaysThem) {
+    const int players = 6, levels = 8;
+    const auto out = dir.path() / "mix";
+    e2e::RunResult r = e2e::run({"balance", "--players", std::to_string(players), "--levels",
+                                 std::to_string(levels), "--seed", "1", "--skill", "mix", "--out",
+                                 out.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::map<long long, std::string> byPlayer;
+    std::map<long long, std::map<std::string, std::string>> lastRow;
+    std::map<long long, long long> attempts, kills;
+    for (const auto& row : readCsv(out / "balance.csv")) {
+        const long long p = num(row, "player");
+        EXPECT_TRUE(row.at("profile") == "novice" || row.at("profile") == "casual" ||
+                    row.at("profile") == "skilled")
+            << row.at("profile");
+        for (const auto& [name, value] : row)
+            if (name != "player" && name != "seed" && name != "profile") byPlayer[p] += value + ",";
+        attempts[p] += num(row, "attempts");
+        kills[p] += num(row, "kills");
+        lastRow[p] = row;
+    }
+    std::set<std::string> distinct;
+    for (const auto& [p, rows] : byPlayer) distinct.insert(rows);
+    EXPECT_EQ(distinct.size(), static_cast<std::size_t>(players));
+
+    for (long long p : {2, 5}) {
+        SCOPED_TRACE("player " + std::to_string(p));
+        const auto report = dir.path() / ("autoplay" + std::to_string(p) + ".csv");
+        e2e::RunResult a = e2e::run({"autoplay", "--levels", std::to_string(levels), "--seed",
+                                     std::to_string(p), "--skill", "mix", "--report",
+                                     report.string()});
+        ASSERT_EQ(a.exitCode, 0) << a.err;
+        auto lines = readCsv(report);
+        ASSERT_FALSE(lines.empty());
+        long long autoplayKills = 0;
+        for (const auto& line : lines) autoplayKills += num(line, "kills");
+        EXPECT_EQ(static_cast<long long>(lines.size()), attempts[p]);
+        EXPECT_EQ(autoplayKills, kills[p]);
+        EXPECT_EQ(num(lines.back(), "coin_total"), num(lastRow[p], "coins_at_end"));
+        if (attempts[p] < levels)
+            EXPECT_NE(a.out.find("the player closed the game after"), std::string::npos) << a.out;
+    }
+}
+
 TEST(BalanceHelp, StatesEachStrategysRule) {
     EXPECT_NE(e2e::run({"--help"}).out.find("balance"), std::string::npos);
     for (const char* command : {"balance", "autoplay"}) {
         e2e::RunResult r = e2e::run({command, "--help"});
         EXPECT_EQ(r.exitCode, 0) << command;
         for (const char* rule : {"cheapest (default) buys the cheapest upgrade", "value buys the",
-                                 "thrifty buys nothing", "--strategy"})
+                                 "thrifty buys nothing", "--strategy", "--skill", "novice",
+                                 "reaction time", "aim error", "mix"})
             EXPECT_NE(r.out.find(rule), std::string::npos) << command << ": " << rule;
     }
     e2e::RunResult r = e2e::run({"balance", "--help"});
@@ -210,7 +258,11 @@ TEST_F(Balance, BadOptionsEndWithOneLine) {
                            {{"balance", "--players", "2", "--levels", "1", "--strategy", "greedy",
                              "--out", dir.str()}},
                            {{"balance", "--players", "0", "--levels", "1", "--out", dir.str()}},
-                           {{"balance", "--levels", "1", "--out", dir.str()}}}) {
+                           {{"balance", "--levels", "1", "--out", dir.str()}},
+                           {{"balance", "--players", "2", "--levels", "1", "--skill", "expert",
+                             "--out", dir.str()}},
+                           {{"autoplay", "--levels", "1", "--skill", "mixed", "--in-memory",
+                             "--seed", "1"}}}) {
         e2e::RunResult r = e2e::run(c.args);
         EXPECT_EQ(r.exitCode, 2) << c.args[5];
         EXPECT_EQ(r.errLines().size(), 1u) << r.err;
