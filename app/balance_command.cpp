@@ -5,12 +5,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -19,6 +16,7 @@
 #include "app/player/skill.h"
 #include "app/balance/balance_report.h"
 #include "app/balance/balance_run.h"
+#include "app/balance/whole_files.h"
 #include "app/options.h"
 
 namespace app {
@@ -35,13 +33,6 @@ void showProgress(long long done, long long total, int playersDone, int players,
     std::fprintf(stderr, "\r[%s] %lld/%lld levels, %d/%d players done (%.0f s)\033[K", bar, done,
                  total, playersDone, players, seconds);
     std::fflush(stderr);
-}
-
-void writeFile(const std::filesystem::path& file, const std::string& text) {
-    std::ofstream out(file, std::ios::out | std::ios::trunc | std::ios::binary);
-    out << text;
-    out.flush();
-    if (!out) throw UsageError{"cannot write " + file.string() + ": " + std::strerror(errno)};
 }
 
 }  // namespace
@@ -83,7 +74,8 @@ int runBalance(const BalanceOptions& b) {
         throw UsageError{"cannot create " + dir.string() +
                          (ec ? ": " + ec.message() : std::string(": not a directory"))};
     // Checked before the run, so a directory that cannot take the files does not cost a run.
-    writeFile(dir / "balance.csv", "");
+    WholeFiles report(dir);
+    report.probe();
 
     const auto wallStart = std::chrono::steady_clock::now();
     std::vector<PlayerRun> runs(static_cast<std::size_t>(b.players));
@@ -117,9 +109,10 @@ int runBalance(const BalanceOptions& b) {
 
     std::ostringstream csv;
     writeBalanceCsv(csv, runs);
-    writeFile(dir / "balance.csv", csv.str());
+    report.add("balance.csv", csv.str());
     BalanceSettings settings{b.players, b.levels, b.seed, *strategy};
-    writeFile(dir / "balance.html", balanceHtml(settings, runs));
+    report.add("balance.html", balanceHtml(settings, runs));
+    report.commit();
 
     int stuck = 0;
     for (const PlayerRun& r : runs) stuck += r.stuck ? 1 : 0;

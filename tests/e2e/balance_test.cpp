@@ -1,7 +1,13 @@
 // chromakeep balance through the executable: a small run is the same for the same seed, its CSV
 // rows add up to what each player's game saved, and the page holds one plot per figure and
 // nothing from elsewhere.
+#include <signal.h>
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
 
 #include <fstream>
 #include <map>
@@ -226,8 +232,48 @@ TEST_F(Balance, MixedPlayersAreDifferentPeopleEachAsAutoplayPlaysThem) {
         EXPECT_EQ(static_cast<long long>(lines.size()), attempts[p]);
         EXPECT_EQ(autoplayKills, kills[p]);
         EXPECT_EQ(num(lines.back(), "coin_total"), num(lastRow[p], "coins_at_end"));
-        if (attempts[p] < levels)
+        if (attempts[p] < levels) {
             EXPECT_NE(a.out.find("the player closed the game after"), std::string::npos) << a.out;
+        }
+    }
+}
+
+// The report is written whole: a run stopped part-way or failing on one file leaves the report
+// that was there byte for byte, and no file of its own beside it.
+TEST_F(Balance, AStoppedOrFailedRunLeavesTheOldReportAsItWas) {
+    auto files = [](const std::filesystem::path& d) {
+        std::map<std::string, std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(d))
+            out[e.path().filename().string()] =
+                e.is_regular_file() ? readBytes(e.path()) : std::string("(not a file)");
+        return out;
+    };
+    const auto out = dir.path() / "report";
+    ASSERT_EQ(balance(out.string(), "1").exitCode, 0);
+    const auto old = files(out);
+    ASSERT_EQ(old.size(), 2u);
+    {
+        SCOPED_TRACE("stopped");
+        e2e::Conversation run({"balance", "--players", "5000", "--levels", "30", "--out",
+                               out.string()});
+        // Long enough to be well inside the run; the run itself takes many seconds more.
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        ASSERT_EQ(kill(run.pid(), SIGTERM), 0);
+        EXPECT_EQ(run.finish(), -1) << "stopped by the signal, not finished";
+        EXPECT_EQ(files(out), old);
+    }
+    {
+        SCOPED_TRACE("failed on the page");
+        std::filesystem::remove(out / "balance.html");
+        std::filesystem::create_directory(out / "balance.html");
+        std::ofstream(out / "balance.html" / "keep") << "x";
+        const auto before = files(out);
+        e2e::RunResult r = balance(out.string(), "2");
+        EXPECT_EQ(r.exitCode, 2);
+        ASSERT_EQ(r.errLines().size(), 1u) << r.err;
+        EXPECT_NE(r.err.find("balance.html"), std::string::npos) << r.err;
+        EXPECT_EQ(files(out), before);
+        EXPECT_EQ(readBytes(out / "balance.csv"), old.at("balance.csv"));
     }
 }
 
