@@ -101,6 +101,7 @@ void addAutoplayCommand(CLI::App& root, AutoplayOptions& a, CommonOptions& commo
                     "also write the run to this file as a recording that `chromakeep script` "
                     "replays to the same end state");
     addCommonOptions(*cmd, common, {"none: nothing is kept, as with --in-memory", "1"});
+    addValuesOption(*cmd, common.valuesFile);
 }
 
 int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace CLI {
 class App;
@@ -18,6 +19,7 @@ struct BalanceOptions {
     std::uint32_t seed = 1;
     std::string strategy = "cheapest";
     std::string skill = "perfect";
+    std::vector<std::string> values;  // values files, a design each; none: the game's own
     std::string out;
     int threads = 0;  // 0: one per hardware thread
 };

@@ -108,6 +108,7 @@ void addPlayCommand(CLI::App& play, PlayOptions& p, CommonOptions& common) {
                      {defaultDataDirText() +
                           "; the headless fallback keeps nothing unless --data-dir is given",
                       "a new one each run; the headless fallback uses 1"});
+    addValuesOption(play, common.valuesFile);
 }
 
 int runPlay(const PlayOptions& p, const CommonOptions& common) {

@@ -31,7 +31,7 @@ list(REMOVE_ITEM CK_WEB_SOURCES
   ${CMAKE_SOURCE_DIR}/platform/storage/store_file.cpp)
 list(APPEND CK_WEB_SOURCES
   app/script/game_state.cpp app/record/recording.cpp app/script/script_runner.cpp
-  app/record/session_recorder.cpp
+  app/record/session_recorder.cpp app/values/values_document.cpp
   app/web/web_main.cpp)
 
 add_executable(chromakeep ${CK_WEB_SOURCES})

@@ -84,8 +84,10 @@ LevelAccount& rowFor(std::vector<LevelAccount>& rows, int level) {
 }  // namespace
 
 PlayerRun playBalancePlayer(std::uint32_t seed, int levels, Strategy strategy,
-                            std::string_view skillName, std::atomic<long long>& levelsDone) {
+                            std::string_view skillName, const SceneValues& values,
+                            std::atomic<long long>& levelsDone) {
     SessionOptions options;
+    options.values = values;
     options.seed = seed;
     options.inMemory = true;
     options.echoLog = false;

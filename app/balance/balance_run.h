@@ -13,6 +13,7 @@
 #include "app/player/auto_player_strategy.h"
 #include "app/player/skill.h"
 #include "game/flow/game_data.h"
+#include "game/scene/scene_values.h"
 
 namespace app {
 
@@ -51,7 +52,9 @@ struct PlayerRun {
 // `chromakeep autoplay --seed S --levels N --strategy X --skill K` plays them: a player whose
 // patience runs out stops there. Adds 1 to `levelsDone` after each level, and what it did not play
 // when it stops early.
+// `values`: the scene's values the game is set up with (the design played).
 PlayerRun playBalancePlayer(std::uint32_t seed, int levels, Strategy strategy,
-                            std::string_view skillName, std::atomic<long long>& levelsDone);
+                            std::string_view skillName, const SceneValues& values,
+                            std::atomic<long long>& levelsDone);
 
 }  // namespace app

@@ -142,7 +142,9 @@ std::string svgPlot(const Plot& p) {
                      "</title></circle>\n";
             }
             s += "<polyline points=\"" + points + "\" fill=\"none\" stroke=\"" + colour +
-                 "\" stroke-width=\"2\"/>\n";
+                 "\" stroke-width=\"2\"" +
+                 (series.dashed ? std::string(" stroke-dasharray=\"7 4\"") : std::string()) +
+                 "/>\n";
         }
         s += "</g>\n";
     }

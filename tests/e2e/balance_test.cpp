@@ -150,8 +150,9 @@ TEST_F(Balance, ThePageHoldsOnePlotPerFigureAndOpensOffline) {
     const std::string page = readBytes(out / "balance.html");
     std::size_t plots = 0;
     for (std::size_t at = 0; (at = page.find("<svg", at)) != std::string::npos; ++at) ++plots;
-    EXPECT_EQ(plots, 5u);
-    for (const char* id : {"win-rate", "attempts", "coins-vs-price", "time", "stalls"})
+    EXPECT_EQ(plots, 7u);
+    for (const char* id : {"funnel", "win-rate", "attempts", "attempts-spread", "coins-vs-price",
+                           "time", "stalls"})
         EXPECT_NE(page.find(std::string("id=\"") + id + "\""), std::string::npos) << id;
     // Nothing loaded from elsewhere: no scripts, style sheets, images or fonts by address.
     for (const char* outside : {"<script", "<link", "<img", "src=", "url(", "@import"})
@@ -236,6 +237,42 @@ TEST_F(Balance, MixedPlayersAreDifferentPeopleEachAsAutoplayPlaysThem) {
             EXPECT_NE(a.out.find("the player closed the game after"), std::string::npos) << a.out;
         }
     }
+}
+
+// Two designs side by side: the same players play both, each row names its design, the harder
+// design keeps fewer players, every plot draws both, and the same seed gives the same files.
+TEST_F(Balance, TwoDesignsArePlayedByTheSamePlayersSideBySide) {
+    const auto own = dir.path() / "own.json", hard = dir.path() / "hard.json";
+    std::ofstream(own) << "{}";
+    std::ofstream(hard) << R"({"walker": {"hp": 6}, "brute": {"hp": 12}})";
+    auto run = [&](const std::filesystem::path& out) {
+        return e2e::run({"balance", "--players", "4", "--levels", std::to_string(levels() + 3),
+                         "--seed", "7", "--skill", "casual", "--values", own.string(),
+                         "--values", hard.string(), "--out", out.string()});
+    };
+    const auto a = dir.path() / "a", b = dir.path() / "b";
+    e2e::RunResult first = run(a);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ASSERT_EQ(run(b).exitCode, 0);
+    EXPECT_EQ(readBytes(a / "balance.csv"), readBytes(b / "balance.csv"));
+    EXPECT_EQ(readBytes(a / "balance.html"), readBytes(b / "balance.html"));
+
+    std::map<std::string, std::set<long long>> seeds;
+    std::map<std::string, long long> wins;
+    for (const auto& row : readCsv(a / "balance.csv")) {
+        seeds[row.at("design")].insert(num(row, "seed"));
+        wins[row.at("design")] += num(row, "win");
+        EXPECT_EQ(row.at("profile"), "casual");
+    }
+    ASSERT_EQ(seeds.size(), 2u);
+    EXPECT_EQ(seeds["own"], (std::set<long long>{7, 8, 9, 10}));
+    EXPECT_EQ(seeds["hard"], seeds["own"]);
+    EXPECT_LT(wins["hard"], wins["own"]);
+    const std::string page = readBytes(a / "balance.html");
+    for (const char* series : {"casual (own)", "casual (hard)", "p50 (own)", "p90 (hard)",
+                               "coins held (hard)", "cheapest next upgrade (own)"})
+        EXPECT_NE(page.find(std::string("data-name=\"") + series + "\""), std::string::npos)
+            << series;
 }
 
 // The report is written whole: a run stopped part-way or failing on one file leaves the report
