@@ -32,6 +32,20 @@ int groupSizeForLevel(std::int32_t level) {
 
 }  // namespace
 
+float EnemyGenerator::genRateForLevel(float sceneGenRate, std::int32_t level) {
+    // The steps of a session that started at level 1 and won every level up to this one, in the
+    // order and the precision it would take them: each level start clamps, each even one first
+    // takes 0.1 off. Once at the floor nothing changes any more, so even a huge level number
+    // from a damaged save costs a dozen steps; a non-finite value stops at once.
+    float rate = std::clamp(sceneGenRate, kMinGenRate, kMaxGenRate);
+    for (std::int32_t l = 2; l <= level && l > 0; l += 2) {
+        if (!(rate > kMinGenRate)) break;
+        rate = std::clamp(rate - 0.1f, kMinGenRate, kMaxGenRate);
+        if (l > std::numeric_limits<std::int32_t>::max() - 2) break;
+    }
+    return rate;
+}
+
 EnemyGenerator::~EnemyGenerator() {
     if (Instance == this) Instance = nullptr;
 }
@@ -50,9 +64,11 @@ void EnemyGenerator::OnStart() {
     GameManager* gm = GameManager::instance;
     LevelManager* lm = gm ? gm->_levelManager.get() : nullptr;
     if (!lm) return;
-    std::int32_t level = lm->GetGameData().Lvl;
-    if (level % 2 == 0) enemyGenRate -= 0.1f;
-    enemyGenRate = std::clamp(enemyGenRate, 0.8f, 2.0f);
+    if (!_hasSceneGenRate) {
+        _sceneGenRate = enemyGenRate;
+        _hasSceneGenRate = true;
+    }
+    enemyGenRate = genRateForLevel(_sceneGenRate, lm->GetGameData().Lvl);
     lm->bossIsComing = false;
     _timer = 0;
 }

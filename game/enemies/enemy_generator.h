@@ -4,6 +4,7 @@
 // level bar. Every enemy is turned to face the destination, the point they all walk to.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "game/enemies/xorshift32.h"
@@ -20,8 +21,12 @@ public:
     // The generator of the scene; set on creation, cleared when it is destroyed.
     static thread_local EnemyGenerator* Instance;
 
-    // Seconds between groups; lowered by 0.1 at every even level start, kept in [0.8, 2.0].
+    // Seconds between groups. The value the scene gives is the first level's; each level start
+    // sets it to genRateForLevel of that value and the level number, so a level is as hard on
+    // every attempt and after the game is started again.
     float enemyGenRate = 1.5f;
+    static constexpr float kMinGenRate = 0.8f;
+    static constexpr float kMaxGenRate = 2.0f;
     std::vector<ck::Ref<ck::Object>> enemies;
     std::vector<ck::Ref<ck::Object>> bosses;
     // Half-extents of the spawn box around the generator's position.
@@ -39,6 +44,11 @@ public:
     // destination and activates it.
     void Spawn(const ck::Ref<ck::Object>& obj, ck::Vec3 pos);
 
+    // The interval at the start of `level` for a scene value of `sceneGenRate`: clamped to
+    // [0.8, 2.0], then 0.1 s less for every even level from 2 up to `level`, clamped after each
+    // step, in single precision (so 1.5 gives 1.5, 1.4, 1.4, 1.3 for levels 1 to 4).
+    static float genRateForLevel(float sceneGenRate, std::int32_t level);
+
     void onCreate() override;
     void onFirstFrame() override;
     void onFrame() override;
@@ -50,6 +60,9 @@ private:
     void Gen();
 
     float _timer = 0;
+    // enemyGenRate as the scene left it, taken at the first level start.
+    float _sceneGenRate = 0;
+    bool _hasSceneGenRate = false;
     Xorshift32 _mRandom{Xorshift32::kDefaultSeed};
     Xorshift32 _iRandom{Xorshift32::kDefaultSeed};
 };

@@ -2,7 +2,11 @@
 // timer, where the first group stands, and one boss per level.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
 
 #include "enemy_scene.h"
 #include "game/enemies/xorshift32.h"
@@ -29,7 +33,7 @@ TEST(EnemyGenerator, GroupSizeGrowsWithTheLevelFromTwoToSeven) {
     for (const Case& c : cases) {
         EnemyScene s(noPhysics(c.level));
         s.play();
-        s.runSeconds(2.0f);  // past the first interval (1.5 s, or 1.4 s on even levels)
+        s.runSeconds(s.generator->enemyGenRate + 0.05f);  // past the first interval only
         EXPECT_EQ(s.generator->groupCount, c.groupCount) << "level " << c.level;
         EXPECT_EQ(static_cast<int>(s.activeEnemies().size()), c.groupCount) << "level " << c.level;
         EXPECT_EQ(s.gm->enemyCount, c.groupCount) << "level " << c.level;
@@ -59,7 +63,7 @@ TEST(EnemyGenerator, IntervalIsClampedAtEveryLevelStart) {
         {0.85f, 2, 0.8f},                    // 0.75 is raised to the floor
         {0.8f, 4, 0.8f},   {0.3f, 1, 0.8f},  // a scene value below the floor, even on an odd level
         {2.5f, 1, 2.0f},  // a scene value above the ceiling comes down at the first start
-        {2.05f, 2, 1.95f},
+        {2.05f, 2, 1.9f},  // level 1 brought it to 2.0, level 2 takes 0.1 off that
     };
     for (const Case& c : cases) {
         EnemyScene s(noPhysics(c.level));
@@ -68,9 +72,64 @@ TEST(EnemyGenerator, IntervalIsClampedAtEveryLevelStart) {
         EXPECT_FLOAT_EQ(s.generator->enemyGenRate, c.after)
             << c.sceneValue << " at level " << c.level;
     }
-    EnemyScene s(noPhysics(2));
-    for (int i = 0; i < 20; ++i) s.play();
+    EnemyScene s(noPhysics(40));
+    s.play();
     EXPECT_EQ(s.generator->enemyGenRate, 0.8f) << "never below 0.8";
+    s.generator->enemyGenRate = 0.3f;
+    s.play();
+    EXPECT_EQ(s.generator->enemyGenRate, 0.8f) << "from the scene's value, not the last level's";
+}
+
+// The interval a session that started at level 1 and won every level reaches at the start of
+// each level, by the rule as it reads: clamp at each start, 0.1 s off first at even ones.
+std::vector<float> straightSessionIntervals(float sceneValue, int levels) {
+    std::vector<float> out;
+    float rate = sceneValue;
+    for (int level = 1; level <= levels; ++level) {
+        if (level % 2 == 0) rate -= 0.1f;
+        rate = std::clamp(rate, 0.8f, 2.0f);
+        out.push_back(rate);
+    }
+    return out;
+}
+
+// Seconds from a level start to its first group, in whole frames.
+double firstGroupTime(EnemyScene& s) {
+    const int before = s.pool->spawnedUnits;
+    const double started = s.scene.clock().time;
+    while (s.pool->spawnedUnits == before && s.scene.clock().time - started < 5) s.frame();
+    return s.scene.clock().time - started;
+}
+
+TEST(EnemyGenerator, ALevelStartsAtTheSameIntervalOnEveryAttemptAndAfterARestart) {
+    const std::vector<float> straight = straightSessionIntervals(1.5f, 30);
+    EXPECT_EQ(std::vector<float>(straight.begin(), straight.begin() + 4),
+              (std::vector<float>{1.5f, 1.5f - 0.1f, 1.5f - 0.1f, 1.5f - 0.1f - 0.1f}));
+    for (int level = 1; level <= 30; ++level) {
+        const float want = straight[static_cast<std::size_t>(level - 1)];
+        EXPECT_EQ(EnemyGenerator::genRateForLevel(1.5f, level), want) << "level " << level;
+        EnemyScene s(noPhysics(level));
+        s.play();
+        EXPECT_EQ(s.generator->enemyGenRate, want) << "first attempt at level " << level;
+        const double firstGroup = firstGroupTime(s);
+        for (int retry = 1; retry <= 3; ++retry) {
+            s.tower->GetDamage(1e9f);  // the castle falls: the level is lost
+            ASSERT_FALSE(s.gm->PlayTime());
+            s.play();
+            EXPECT_EQ(s.generator->enemyGenRate, want) << "retry " << retry << ", level " << level;
+            EXPECT_EQ(firstGroupTime(s), firstGroup) << "retry " << retry << ", level " << level;
+        }
+        // The game started again on the same save: the level is as hard as before.
+        EnemyScene restarted(noPhysics(level));
+        restarted.play();
+        EXPECT_EQ(restarted.generator->enemyGenRate, want) << "after a restart, level " << level;
+    }
+    // The same rule from a scene value above the ceiling and a level past the floor.
+    EXPECT_EQ(EnemyGenerator::genRateForLevel(2.5f, 1), 2.0f);
+    EXPECT_EQ(EnemyGenerator::genRateForLevel(2.5f, 2), straightSessionIntervals(2.5f, 2)[1]);
+    EXPECT_EQ(EnemyGenerator::genRateForLevel(1.5f, std::numeric_limits<std::int32_t>::max()),
+              0.8f);
+    EXPECT_EQ(EnemyGenerator::genRateForLevel(1.5f, -7), 1.5f) << "a damaged save's level";
 }
 
 // Groups released so far: every group at level 1 has two members.
