@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "game/enemies/enemy_generator.h"
 #include "game/scene/scene_values.h"
 
 // One value's place in the document and what it may be.
@@ -51,7 +52,10 @@ void visitSceneValues(SceneValues& v, Visit&& visit) {
           "no spread: it arrives as the last of the level", "half as tall again as a walker");
 
     scene_values::GeneratorValues& g = v.generator;
-    visit(SceneValueInfo{"generator", "enemyGenRate", 0.1f, 60,
+    // The generator's rules keep the interval between these, so a value beyond them would not be
+    // the value played.
+    visit(SceneValueInfo{"generator", "enemyGenRate", EnemyGenerator::kMinGenRate,
+                         EnemyGenerator::kMaxGenRate,
                          "the starting group interval, seconds: level 1 is the gentlest it can be, "
                          "and each even level brings the next step down (1.9 at level 2, 1.5 at "
                          "level 10, 0.8 from level 24)"},

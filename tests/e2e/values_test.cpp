@@ -83,6 +83,7 @@ TEST_F(Values, ABadFileStopsEveryCommandWithOneLineNamingTheValue) {
         {R"({"walker": {"hp": "2"}})", "walker.hp: must be a number"},
         {R"({"walker": {"hp": -1}})", "walker.hp: must be a number from 0.01 to 1000000, not -1"},
         {R"({"gun": {"speed": 1000}})", "gun.speed"},
+        {R"({"generator": {"enemyGenRate": 2.5}})", "generator.enemyGenRate: must be a number from 0.8 to 2"},
         {R"({"audio": {"children": 2.5}})", "audio.children: must be a whole number"},
         {R"({"generator": {"position": [0, 44]}})", "generator.position: must be a point"},
         {R"({"castle": {"position": [0, "a", 2]}})", "castle.position[1]"},
