@@ -104,6 +104,8 @@ int runBalance(const BalanceOptions& b) {
         std::printf("%s: %d players x %d levels (%s, %s): %s\n", design.name.c_str(), b.players,
                     b.levels, std::string(strategyName(*strategy)).c_str(), b.skill.c_str(),
                     wallSummary(design.runs).c_str());
+        for (const std::string& line : reachSummary(design.runs, b.levels))
+            std::printf("%s:   %s\n", design.name.c_str(), line.c_str());
     }
     std::printf("wrote %s and %s\n", (dir / "balance.csv").string().c_str(),
                 (dir / "balance.html").string().c_str());

@@ -201,6 +201,28 @@ std::string wallSummary(const std::vector<PlayerRun>& runs) {
     return buf;
 }
 
+std::vector<std::string> reachSummary(const std::vector<PlayerRun>& runs, int levels) {
+    std::map<SkillProfile, std::vector<int>> reached;
+    for (const PlayerRun& run : runs) reached[run.profile].push_back(reachedLevel(run));
+    std::vector<std::string> out;
+    for (auto& [profile, highest] : reached) {
+        std::sort(highest.begin(), highest.end());
+        std::string line = std::string(skillProfileName(profile)) + ": " +
+                           std::to_string(highest.size()) + " players, half stop by level " +
+                           fixed(percentile(highest, 0.5), 0);
+        for (int past = 10; past < levels; past += 10) {
+            // Past a level: it was won, so the next one was played.
+            const auto n = std::count_if(highest.begin(), highest.end(),
+                                         [&](int r) { return r > past; });
+            line += ", " +
+                    fixed(100.0 * static_cast<double>(n) / static_cast<double>(highest.size()), 0) +
+                    " % get past level " + std::to_string(past);
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
 std::string balanceHtml(const BalanceSettings& settings, const std::vector<DesignRuns>& designs) {
     Figures f;
     std::set<int> levels;
@@ -280,8 +302,12 @@ std::string balanceHtml(const BalanceSettings& settings, const std::vector<Desig
         std::string(strategyName(settings.strategy)).c_str(), designs.size(),
         designs.size() == 1 ? "" : "s, the same players on each");
     h += buf;
-    for (const DesignRuns& d : designs)
-        h += "<p><b>" + xmlEscape(d.name) + ": " + xmlEscape(wallSummary(d.runs)) + ".</b></p>\n";
+    for (const DesignRuns& d : designs) {
+        h += "<p><b>" + xmlEscape(d.name) + ": " + xmlEscape(wallSummary(d.runs)) + ".</b>";
+        for (const std::string& line : reachSummary(d.runs, settings.levels))
+            h += "<br>\n" + xmlEscape(line);
+        h += "</p>\n";
+    }
     for (const Plot& p : plots) h += svgPlot(p);
     for (std::size_t d = 0; d < designs.size(); ++d)
         h += "<h2>By level: " + xmlEscape(designs[d].name) + "</h2>\n" + designTable(f.designs[d]);

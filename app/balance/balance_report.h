@@ -42,4 +42,8 @@ std::string balanceHtml(const BalanceSettings& settings, const std::vector<Desig
 // ended their run stuck there.
 std::string wallSummary(const std::vector<PlayerRun>& runs);
 
+// One line per skill profile on how far its players get: "casual: 90 players, half stop by level
+// 8, 11 % get past level 10, 0 % past level 20" (past every tenth level up to `levels`).
+std::vector<std::string> reachSummary(const std::vector<PlayerRun>& runs, int levels);
+
 }  // namespace app
