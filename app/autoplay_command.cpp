@@ -10,11 +10,11 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "app/data_dir_lock.h"
 #include "app/player/auto_player.h"
 #include "app/player/skill.h"
-#include "app/data_dir_lock.h"
-#include "app/script/game_state.h"
 #include "app/record/session_recorder.h"
+#include "app/script/game_state.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_manager.h"
 #include "game/scene/game_session.h"

@@ -31,7 +31,8 @@ void addBalanceCommand(CLI::App& root, BalanceOptions& b) {
         "profile, the win rate, the attempts to pass with their p10/p50/p90, coins held against "
         "the next upgrade's price, the time per level and where players stall, every design "
         "side by side; it opens offline). Both are written whole at the end: a stopped run "
-        "leaves the old ones. Player k plays exactly the game `chromakeep autoplay --seed S+k-1 --levels L "
+        "leaves the old ones. Player k plays exactly the game `chromakeep autoplay --seed S+k-1 "
+        "--levels L "
         "--strategy NAME --skill K` plays (a player whose patience runs out stops early)");
     cmd->add_option("--players", b.players, "how many players")
         ->required()

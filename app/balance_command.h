@@ -1,6 +1,6 @@
-// chromakeep balance --players N --levels L [--seed S] [--strategy NAME] [--skill NAME] --out DIR: N built-in
-// players, each in a game of its own in memory, play L levels side by side on the machine's cores;
-// DIR gets balance.csv and balance.html.
+// chromakeep balance --players N --levels L [--seed S] [--strategy NAME] [--skill NAME] --out DIR:
+// N built-in players, each in a game of its own in memory, play L levels side by side on the
+// machine's cores; DIR gets balance.csv and balance.html.
 #pragma once
 
 #include <cstdint>

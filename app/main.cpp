@@ -1,4 +1,5 @@
-// chromakeep: the game's executable. Commands: play (default), autoplay, script, prefs, balance, values.
+// chromakeep: the game's executable. Commands: play (default), autoplay, script, prefs, balance,
+// values.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>

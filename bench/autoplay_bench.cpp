@@ -38,6 +38,16 @@ constexpr float kFrame = 1.0f / 60;
 // A level lasts at most 80 s; far beyond that the run is stuck.
 constexpr double kStuckSeconds = 600;
 
+// A game as `chromakeep autoplay` sets it up: nothing kept, undrawn, two job threads.
+SessionOptions autoplaySession() {
+    SessionOptions o;
+    o.inMemory = true;
+    o.echoLog = false;
+    o.jobThreads = 2;
+    o.drawn = false;
+    return o;
+}
+
 void BM_Autoplay(benchmark::State& state) {
     const int levels = static_cast<int>(state.range(0));
     double gameSeconds = 0, wallSeconds = 0;
@@ -48,12 +58,7 @@ void BM_Autoplay(benchmark::State& state) {
     std::map<std::int32_t, Spent> byLevel;
     for (auto _ : state) {
         byLevel.clear();
-        SessionOptions o;
-        o.inMemory = true;
-        o.echoLog = false;
-        o.jobThreads = 2;
-        o.drawn = false;
-        GameSession session(o);
+        GameSession session(autoplaySession());
         const GameManager* gm = session.gameManager();
         const ck::Clock& clock = session.scene().clock();
         app::AutoPlayer player;
@@ -122,12 +127,7 @@ void BM_LevelByNumber(benchmark::State& state) {
     double floorMs = 0;
     for (auto _ : state) {
         for (int level = 1; level <= 40; ++level) {
-            SessionOptions o;
-            o.inMemory = true;
-            o.echoLog = false;
-            o.jobThreads = 2;
-            o.drawn = false;
-            GameSession session(o);
+            GameSession session(autoplaySession());
             GameData record;
             record.Lvl = level;
             saveGameData(session.store(), record);

@@ -56,8 +56,8 @@ void BM_BalanceAgainstAutoplay(benchmark::State& state) {
         // Taken in turns, so a change in the machine's load falls on both alike.
         for (int round = 0; round < 5; ++round) {
             const double a = cpuSeconds({"autoplay", "--levels", levels, "--seed", "1"});
-            const double b = cpuSeconds({"balance", "--players", "1", "--levels", levels,
-                                         "--seed", "1", "--out", out.string()});
+            const double b = cpuSeconds({"balance", "--players", "1", "--levels", levels, "--seed",
+                                         "1", "--out", out.string()});
             if (a < 0 || b < 0) {
                 state.SkipWithError("chromakeep did not run");
                 break;

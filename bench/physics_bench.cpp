@@ -21,12 +21,12 @@
 #include <memory>
 #include <vector>
 
+#include "bench/plain_field.h"
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/time/frame_loop.h"
-#include "bench/plain_field.h"
 
 namespace {
 
@@ -93,7 +93,6 @@ struct Field {
         // Settle: the tree fills, the limbs land.
         for (int i = 0; i < settleFrames; ++i) loop.advance(1.0f / 60);
     }
-
 };
 
 void runFrames(benchmark::State& state, int ragdolls, int attackSteps = 0) {
@@ -102,7 +101,8 @@ void runFrames(benchmark::State& state, int ragdolls, int attackSteps = 0) {
     field.touches = 0;
     const double start = bench::threadMilliseconds();
     for (auto _ : state) field.loop.advance(1.0f / 60);
-    const double frameMs = (bench::threadMilliseconds() - start) / static_cast<double>(state.iterations());
+    const double frameMs =
+        (bench::threadMilliseconds() - start) / static_cast<double>(state.iterations());
     state.counters["touches/frame"] =
         benchmark::Counter(static_cast<double>(field.touches), benchmark::Counter::kAvgIterations);
     if (ragdolls == 0 && attackSteps == 0) {

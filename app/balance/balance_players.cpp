@@ -35,9 +35,8 @@ void showProgress(long long done, long long total, int playersDone, int players,
     char bar[kWidth + 1];
     for (int i = 0; i < kWidth; ++i) bar[i] = i < filled ? '#' : '.';
     bar[kWidth] = '\0';
-    std::fprintf(stderr, "\r[%s] %lld/%lld levels, %d/%d players done (%.0f s%s)\033[K", bar,
-                 done, total, playersDone, players, seconds,
-                 timeLeft(done, total, seconds).c_str());
+    std::fprintf(stderr, "\r[%s] %lld/%lld levels, %d/%d players done (%.0f s%s)\033[K", bar, done,
+                 total, playersDone, players, seconds, timeLeft(done, total, seconds).c_str());
     std::fflush(stderr);
 }
 

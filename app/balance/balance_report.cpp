@@ -98,8 +98,11 @@ std::vector<PlotSeries> perDesign(const Figures& f, const std::vector<DesignRuns
                                   const std::string& name, int colour, bool bars, Value value) {
     std::vector<PlotSeries> out;
     for (std::size_t d = 0; d < designs.size(); ++d) {
-        PlotSeries s{designs.size() > 1 ? name + " (" + designs[d].name + ")" : name, {},
-                     kPalettes[d % 3][colour], bars, d % 2 == 1};
+        PlotSeries s{designs.size() > 1 ? name + " (" + designs[d].name + ")" : name,
+                     {},
+                     kPalettes[d % 3][colour],
+                     bars,
+                     d % 2 == 1};
         for (const std::string& label : f.x) {
             auto it = f.designs[d].find(std::stoi(label));
             s.values.push_back(it == f.designs[d].end() ? kNone : value(it->second));
@@ -119,16 +122,17 @@ std::vector<PlotSeries> funnel(const Figures& f, const std::vector<DesignRuns>& 
     std::vector<PlotSeries> out;
     for (std::size_t d = 0; d < designs.size(); ++d) {
         std::map<SkillProfile, std::vector<int>> reached;
-        for (const PlayerRun& run : designs[d].runs) reached[run.profile].push_back(reachedLevel(run));
+        for (const PlayerRun& run : designs[d].runs)
+            reached[run.profile].push_back(reachedLevel(run));
         for (const auto& [profile, levels] : reached) {
             std::string name(skillProfileName(profile));
             if (designs.size() > 1) name += " (" + designs[d].name + ")";
-            PlotSeries s{name, {}, kProfileColours[static_cast<int>(profile) % 4], false,
-                         d % 2 == 1};
+            PlotSeries s{
+                name, {}, kProfileColours[static_cast<int>(profile) % 4], false, d % 2 == 1};
             for (const std::string& label : f.x) {
                 const int level = std::stoi(label);
-                const auto n = std::count_if(levels.begin(), levels.end(),
-                                             [&](int r) { return r >= level; });
+                const auto n =
+                    std::count_if(levels.begin(), levels.end(), [&](int r) { return r >= level; });
                 s.values.push_back(static_cast<double>(n) / static_cast<double>(levels.size()));
             }
             out.push_back(std::move(s));
@@ -212,8 +216,8 @@ std::vector<std::string> reachSummary(const std::vector<PlayerRun>& runs, int le
                            fixed(percentile(highest, 0.5), 0);
         for (int past = 10; past < levels; past += 10) {
             // Past a level: it was won, so the next one was played.
-            const auto n = std::count_if(highest.begin(), highest.end(),
-                                         [&](int r) { return r > past; });
+            const auto n =
+                std::count_if(highest.begin(), highest.end(), [&](int r) { return r > past; });
             line += ", " +
                     fixed(100.0 * static_cast<double>(n) / static_cast<double>(highest.size()), 0) +
                     " % get past level " + std::to_string(past);
@@ -233,13 +237,13 @@ std::string balanceHtml(const BalanceSettings& settings, const std::vector<Desig
     for (int level : levels) f.x.push_back(std::to_string(level));
 
     std::vector<PlotSeries> spread;
-    const std::pair<const char*, double> kPercentiles[] = {{"p10", 0.1}, {"p50", 0.5}, {"p90", 0.9}};
+    const std::pair<const char*, double> kPercentiles[] = {
+        {"p10", 0.1}, {"p50", 0.5}, {"p90", 0.9}};
     for (int i = 0; i < 3; ++i) {
         const double p = kPercentiles[i].second;
-        append(spread, perDesign(f, designs, kPercentiles[i].first, i, false,
-                                 [p](const LevelFigures& l) {
-                                     return percentile(l.attemptsToPass, p);
-                                 }));
+        append(spread,
+               perDesign(f, designs, kPercentiles[i].first, i, false,
+                         [p](const LevelFigures& l) { return percentile(l.attemptsToPass, p); }));
     }
     std::vector<PlotSeries> coins =
         perDesign(f, designs, "coins held", 1, false,
@@ -272,8 +276,8 @@ std::string balanceHtml(const BalanceSettings& settings, const std::vector<Desig
         {kBalanceFigures[4],
          "Coins held at the end of each level against the next upgrade's price (means)", "level",
          "coins", f.x, coins},
-        {kBalanceFigures[5], "Time per level: game seconds per attempt (mean)", "level",
-         "seconds", f.x,
+        {kBalanceFigures[5], "Time per level: game seconds per attempt (mean)", "level", "seconds",
+         f.x,
          perDesign(f, designs, "seconds", 0, true,
                    [](const LevelFigures& l) {
                        return ratio(l.seconds, static_cast<double>(l.attempts));

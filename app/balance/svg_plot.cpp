@@ -124,8 +124,9 @@ std::string svgPlot(const Plot& p) {
     // X labels: every one when they fit, else every k-th.
     const std::size_t every = std::max<std::size_t>(1, (n + 29) / 30);
     for (std::size_t i = 0; i < n; i += every)
-        s += "<text x=\"" + num(x(static_cast<double>(i))) + "\" y=\"" + num(chartTop + plotH + 16) +
-             "\" text-anchor=\"middle\" class=\"tick\">" + xmlEscape(p.xLabels[i]) + "</text>\n";
+        s += "<text x=\"" + num(x(static_cast<double>(i))) + "\" y=\"" +
+             num(chartTop + plotH + 16) + "\" text-anchor=\"middle\" class=\"tick\">" +
+             xmlEscape(p.xLabels[i]) + "</text>\n";
     s += "<line x1=\"" + num(kLeft) + "\" x2=\"" + num(kWidth - kRight) + "\" y1=\"" +
          num(chartTop + plotH) + "\" y2=\"" + num(chartTop + plotH) + "\" class=\"axis\"/>\n";
     s += "<line x1=\"" + num(kLeft) + "\" x2=\"" + num(kLeft) + "\" y1=\"" + num(chartTop) +
@@ -178,9 +179,9 @@ std::string svgPlot(const Plot& p) {
     for (const LegendItem& item : legend) {
         const PlotSeries& series = p.series[item.series];
         s += "<rect x=\"" + num(item.x) + "\" y=\"" + num(item.y) +
-             "\" width=\"12\" height=\"12\" fill=\"" + xmlEscape(series.colour) +
-             "\"/><text x=\"" + num(item.x + 16) + "\" y=\"" + num(item.y + 10) +
-             "\" class=\"tick\">" + xmlEscape(series.name) + "</text>\n";
+             "\" width=\"12\" height=\"12\" fill=\"" + xmlEscape(series.colour) + "\"/><text x=\"" +
+             num(item.x + 16) + "\" y=\"" + num(item.y + 10) + "\" class=\"tick\">" +
+             xmlEscape(series.name) + "</text>\n";
     }
     s += "</svg>\n";
     return s;

@@ -47,8 +47,8 @@ bool AutoPlayer::onGround(GameSession& s, ck::Vec2 at) {
 ck::Vec2 AutoPlayer::pressPoint(GameSession& s, ck::Vec2 exact, ck::Vec2 offset) {
     const ck::Vec2 erred = exact + offset;
     const ck::Vec2 size = s.screen().size();
-    const bool inside = erred.x >= 1 && erred.y >= 1 && erred.x <= size.x - 1 &&
-                        erred.y <= size.y - 1;
+    const bool inside =
+        erred.x >= 1 && erred.y >= 1 && erred.x <= size.x - 1 && erred.y <= size.y - 1;
     if (inside && onGround(s, erred) && (held_ || !onControl(s, erred))) return erred;
     return exact;
 }

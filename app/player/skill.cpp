@@ -74,8 +74,8 @@ std::optional<Skill> drawSkill(std::string_view name, std::uint32_t seed) {
     skill.reactionSeconds = figures->reactionSeconds * rng.Range(0.75f, 1.25f);
     skill.aimErrorPx = figures->aimErrorPx * rng.Range(0.75f, 1.25f);
     skill.colourMistakeRate = figures->colourMistakeRate * rng.Range(0.5f, 1.5f);
-    skill.patience = std::max(
-        1, static_cast<int>(std::lround(figures->patience * rng.Range(0.5f, 1.5f))));
+    skill.patience =
+        std::max(1, static_cast<int>(std::lround(figures->patience * rng.Range(0.5f, 1.5f))));
     skill.noiseSeed = rng.Next() | 1u;
     return skill;
 }

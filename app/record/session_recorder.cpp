@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/script/game_state.h"
-#include "app/script/json_number.h"
 #include "app/options.h"
 #include "app/record/recording.h"
+#include "app/script/game_state.h"
+#include "app/script/json_number.h"
 #include "app/script/script_runner.h"
 #include "app/values/values_document.h"
 #include "platform/input/screen.h"

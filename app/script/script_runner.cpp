@@ -5,11 +5,11 @@
 #include <cmath>
 #include <string>
 
+#include "app/options.h"
+#include "app/record/session_recorder.h"
 #include "app/script/game_state.h"
 #include "app/script/json_number.h"
-#include "app/options.h"
 #include "app/script/scene_names.h"
-#include "app/record/session_recorder.h"
 #include "app/values/values_document.h"
 #include "game/scene/game_session.h"
 #include "platform/storage/key_value_store.h"

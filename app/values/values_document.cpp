@@ -78,8 +78,7 @@ void read(const SceneValueInfo& info, const json& v, ck::Vec3& out) {
     const std::string name = key(info);
     if (!v.is_array() || v.size() != 3)
         throw ValuesError{name + ": must be a point [x, y, z], not " +
-                          (v.is_array() ? "a list of " + std::to_string(v.size())
-                                        : typeName(v))};
+                          (v.is_array() ? "a list of " + std::to_string(v.size()) : typeName(v))};
     float* parts[] = {&out.x, &out.y, &out.z};
     for (std::size_t i = 0; i < 3; ++i)
         *parts[i] = readFloat(info, v[i], name + "[" + std::to_string(i) + "]");

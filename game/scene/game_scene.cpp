@@ -125,8 +125,7 @@ void buildEnemies(ck::Scene& scene, const SceneValues& v, GameSceneObjects& out)
     out.enemyJob = ck::ref(job.add<JobSystem::EnemyAIController>());
 }
 
-void buildWeapons(ck::Scene& scene, const scene_values::WeaponSetValues& v,
-                  GameSceneObjects& out) {
+void buildWeapons(ck::Scene& scene, const scene_values::WeaponSetValues& v, GameSceneObjects& out) {
     // Ids 0..3 in the order of the shop and of WeaponsName.
     out.weapons = {buildProjectileGun(scene, scene_values::gunValues(v)).gun,
                    buildLaser(scene, scene_values::beamValues(v)),

@@ -44,8 +44,8 @@ struct GeneratorValues {
 // What the scene sets of a projectile weapon; the rest (names, looks) is the builders'.
 struct ShooterValues {
     float damage = 1;
-    float speed = 60;     // of its projectiles, world units a second
-    float radius = 1;     // of its projectiles' hit sphere
+    float speed = 60;       // of its projectiles, world units a second
+    float radius = 1;       // of its projectiles' hit sphere
     float interval = 0.1f;  // between shots at fire-rate level 0, seconds
 };
 struct BeamValues {

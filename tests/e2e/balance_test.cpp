@@ -151,8 +151,8 @@ TEST_F(Balance, ThePageHoldsOnePlotPerFigureAndOpensOffline) {
     std::size_t plots = 0;
     for (std::size_t at = 0; (at = page.find("<svg", at)) != std::string::npos; ++at) ++plots;
     EXPECT_EQ(plots, 7u);
-    for (const char* id : {"funnel", "win-rate", "attempts", "attempts-spread", "coins-vs-price",
-                           "time", "stalls"})
+    for (const char* id :
+         {"funnel", "win-rate", "attempts", "attempts-spread", "coins-vs-price", "time", "stalls"})
         EXPECT_NE(page.find(std::string("id=\"") + id + "\""), std::string::npos) << id;
     // Nothing loaded from elsewhere: no scripts, style sheets, images or fonts by address.
     for (const char* outside : {"<script", "<link", "<img", "src=", "url(", "@import"})
@@ -197,9 +197,9 @@ TEST_F(Balance, StrategiesSpendByTheirRules) {
 TEST_F(Balance, MixedPlayersAreDifferentPeopleEachAsAutoplayPlaysThem) {
     const int players = 6, levels = 8;
     const auto out = dir.path() / "mix";
-    e2e::RunResult r = e2e::run({"balance", "--players", std::to_string(players), "--levels",
-                                 std::to_string(levels), "--seed", "1", "--skill", "mix", "--out",
-                                 out.string()});
+    e2e::RunResult r =
+        e2e::run({"balance", "--players", std::to_string(players), "--levels",
+                  std::to_string(levels), "--seed", "1", "--skill", "mix", "--out", out.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::map<long long, std::string> byPlayer;
     std::map<long long, std::map<std::string, std::string>> lastRow;
@@ -222,9 +222,9 @@ TEST_F(Balance, MixedPlayersAreDifferentPeopleEachAsAutoplayPlaysThem) {
     for (long long p : {2, 5}) {
         SCOPED_TRACE("player " + std::to_string(p));
         const auto report = dir.path() / ("autoplay" + std::to_string(p) + ".csv");
-        e2e::RunResult a = e2e::run({"autoplay", "--levels", std::to_string(levels), "--seed",
-                                     std::to_string(p), "--skill", "mix", "--report",
-                                     report.string()});
+        e2e::RunResult a =
+            e2e::run({"autoplay", "--levels", std::to_string(levels), "--seed", std::to_string(p),
+                      "--skill", "mix", "--report", report.string()});
         ASSERT_EQ(a.exitCode, 0) << a.err;
         auto lines = readCsv(report);
         ASSERT_FALSE(lines.empty());
@@ -247,8 +247,8 @@ TEST_F(Balance, TwoDesignsArePlayedByTheSamePlayersSideBySide) {
     std::ofstream(hard) << R"({"walker": {"hp": 6}, "brute": {"hp": 12}})";
     auto run = [&](const std::filesystem::path& out) {
         return e2e::run({"balance", "--players", "4", "--levels", std::to_string(levels() + 3),
-                         "--seed", "7", "--skill", "casual", "--values", own.string(),
-                         "--values", hard.string(), "--out", out.string()});
+                         "--seed", "7", "--skill", "casual", "--values", own.string(), "--values",
+                         hard.string(), "--out", out.string()});
     };
     const auto a = dir.path() / "a", b = dir.path() / "b";
     e2e::RunResult first = run(a);
@@ -291,8 +291,8 @@ TEST_F(Balance, AStoppedOrFailedRunLeavesTheOldReportAsItWas) {
     ASSERT_EQ(old.size(), 2u);
     {
         SCOPED_TRACE("stopped");
-        e2e::Conversation run({"balance", "--players", "5000", "--levels", "30", "--out",
-                               out.string()});
+        e2e::Conversation run(
+            {"balance", "--players", "5000", "--levels", "30", "--out", out.string()});
         // Long enough to be well inside the run; the run itself takes many seconds more.
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         ASSERT_EQ(kill(run.pid(), SIGTERM), 0);
@@ -336,16 +336,15 @@ TEST_F(Balance, BadOptionsEndWithOneLine) {
     struct Case {
         std::vector<std::string> args;
     };
-    for (const Case& c :
-         std::vector<Case>{{{"balance", "--players", "2", "--levels", "1", "--out", file}},
-                           {{"balance", "--players", "2", "--levels", "1", "--strategy", "greedy",
-                             "--out", dir.str()}},
-                           {{"balance", "--players", "0", "--levels", "1", "--out", dir.str()}},
-                           {{"balance", "--levels", "1", "--out", dir.str()}},
-                           {{"balance", "--players", "2", "--levels", "1", "--skill", "expert",
-                             "--out", dir.str()}},
-                           {{"autoplay", "--levels", "1", "--skill", "mixed", "--in-memory",
-                             "--seed", "1"}}}) {
+    for (const Case& c : std::vector<Case>{
+             {{"balance", "--players", "2", "--levels", "1", "--out", file}},
+             {{"balance", "--players", "2", "--levels", "1", "--strategy", "greedy", "--out",
+               dir.str()}},
+             {{"balance", "--players", "0", "--levels", "1", "--out", dir.str()}},
+             {{"balance", "--levels", "1", "--out", dir.str()}},
+             {{"balance", "--players", "2", "--levels", "1", "--skill", "expert", "--out",
+               dir.str()}},
+             {{"autoplay", "--levels", "1", "--skill", "mixed", "--in-memory", "--seed", "1"}}}) {
         e2e::RunResult r = e2e::run(c.args);
         EXPECT_EQ(r.exitCode, 2) << c.args[5];
         EXPECT_EQ(r.errLines().size(), 1u) << r.err;

@@ -83,7 +83,8 @@ TEST_F(Values, ABadFileStopsEveryCommandWithOneLineNamingTheValue) {
         {R"({"walker": {"hp": "2"}})", "walker.hp: must be a number"},
         {R"({"walker": {"hp": -1}})", "walker.hp: must be a number from 0.01 to 1000000, not -1"},
         {R"({"gun": {"speed": 1000}})", "gun.speed"},
-        {R"({"generator": {"enemyGenRate": 2.5}})", "generator.enemyGenRate: must be a number from 0.8 to 2"},
+        {R"({"generator": {"enemyGenRate": 2.5}})",
+         "generator.enemyGenRate: must be a number from 0.8 to 2"},
         {R"({"audio": {"children": 2.5}})", "audio.children: must be a whole number"},
         {R"({"generator": {"position": [0, 44]}})", "generator.position: must be a point"},
         {R"({"castle": {"position": [0, "a", 2]}})", "castle.position[1]"},
@@ -118,7 +119,8 @@ TEST_F(Values, ABadFileStopsEveryCommandWithOneLineNamingTheValue) {
 }
 
 TEST_F(Values, AValueChangesTheGame) {
-    const std::string strong = file("strong.json", R"({"walker": {"hp": 1000}, "brute": {"hp": 1000}})");
+    const std::string strong =
+        file("strong.json", R"({"walker": {"hp": 1000}, "brute": {"hp": 1000}})");
     e2e::RunResult own = e2e::run({"autoplay", "--levels", "1"});
     e2e::RunResult changed = e2e::run({"autoplay", "--levels", "1", "--values", strong});
     ASSERT_EQ(changed.exitCode, 0) << changed.err;
@@ -130,8 +132,8 @@ TEST_F(Values, ARecordingMadeWithAValuesFileCarriesThemAndReplays) {
     const std::string brute =
         file("brute.json", R"({"brute": {"hp": 4}, "generator": {"enemyGenRate": 1.7}})");
     const std::string recording = (dir.path() / "run.jsonl").string();
-    e2e::RunResult rec = e2e::run({"autoplay", "--levels", e2e::quick() ? "1" : "2", "--seed",
-                                   "5", "--values", brute, "--record", recording});
+    e2e::RunResult rec = e2e::run({"autoplay", "--levels", e2e::quick() ? "1" : "2", "--seed", "5",
+                                   "--values", brute, "--record", recording});
     ASSERT_EQ(rec.exitCode, 0) << rec.err;
     const std::vector<std::string> lines = e2e::readLines(recording);
     ASSERT_GE(lines.size(), 3u);
