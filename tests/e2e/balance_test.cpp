@@ -268,6 +268,10 @@ TEST_F(Balance, TwoDesignsArePlayedByTheSamePlayersSideBySide) {
     EXPECT_EQ(seeds["own"], (std::set<long long>{7, 8, 9, 10}));
     EXPECT_EQ(seeds["hard"], seeds["own"]);
     EXPECT_LT(wins["hard"], wins["own"]);
+    // How far each design's players get, a line per design and profile.
+    for (const char* line : {"own:   casual: 4 players, half stop by level ",
+                             "hard:   casual: 4 players, half stop by level "})
+        EXPECT_NE(first.out.find(line), std::string::npos) << first.out;
     const std::string page = readBytes(a / "balance.html");
     for (const char* series : {"casual (own)", "casual (hard)", "p50 (own)", "p90 (hard)",
                                "coins held (hard)", "cheapest next upgrade (own)"})
