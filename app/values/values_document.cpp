@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -28,11 +29,17 @@ double shortest(float v) {
     return d;
 }
 
-// A bound as a person writes it: 1000000, not 1e+06.
+// A bound as a person writes it: 1000000, not 1e+06 (the bounds that large are whole numbers).
 std::string shown(float v) {
     char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-    return ec == std::errc{} ? std::string(buf, end) : std::string("?");
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    if (ec != std::errc{}) return "?";
+    std::string text(buf, end);
+    if (text.find('e') != std::string::npos) {
+        std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(v));
+        text = buf;
+    }
+    return text;
 }
 
 std::string key(const SceneValueInfo& info) {
