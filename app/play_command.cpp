@@ -18,6 +18,7 @@
 #include "app/script_command.h"
 #include "app/script/script_runner.h"
 #include "app/record/session_recorder.h"
+#include "app/values/values_document.h"
 #include "game/scene/game_session.h"
 #include "platform/device/log.h"
 #include "platform/ui/ui_input.h"
@@ -112,6 +113,8 @@ void addPlayCommand(CLI::App& play, PlayOptions& p, CommonOptions& common) {
 }
 
 int runPlay(const PlayOptions& p, const CommonOptions& common) {
+    // A bad values file is said before anything else is.
+    if (!common.valuesFile.empty()) loadValuesFile(common.valuesFile);
     if (!haveDisplay()) {
         if (!p.screenshot.empty() || !p.script.empty() || !p.record.empty())
             throw UsageError{

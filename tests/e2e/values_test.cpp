@@ -98,7 +98,9 @@ TEST_F(Values, ABadFileStopsEveryCommandWithOneLineNamingTheValue) {
               {"script", "-", "--in-memory", "--values", bad},
               {"balance", "--players", "1", "--levels", "1", "--values", bad, "--out",
                (dir.path() / "out").string()},
-              {"values", "--values", bad}}) {
+              {"values", "--values", bad},
+              // Refused before a window opens or the headless fallback says anything.
+              {"play", "--in-memory", "--values", bad}}) {
             e2e::RunResult r = e2e::run(args, "{\"do\":\"state\"}\n");
             EXPECT_EQ(r.exitCode, 2) << args[0];
             ASSERT_EQ(r.errLines().size(), 1u) << args[0] << ": " << r.err;
