@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/player/auto_player.h"
+#include "app/player/field_index.h"
 #include "app/player/skill.h"
 #include "game/castle/tower.h"
 #include "game/enemies/enemy.h"
@@ -27,8 +28,9 @@ using session_test::quietSession;
 
 constexpr float kFrame = 1.0f / 60;
 
-// FNV-1a over the bits of what a frame leaves: the pointer, the castle, the ammunition, the coins
-// and every live enemy's place and hit points.
+// FNV-1a over the bits of what a frame leaves: the pointer, the castle, the ammunition, the
+// counters and every live enemy's place and hit points (coins change only at a level's end, which
+// the counters and the castle already tell).
 class Digest {
 public:
     void add(std::uint32_t v) {
@@ -45,7 +47,8 @@ private:
     std::uint64_t h_ = 14695981039346656037ull;
 };
 
-std::uint64_t frameDigest(GameSession& s) {
+std::uint64_t frameDigest(GameSession& s, app::FieldIndex& index,
+                          std::vector<app::EnemyView>& living) {
     Digest d;
     const ck::PointerInput& pointer = s.pointer();
     d.add(pointer.position().x);
@@ -55,13 +58,15 @@ std::uint64_t frameDigest(GameSession& s) {
     d.add(s.gameManager()->enemyCount);
     d.add(s.tower()->currentHp);
     d.add(static_cast<int>(s.uiManager()->currentBullet));
-    d.add(app::savedGame(s).Coin);
-    for (Enemy* e : session_test::liveEnemies(s)) {
-        const ck::Vec3 p = e->object().position();
-        d.add(p.x);
-        d.add(p.y);
-        d.add(p.z);
-        d.add(e->myHealth);
+    // The field as the player's own index holds it: a walk of every root each frame would cost
+    // more than the game.
+    index.refresh(s);
+    index.livingEnemies(living);
+    for (const app::EnemyView& e : living) {
+        d.add(e.position.x);
+        d.add(e.position.y);
+        d.add(e.position.z);
+        d.add(e.enemy->myHealth);
     }
     return d.value();
 }
@@ -82,12 +87,14 @@ Played play(const std::string& skillName, std::uint32_t seed, bool drawn, int le
     app::AutoPlayer player(app::Strategy::Cheapest, skill);
     s.advance(kFrame);
     Played out;
+    app::FieldIndex index;
+    std::vector<app::EnemyView> living;
     int played = 0, lostInARow = 0;
     bool inLevel = false;
     while (played < levels && out.frames.size() < 60u * 60 * 30) {
         player.act(s);
         s.advance(kFrame);
-        out.frames.push_back(frameDigest(s));
+        out.frames.push_back(frameDigest(s, index, living));
         const bool playing = s.gameManager()->PlayTime();
         if (inLevel && !playing) {
             ++played;
@@ -102,20 +109,32 @@ Played play(const std::string& skillName, std::uint32_t seed, bool drawn, int le
     return out;
 }
 
+// A drawn game costs many times an undrawn one (the limbs fall, the particles fly), and far more
+// under the sanitizers: there the comparison plays three levels of each profile, ten elsewhere.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kDrawnLevels = 3;
+#else
+constexpr int kDrawnLevels = 10;
+#endif
+
 TEST(Skill, EveryProfilePlaysFrameForFrameTheSameGameDrawnOrNot) {
-    const int levels = 10;
-    std::vector<int> reached;
     for (const char* name : {"novice", "casual", "skilled", "perfect"}) {
         SCOPED_TRACE(name);
         // One session at a time: the game's singletons belong to the newest one.
-        const Played drawn = play(name, 4, true, levels);
-        const Played undrawn = play(name, 4, false, levels);
+        const Played drawn = play(name, 4, true, kDrawnLevels);
+        const Played undrawn = play(name, 4, false, kDrawnLevels);
         ASSERT_EQ(drawn.frames.size(), undrawn.frames.size());
         for (std::size_t i = 0; i < drawn.frames.size(); ++i)
             ASSERT_EQ(drawn.frames[i], undrawn.frames[i]) << "frame " << i;
-        reached.push_back(drawn.levelReached);
     }
-    // On the same seed the profiles rank as skills do, and a novice falls well short.
+}
+
+// On the same seed the profiles rank as skills do, and a novice falls well short.
+TEST(Skill, ANoviceReachesFewerLevelsThanASkilledPlayer) {
+    const int levels = 10;
+    std::vector<int> reached;
+    for (const char* name : {"novice", "casual", "skilled", "perfect"})
+        reached.push_back(play(name, 4, false, levels).levelReached);
     EXPECT_LT(reached[0], reached[2]);
     EXPECT_LE(reached[0], reached[1]);
     EXPECT_LE(reached[1], reached[2]);
