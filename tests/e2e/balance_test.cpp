@@ -195,7 +195,7 @@ TEST_F(Balance, StrategiesSpendByTheirRules) {
 // Players of a mix are different people: their rows differ, each names its profile, and each
 // plays exactly what autoplay plays with its seed and the same skill.
 TEST_F(Balance, MixedPlayersAreDifferentPeopleEachAsAutoplayPlaysThem) {
-    const int players = 6, levels = 8;
+    const int players = 6, levels = e2e::quick() ? 5 : 8;
     const auto out = dir.path() / "mix";
     e2e::RunResult r =
         e2e::run({"balance", "--players", std::to_string(players), "--levels",
