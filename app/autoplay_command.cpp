@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "app/data_dir_lock.h"
+#include "app/player/attempts.h"
 #include "app/player/auto_player.h"
 #include "app/player/skill.h"
 #include "app/record/session_recorder.h"
@@ -26,7 +27,6 @@ namespace app {
 
 namespace {
 
-constexpr float kFrameSeconds = kAutoplayFrameSeconds;
 constexpr double kStuckSeconds = kAutoplayStuckSeconds;
 
 struct LevelResult {
@@ -137,34 +137,25 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
     const ck::Clock& clock = session.scene().clock();
     const ck::KeyValueStore& store = session.store();
 
-    // The first frame before the first tap, as a window shows the game before a player touches it.
-    session.advance(kFrameSeconds);
     const std::optional<Strategy> strategy = parseStrategy(a.strategy);
     if (!strategy) throw UsageError{"no strategy named \"" + a.strategy + "\""};
     const std::optional<Skill> skill = drawSkill(a.skill, common.seed);
     if (!skill) throw UsageError{"no skill named \"" + a.skill + "\""};
     AutoPlayer player(*strategy, *skill);
+    Attempts attempts(session, player, *skill);
     Progress progress(a.levels);
-    int lostInARow = 0;
-    bool closed = false;
     std::vector<LevelResult> results;
     LevelStart start;
-    bool inLevel = false;
-    double lastChange = clock.time;
     while (static_cast<int>(results.size()) < a.levels) {
-        player.act(session);
-        session.advance(kFrameSeconds);
-        const bool playing = gm->PlayTime();
-        if (!inLevel && playing) {
+        const Attempts::Event event = attempts.next();
+        if (event == Attempts::Event::Started) {
             // Writes between two levels (the level number after a win, purchases) belong to the
             // level before.
             if (!results.empty() && store.failedWriteCount() != start.failedWrites)
                 results.back().saved = false;
             GameData data = savedGame(session);
             start = {data.Lvl, data.Coin, clock.time, store.failedWriteCount()};
-            inLevel = true;
-            lastChange = clock.time;
-        } else if (inLevel && !playing) {
+        } else if (event == Attempts::Event::Ended) {
             GameData data = savedGame(session);
             LevelResult r{start.level,
                           gm->lastLevelState == LevelState::Win,
@@ -182,18 +173,13 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
                 report << line << std::flush;
             }
             results.push_back(r);
-            inLevel = false;
-            lastChange = clock.time;
-            lostInARow = r.won ? 0 : lostInARow + 1;
-            if (skill->givesUp(lostInARow)) {
-                closed = true;
-                break;
-            }
+            if (attempts.closed()) break;
         }
+        const bool inLevel = attempts.inLevel();
         if (session.frames() % 30 == 0)
             progress.show(static_cast<int>(results.size()), inLevel ? start.level : 0,
                           inLevel ? clock.time - start.time : 0);
-        if (clock.time - lastChange > kStuckSeconds) {
+        if (event == Attempts::Event::Stuck) {
             progress.clear();
             std::fprintf(stderr, "chromakeep autoplay: stuck for %.0f s of game time %s\n",
                          kStuckSeconds, inLevel ? "inside a level" : "between levels");
@@ -202,12 +188,8 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
         }
     }
     progress.clear();
-    // Leave the last result screen as a player would: a win only moves the saved level on when
-    // the result screen is left, and the next run on this data directory starts from there.
-    for (int n = 0; n < 600 && !shown(session, "menu"); ++n) {
-        player.act(session);
-        session.advance(kFrameSeconds);
-    }
+    // The next run on this data directory starts from the level the result screen moved on to.
+    attempts.leaveResultScreen([] {});
 
     if (recorder) recorder->finish();
 
@@ -225,8 +207,8 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
     const int played = static_cast<int>(results.size());
     std::string notSaved;
     if (unsaved > 0) notSaved = "; " + std::to_string(unsaved) + " not saved";
-    if (closed)
-        notSaved += "; the player closed the game after " + std::to_string(lostInARow) +
+    if (attempts.closed())
+        notSaved += "; the player closed the game after " + std::to_string(attempts.lostInARow()) +
                     " lost attempts in a row at level " + std::to_string(results.back().level);
     std::printf(
         "%d levels played: %d won, %d lost%s; %.1f s of game time; now at level %d with %d "

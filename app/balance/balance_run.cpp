@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "app/player/attempts.h"
 #include "app/player/auto_player.h"
-#include "app/autoplay_command.h"
 #include "app/script/game_state.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/update_structor.h"
@@ -13,10 +13,6 @@
 namespace app {
 
 namespace {
-
-// The frame length and the stuck limit of autoplay, so a balance player plays the same game.
-constexpr float kFrameSeconds = kAutoplayFrameSeconds;
-constexpr double kStuckSeconds = kAutoplayStuckSeconds;
 
 std::array<int, 3> trackLevels(const GameManager& gm) {
     return {gm.fireRateUpdateInfo.currentLevel, gm.towerUpdateInfo.currentLevel,
@@ -107,12 +103,12 @@ PlayerRun playBalancePlayer(std::uint32_t seed, int levels, Strategy strategy,
         return run;
     }
     const ck::Clock& clock = session.scene().clock();
-    session.advance(kFrameSeconds);
     AutoPlayer player(strategy, skill);
+    // The same loop as autoplay's, so a balance player plays exactly autoplay's game.
+    Attempts attempts(session, player, skill);
     Ledger ledger(savedGame(session), trackLevels(*gm));
-    int played = 0, lostInARow = 0;
-    bool inLevel = false;
-    double startTime = 0, lastChange = clock.time;
+    int played = 0;
+    double startTime = 0;
     // Between levels the record changes only through the menus; in a level only at its end.
     auto book = [&] {
         const GameData now = savedGame(session);
@@ -120,17 +116,14 @@ PlayerRun playBalancePlayer(std::uint32_t seed, int levels, Strategy strategy,
         return now;
     };
     while (played < levels) {
-        player.act(session);
-        session.advance(kFrameSeconds);
-        const bool playing = gm->PlayTime();
-        if (!inLevel && playing) {
+        const Attempts::Event event = attempts.next();
+        if (event == Attempts::Event::Started) {
             const GameData now = book();
             LevelAccount& row = rowFor(run.levels, now.Lvl);
             ++row.attempts;
             row.trackLevels = trackLevels(*gm);
-            inLevel = true;
-            startTime = lastChange = clock.time;
-        } else if (inLevel && !playing) {
+            startTime = clock.time;
+        } else if (event == Attempts::Event::Ended) {
             const GameData now = book();
             LevelAccount& row = rowFor(run.levels, now.Lvl);
             row.won = row.won || gm->lastLevelState == LevelState::Win;
@@ -138,30 +131,22 @@ PlayerRun playBalancePlayer(std::uint32_t seed, int levels, Strategy strategy,
             row.kills += gm->enemyKilled;
             row.coinsAtEnd = now.Coin;
             row.nextUpgradePrice = cheapestNextUpgrade(*gm);
-            inLevel = false;
-            lastChange = clock.time;
             ++played;
             levelsDone.fetch_add(1, std::memory_order_relaxed);
-            const bool won = gm->lastLevelState == LevelState::Win;
-            lostInARow = won ? 0 : lostInARow + 1;
-            if (skill.givesUp(lostInARow) && played < levels) {
+            if (attempts.closed() && played < levels) {
                 run.closed = true;
                 levelsDone.fetch_add(levels - played, std::memory_order_relaxed);
                 break;
             }
-        } else if (!playing) {
+        } else if (!attempts.inLevel()) {
             book();
         }
-        if (clock.time - lastChange > kStuckSeconds) {
+        if (event == Attempts::Event::Stuck) {
             run.stuck = true;
             break;
         }
     }
-    for (int n = 0; n < 600 && !run.stuck && !shown(session, "menu"); ++n) {
-        player.act(session);
-        session.advance(kFrameSeconds);
-        book();
-    }
+    if (!run.stuck) attempts.leaveResultScreen([&] { book(); });
     // The level the last win moved the record on to was never played; it has a row only if coins
     // moved on it.
     std::erase_if(run.levels, [](const LevelAccount& r) {
