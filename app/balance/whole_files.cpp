@@ -2,6 +2,7 @@
 #include "app/balance/whole_files.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,6 +42,22 @@ void writeSynced(const std::filesystem::path& file, const std::string& text) {
 WholeFiles::~WholeFiles() {
     std::error_code ec;
     for (const std::string& name : names_) std::filesystem::remove(temporary(name), ec);
+    releaseStops();
+}
+
+void WholeFiles::holdStops() {
+    if (stopsHeld_) return;
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&stops, s);
+    stopsHeld_ = pthread_sigmask(SIG_BLOCK, &stops, &stopsBefore_) == 0;
+}
+
+void WholeFiles::releaseStops() {
+    if (!stopsHeld_) return;
+    stopsHeld_ = false;
+    // A stop that came meanwhile is delivered here.
+    pthread_sigmask(SIG_SETMASK, &stopsBefore_, nullptr);
 }
 
 std::filesystem::path WholeFiles::temporary(const std::string& name) const {
@@ -56,6 +73,7 @@ void WholeFiles::probe() const {
 }
 
 void WholeFiles::add(const std::string& name, const std::string& text) {
+    holdStops();
     names_.push_back(name);
     writeSynced(temporary(name), text);
 }
@@ -76,6 +94,7 @@ void WholeFiles::commit() {
         ::fsync(fd);
         ::close(fd);
     }
+    releaseStops();
 }
 
 }  // namespace app

@@ -1,7 +1,11 @@
 // A report of several files written whole: each file to a temporary name in its own directory,
 // flushed to the disk, and only once every one of them is written, all renamed into place one
 // after the other. A run stopped or failed before that leaves the report that was there as it was.
+// From the first file written to the last rename, a stop (SIGTERM, SIGINT, SIGHUP) waits: it takes
+// effect once the report is whole, so it never leaves a temporary file behind.
 #pragma once
+
+#include <signal.h>
 
 #include <filesystem>
 #include <string>
@@ -28,8 +32,12 @@ public:
 
 private:
     std::filesystem::path temporary(const std::string& name) const;
+    void holdStops();
+    void releaseStops();
     std::filesystem::path dir_;
     std::vector<std::string> names_;
+    bool stopsHeld_ = false;
+    sigset_t stopsBefore_{};
 };
 
 }  // namespace app
