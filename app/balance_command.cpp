@@ -33,7 +33,8 @@ void addBalanceCommand(CLI::App& root, BalanceOptions& b) {
         "side by side; it opens offline). Both are written whole at the end: a stopped run "
         "leaves the old ones. Player k plays exactly the game `chromakeep autoplay --seed S+k-1 "
         "--levels L "
-        "--strategy NAME --skill K` plays (a player whose patience runs out stops early)");
+        "--strategy NAME --skill K --values FILE` plays (a player whose patience runs out stops "
+        "early)");
     cmd->add_option("--players", b.players, "how many players")
         ->required()
         ->check(CLI::Range(1, 100000));
