@@ -78,7 +78,6 @@ void Enemy::onActivate() {
         }
     }
     isDie = true;
-    _givenBack = false;
     if (ck::SkinnedMeshRenderer* renderer = mySkinnedMeshRenderer.get())
         renderer->setMaterial(defaultMat);
     EnableRg(false);
@@ -176,13 +175,7 @@ void Enemy::Die(LevelState /*state*/) {
 ck::Routine Enemy::WaiterToDie() {
     moving = false;
     co_await ck::waitSeconds(4);
-    GiveBack();
-}
-
-void Enemy::GiveBack() {
-    if (_givenBack || !PoolManager::instance) return;
-    _givenBack = true;
-    PoolManager::instance->AddToDisablePool(root());
+    if (PoolManager::instance) PoolManager::instance->AddToDisablePool(root());
 }
 
 void Enemy::EnableRg(bool enableRg) {
@@ -209,12 +202,16 @@ void Enemy::EnemyWin(LevelState /*state*/) {
     moving = false;
     ck::Object& r = root();
     if (!r.activeInHierarchy()) return;
-    // Back to the pool, walking or dead, to be reused like any other: an enemy left inactive
-    // outside the pool would never be seen again, and every lost level would strand a field of
-    // them while the next level cloned new ones. Giving back deactivates the root, which also
-    // stops a dead enemy's pending WaiterToDie, so it is queued once.
-    GiveBack();
-    if (r.activeInHierarchy()) r.deactivate();
+    // Off the field, walking or dead, and not back to the pool: the next level is served by the
+    // pool's queues and new clones just as if this one had never been made, so a level plays the
+    // same whatever the level before it left on the field. Deactivating stops a dead enemy's
+    // pending WaiterToDie, so it is not queued either. Dropped, it is destroyed rather than kept
+    // inactive for ever, so lost levels do not pile up enemies nobody will use again.
+    if (PoolManager* pool = PoolManager::instance) {
+        pool->Drop(r);
+    } else {
+        r.deactivate();
+    }
 }
 
 void Enemy::remapRefs(const ck::RefRemap& r) {

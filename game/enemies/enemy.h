@@ -1,6 +1,7 @@
 // Enemy: one walking enemy. It walks straight at the destination each physics step, damages the
 // castle at a fixed cadence while it touches it, takes hits by the colour rule, and at zero hit
-// points collapses as a ragdoll and goes back to the pool 4 seconds later.
+// points collapses as a ragdoll and goes back to the pool 4 seconds later. When a level ends,
+// every enemy still on the field, walking or dead, leaves it for good: dropped, not given back.
 //
 // Template layout the code relies on (built by game/scene/enemy_templates.h):
 //   enemy root               what the pool hands out and takes back; walking moves it
@@ -79,8 +80,6 @@ private:
     ck::Object& root() const;
     void EnemyWin(LevelState state);
     ck::Routine WaiterToDie();
-    // Gives the enemy root back to the pool, once per life (activation clears the mark).
-    void GiveBack();
     // Switches between the living body (false) and the ragdoll (true).
     void EnableRg(bool enableRg);
 
@@ -97,6 +96,4 @@ private:
     // The level manager whose level-end notification this enemy is subscribed to, so that it
     // unsubscribes from the same one.
     ck::Ref<LevelManager> _subscribedTo;
-    // This life's root has been given back to the pool: it must not be queued a second time.
-    bool _givenBack = false;
 };

@@ -38,10 +38,9 @@ float EnemyGenerator::genRateForLevel(float sceneGenRate, std::int32_t level) {
     // takes 0.1 off. Once at the floor nothing changes any more, so even a huge level number
     // from a damaged save costs a dozen steps; a non-finite value stops at once.
     float rate = std::clamp(sceneGenRate, kMinGenRate, kMaxGenRate);
-    for (std::int32_t l = 2; l <= level && l > 0; l += 2) {
-        if (!(rate > kMinGenRate)) break;
+    for (std::int32_t l = 2; l <= level && rate > kMinGenRate; l += 2) {
         rate = std::clamp(rate - 0.1f, kMinGenRate, kMaxGenRate);
-        if (l > std::numeric_limits<std::int32_t>::max() - 2) break;
+        if (l > std::numeric_limits<std::int32_t>::max() - 2) break;  // no overflow at the top
     }
     return rate;
 }

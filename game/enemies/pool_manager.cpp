@@ -45,6 +45,11 @@ void PoolManager::AddToDisablePool(ck::Object& obj) {
     disabledPool[obj.name()].push_back(obj.ref());
 }
 
+void PoolManager::Drop(ck::Object& obj) {
+    obj.deactivate();
+    if (!keepDropped) scene().destroy(obj);
+}
+
 void PoolManager::StartDiabler(ck::Object& obj, float time) {
     startRoutine(Disabler(obj.ref(), time));
 }

@@ -2,7 +2,12 @@
 // A user gives an object back instead of destroying it; the pool deactivates it and files it in a
 // first-in, first-out queue under its name. A request for a template is served from the queue
 // under the template's name followed by "(Clone)" (the name its clones get) before a new clone is
-// made. The pool never destroys an object and never shrinks.
+// made. The pool never destroys an object it has queued and never shrinks.
+//
+// An object that its user leaves without giving it back (an enemy still on the field when a level
+// ends) is dropped: it would stay in the scene inactive and in no queue, never seen again, so it is
+// destroyed instead and its memory goes. As it was in no queue, nothing that is handed out
+// afterwards changes: the same requests get the same queued objects and the same new clones.
 //
 // Disabler: a component that, each time its object becomes active, waits `time` seconds of game
 // time and then gives the object the active state `active`. It does not touch the pool.
@@ -26,6 +31,9 @@ public:
     int spawnedUnits = 0;
     // Returned, inactive objects, one queue per object name.
     std::map<std::string, std::deque<ck::Ref<ck::Object>>> disabledPool;
+    // Tests only: dropped objects are kept, inactive and in no queue, instead of destroyed, to
+    // show that destroying them changes no game.
+    bool keepDropped = false;
 
     // An object made from `tmpl`: the head of its queue, activated, or else a new clone (with the
     // template's pose and active state, no parent). nullptr for a missing or destroyed template,
@@ -34,6 +42,9 @@ public:
     ck::Object* Get(ck::Object& tmpl) { return Get(tmpl.ref()); }
     // Deactivates `obj` at once and files it under its current name.
     void AddToDisablePool(ck::Object& obj);
+    // Deactivates `obj` at once and destroys it (at the end of the frame) without filing it: its
+    // user is done with it and does not give it back.
+    void Drop(ck::Object& obj);
     // Gives `obj` back to the pool after `time` seconds of game time (the wait runs on the pool's
     // own object, so deactivating `obj` does not cancel it; a pause freezes it).
     void StartDiabler(ck::Object& obj, float time);

@@ -2,6 +2,7 @@
 #include "game/weapons/bullet.h"
 
 #include <cassert>
+#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -93,6 +94,18 @@ void Bullet::Init(ck::Vec3 dir) {
     if (body) body->setVelocity({});
     self.setRotation(ck::lookRotation(target - self.position()));
     if (body) body->setVelocity(self.forward() * speed);
+}
+
+void Bullet::Advance(float seconds) {
+    if (!(seconds > 0)) return;
+    ck::Object& self = object();
+    const ck::Vec3 from = self.position();
+    const ck::Vec3 toward = target - from;
+    const float left = ck::length(toward);
+    const float travel = speed * seconds;
+    if (!(left > 0) || !(travel > 0) || !std::isfinite(travel)) return;
+    // A flight that would already have ended waits at its aim point, to arrive at the next step.
+    self.setPosition(travel >= left ? target : from + toward / left * travel);
 }
 
 void Bullet::onPhysicsStep() {

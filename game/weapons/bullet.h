@@ -56,6 +56,9 @@ public:
     // Launches toward the aim point `dir` (a point, not a direction). The gun calls it right after
     // taking the projectile from the pool, placing it at the muzzle and activating it.
     void Init(ck::Vec3 dir);
+    // Moves a launched projectile on along its flight by `seconds` of travel, as if it had left
+    // that much earlier; never past its aim point, so it still arrives there.
+    void Advance(float seconds);
 
     // A reused projectile re-initialises in Init, not here.
     void onActivate() override {}

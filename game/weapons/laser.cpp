@@ -77,8 +77,10 @@ void Laser::onPhysicsStep() {
         if (end) beam->setPoint(1, end->position());
     }
 
-    // At most one tick a step; the time beyond the interval counts toward the next one.
-    if (advanceCadence(timer, step, fireRate)) Hit();
+    // Every tick due within the step; the time beyond the interval counts toward the next one.
+    // No interval the tracks reach is shorter than a step, so that is one tick at most.
+    const int ticks = advanceCadence(timer, step, fireRate, mostActionsIn(step, fireRate));
+    for (int i = 0; i < ticks; ++i) Hit();
 }
 
 void Laser::Hit() {

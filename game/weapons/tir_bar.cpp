@@ -19,11 +19,16 @@ void TirBar::Shoot() {
 
 void TirBar::onFrame() {
     if (!shooting) return;
-    // At most one shot a frame; the time beyond the interval counts toward the next one.
-    if (advanceCadence(timer, scene().clock().deltaTime, fireRate)) shoot();
+    // Every shot that fell due within the frame, the earliest first; the time beyond the last
+    // interval counts toward the next one. The newest leaves the muzzle now, as the one shot of a
+    // short frame does; each earlier one is already on its way by the intervals between them, so
+    // the stream stays evenly spaced at any frame rate.
+    const int due =
+        advanceCadence(timer, scene().clock().deltaTime, fireRate, mostShotsPerFrame(fireRate));
+    for (int k = due - 1; k >= 0; --k) shoot(static_cast<float>(k) * fireRate);
 }
 
-void TirBar::shoot() {
+void TirBar::shoot(float flown) {
     std::optional<ck::Vec3> ground = groundPointUnderPointer(scene(), mainCam.get());
     if (!ground) return;
 
@@ -44,7 +49,10 @@ void TirBar::shoot() {
     hitPos = aimPointFor(*ground, kAimAhead);
     if (ck::Object* turning = gun.get())
         turning->setRotation(ck::lookRotation(hitPos - turning->position()));
-    if (projectile) projectile->Init(hitPos);
+    if (projectile) {
+        projectile->Init(hitPos);
+        if (flown > 0) projectile->Advance(flown);
+    }
     if (GameEvents* events = gameEvents(scene())) events->OnShot.invoke(colour);
 }
 

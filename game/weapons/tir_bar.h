@@ -1,7 +1,8 @@
 // TirBar: the projectile weapon. While the trigger is held it fires pooled projectiles from the
 // muzzle at the ground under the player's finger: one at the press, then one each time the fire
-// interval has passed. Each shot takes the current ammunition colour by choosing the template of
-// that colour; what a shot does on arrival (one target or a bomb's area) is the template's.
+// interval has passed (several in a frame longer than the interval). Each shot takes the current
+// ammunition colour by choosing the template of that colour; what a shot does on arrival (one
+// target or a bomb's area) is the template's.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +36,7 @@ public:
     void remapRefs(const ck::RefRemap& r) override;
 
 private:
-    // One projectile toward the ground point under the pointer; nothing when the ray meets nothing.
-    void shoot();
+    // One projectile toward the ground point under the pointer, `flown` seconds along its flight;
+    // nothing when the ray meets nothing.
+    void shoot(float flown = 0);
 };

@@ -1,6 +1,6 @@
 // chromakeep autoplay through the executable: the built-in player wins most of the first levels,
-// a fixed seed gives the same run twice, the CSV report matches the printed lines, and a data
-// directory carries its progress to the next run.
+// a fixed seed gives the same run twice, the CSV report matches the printed lines, a data
+// directory carries its progress to the next run, and a long run's memory stays bounded.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -62,6 +62,31 @@ TEST(Autoplay, WinsMostOfTheFirstTenLevelsAndRepeatsItselfExactly) {
         EXPECT_EQ(level, printedLevel) << csv[static_cast<std::size_t>(i) + 1];
         EXPECT_EQ(result, printedResult) << csv[static_cast<std::size_t>(i) + 1];
     }
+}
+
+TEST(Autoplay, FiveHundredLevelsStayUnderSixtyFourMegabytes) {
+    // Enemies left on the field by a level end are freed, not kept for ever: a long run of mostly
+    // lost levels (the built-in player stalls at a wall level) holds its memory flat. Peak
+    // resident memory, not time. 500 levels peak at about 23 MB (measured); keeping the
+    // leftovers in the scene instead took 650 MB.
+    if (!e2e::quick()) {
+        e2e::RunResult r = e2e::run({"autoplay", "--levels", "500", "--seed", "1"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        ASSERT_EQ(levelLines(r).size(), 500u);
+        EXPECT_LT(r.peakRssKb, 64 * 1024) << "peak resident memory in KiB";
+        return;
+    }
+    // The sanitizer build is too slow for 500 levels, and its shadow memory (about 150 MB) is no
+    // measure of the game's: with its quarantine of freed memory off, 40 levels may peak only a
+    // little above one level (2 MB above, measured; keeping the leftovers makes it 31).
+    const e2e::EnvChanges noQuarantine{{"ASAN_OPTIONS",
+                                        "detect_leaks=1:abort_on_error=1:quarantine_size_mb=0:"
+                                        "thread_local_quarantine_size_kb=0"}};
+    e2e::RunResult one = e2e::run({"autoplay", "--levels", "1", "--seed", "1"}, {}, noQuarantine);
+    e2e::RunResult many = e2e::run({"autoplay", "--levels", "40", "--seed", "1"}, {}, noQuarantine);
+    ASSERT_EQ(one.exitCode, 0) << one.err;
+    ASSERT_EQ(many.exitCode, 0) << many.err;
+    EXPECT_LT(many.peakRssKb - one.peakRssKb, 10 * 1024) << "peak resident memory in KiB";
 }
 
 TEST(Autoplay, ADataDirectoryCarriesTheProgressToTheNextRun) {

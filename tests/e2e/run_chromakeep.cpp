@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -103,10 +104,12 @@ pid_t spawn(const std::vector<std::string>& launcher, const std::vector<std::str
     return pid;
 }
 
-int waitFor(pid_t pid) {
+int waitFor(pid_t pid, long* peakRssKb = nullptr) {
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
+    if (peakRssKb) *peakRssKb = usage.ru_maxrss;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -168,7 +171,7 @@ RunResult runBehind(const std::vector<std::string>& launcher, const std::vector<
         }
     }
     if (in >= 0) close(in);
-    r.exitCode = waitFor(pid);
+    r.exitCode = waitFor(pid, &r.peakRssKb);
     return r;
 }
 

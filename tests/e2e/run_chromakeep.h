@@ -20,6 +20,8 @@ struct RunResult {
     int exitCode = -1;  // -1 when the child did not exit normally (a signal)
     std::string out;
     std::string err;
+    // The most memory the child process had resident at once, in KiB.
+    long peakRssKb = 0;
     std::vector<std::string> outLines() const;
     std::vector<std::string> errLines() const;
 };

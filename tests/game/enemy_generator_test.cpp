@@ -60,9 +60,9 @@ TEST(EnemyGenerator, IntervalIsClampedAtEveryLevelStart) {
         float after;
     };
     const Case cases[] = {
-        {0.85f, 2, 0.8f},                    // 0.75 is raised to the floor
-        {0.8f, 4, 0.8f},   {0.3f, 1, 0.8f},  // a scene value below the floor, even on an odd level
-        {2.5f, 1, 2.0f},  // a scene value above the ceiling comes down at the first start
+        {0.85f, 2, 0.8f},                   // 0.75 is raised to the floor
+        {0.8f, 4, 0.8f},  {0.3f, 1, 0.8f},  // a scene value below the floor, even on an odd level
+        {2.5f, 1, 2.0f},   // a scene value above the ceiling comes down at the first start
         {2.05f, 2, 1.9f},  // level 1 brought it to 2.0, level 2 takes 0.1 off that
     };
     for (const Case& c : cases) {

@@ -69,7 +69,10 @@ TEST(EnemyLevel, UndefendedCastleFallsAndTheLevelIsLost) {
     EXPECT_EQ(s.gm->enemyKilled, 0);
     EXPECT_TRUE(s.activeEnemies().empty());
     EXPECT_EQ(s.tower->currentHp, 100.0f);
-    EXPECT_EQ(s.allEnemyClones().size(), static_cast<std::size_t>(s.pool->spawnedUnits));
+    // Nobody died, so nobody was queued; the level's enemies are dropped, not kept in the scene.
+    EXPECT_GT(s.pool->spawnedUnits, 0);
+    EXPECT_TRUE(s.allEnemyClones().empty());
+    for (const auto& [name, queue] : s.pool->disabledPool) EXPECT_TRUE(queue.empty()) << name;
 
     // Nothing moves on afterwards: no groups, no attacks, no second loss.
     const int spawned = s.pool->spawnedUnits;

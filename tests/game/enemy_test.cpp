@@ -315,49 +315,52 @@ TEST(Enemy, AReusedEnemyComesBackWholeAndItsSpeedStaysAroundTheTemplates) {
     EXPECT_EQ(s.pool->spawnedUnits, 12);
 }
 
-TEST(Enemy, TheLevelEndTakesWalkingAndDeadEnemiesOffTheField) {
-    for (LevelState end : {LevelState::Lose, LevelState::Win}) {
-        EnemyScene s(quiet());
-        s.play();
-        Enemy& walking = s.spawn(s.templates.red, {0, 0, 30});
-        Enemy& other = s.spawn(s.templates.blue, {3, 0, 30});
-        Enemy& dead = s.spawn(s.templates.red, {-3, 0, 30});
-        killInStep(s, dead);
-        s.frames(10);
-        s.levels->OnEnd.invoke(end);
-        for (Enemy* e : {&walking, &other, &dead}) {
-            EXPECT_FALSE(rootOf(*e).activeSelf());
-            EXPECT_FALSE(e->moving);
-        }
-        EXPECT_FALSE(dead.isDie) << "the dead one stays dead";
-        // Mended: everybody goes back to the pool instead of being stranded, and the dead one,
-        // whose own return was still due, is queued once, not again when its wait would end.
-        auto queued = [&](Enemy& e) {
-            int n = 0;
+TEST(Enemy, TheLevelEndTakesWalkingAndDeadEnemiesOffTheFieldAndOutOfThePool) {
+    for (bool keepDropped : {false, true}) {
+        for (LevelState end : {LevelState::Lose, LevelState::Win}) {
+            SCOPED_TRACE(keepDropped ? "kept" : "destroyed");
+            EnemyScene s(quiet());
+            s.pool->keepDropped = keepDropped;
+            s.play();
+            Enemy& walking = s.spawn(s.templates.red, {0, 0, 30});
+            Enemy& other = s.spawn(s.templates.blue, {3, 0, 30});
+            Enemy& dead = s.spawn(s.templates.red, {-3, 0, 30});
+            const ck::Ref<ck::Object> roots[] = {rootOf(walking).ref(), rootOf(other).ref(),
+                                                 rootOf(dead).ref()};
+            killInStep(s, dead);
+            s.frames(10);
+            s.levels->OnEnd.invoke(end);
+            for (Enemy* e : {&walking, &other, &dead}) {
+                EXPECT_FALSE(rootOf(*e).activeSelf());
+                EXPECT_FALSE(e->moving);
+            }
+            EXPECT_FALSE(dead.isDie) << "the dead one stays dead";
+            const std::size_t subscribers = s.levels->OnEnd.size();
+            if (keepDropped) {
+                // Unsubscribed on deactivation: a later level end does not reach them.
+                walking.object().parent()->activate();
+                EXPECT_EQ(s.levels->OnEnd.size(), subscribers + 1);
+                walking.object().parent()->deactivate();
+                EXPECT_EQ(s.levels->OnEnd.size(), subscribers);
+            }
+            // Nobody is given back, not even the dead one whose own return was still due.
+            s.runSeconds(5.0f, 0.25f);
             for (const auto& [name, queue] : s.pool->disabledPool)
-                for (const auto& o : queue) n += o.get() == &rootOf(e) ? 1 : 0;
-            return n;
-        };
-        s.runSeconds(5.0f, 0.25f);
-        for (Enemy* e : {&walking, &other, &dead}) EXPECT_EQ(queued(*e), 1);
-        EXPECT_TRUE(s.activeEnemies().empty());
-        // Unsubscribed on deactivation: a later level end does not reach them.
-        const std::size_t subscribers = s.levels->OnEnd.size();
-        walking.object().parent()->activate();
-        EXPECT_EQ(s.levels->OnEnd.size(), subscribers + 1);
-        walking.object().parent()->deactivate();
-        EXPECT_EQ(s.levels->OnEnd.size(), subscribers);
-        // The next requests reuse them, in the order they were given back; counting as before.
-        const int handedOut = s.pool->spawnedUnits;
-        EXPECT_EQ(&s.spawn(s.templates.red, {0, 0, 30}), &walking);
-        EXPECT_EQ(&s.spawn(s.templates.red, {0, 0, 30}), &dead);
-        EXPECT_TRUE(dead.isDie) << "reused alive";
-        EXPECT_EQ(s.pool->spawnedUnits, handedOut + 2);
-        EXPECT_EQ(queued(dead), 0) << "handed out again";
-        // A new life is given back again when it dies.
-        killInStep(s, dead);
-        s.runSeconds(4.1f, 0.25f);
-        EXPECT_EQ(queued(dead), 1);
+                EXPECT_TRUE(queue.empty()) << name;
+            EXPECT_TRUE(s.activeEnemies().empty());
+            for (const auto& r : roots) EXPECT_EQ(r.get() != nullptr, keepDropped);
+            EXPECT_EQ(s.allEnemyClones().size(), keepDropped ? 3u : 0u);
+            // So the next requests make new clones, fresh from their templates.
+            const int handedOut = s.pool->spawnedUnits;
+            Enemy& next = s.spawn(s.templates.red, {0, 0, 30});
+            for (const auto& r : roots) EXPECT_NE(&rootOf(next), r.get());
+            EXPECT_TRUE(next.isDie);
+            EXPECT_EQ(s.pool->spawnedUnits, handedOut + 1);
+            // A new enemy that dies in play is given back as before.
+            killInStep(s, next);
+            s.runSeconds(4.1f, 0.25f);
+            EXPECT_EQ(s.pool->disabledPool["EnemyRed(Clone)"].size(), 1u);
+        }
     }
 }
 

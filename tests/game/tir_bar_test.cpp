@@ -2,6 +2,7 @@
 // the aim through the camera ray, and the template by colour.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 
 #include <vector>
@@ -52,13 +53,15 @@ TEST(TirBar, AtThreeHundredthsFramesAndATenthIntervalShotsKeepTheTimeBeyondTheIn
 
 class OneLongFrame : public testing::TestWithParam<float> {};
 
-TEST_P(OneLongFrame, FiresOneShotAndTheBurstGoesOn) {
+TEST_P(OneLongFrame, FiresEveryShotDueInItAndTheBurstGoesOn) {
     const float frameSeconds = GetParam();
     WeaponWorld w;
     pullTriggerAt(w, kField);
     ASSERT_EQ(w.gunShots(), 1);
     w.frame(frameSeconds);
-    EXPECT_EQ(w.gunShots(), 2) << "one shot, however far the frame carries the timer";
+    // One shot per whole interval of 0.1 s the frame spans, the rest kept for the next.
+    const int due = static_cast<int>(std::floor(frameSeconds / 0.1f + 1e-4f));
+    EXPECT_EQ(w.gunShots(), 1 + due) << "every shot that fell due in the frame";
     EXPECT_LT(w.gun.gun->timer, w.gun.gun->fireRate);
     int afterLongFrame = w.gunShots();
     w.frames(40, 0.03f);

@@ -1,8 +1,10 @@
-// The cadence of every weapon of the shop through the real frame loop: over a long hold each
-// fire-rate level acts once per interval (so every level bought is faster than the one before),
-// long frames never end a burst, and the beam ticks every fifth physics step at level 0.
+// The cadence of every weapon of the shop through the real frame loop: over a long hold at 60, 30
+// and 20 frames a second each fire-rate level acts once per interval (so every level bought is
+// faster than the one before), long frames fire every shot due in them, evenly spaced, and never
+// end a burst, and the beam ticks every fifth physics step at level 0.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <ostream>
@@ -10,6 +12,8 @@
 #include <vector>
 
 #include "game/flow/game_manager.h"
+#include "game/weapons/bullet.h"
+#include "game/weapons/cadence.h"
 #include "game/weapons/laser.h"
 #include "game/weapons/tir_bar.h"
 #include "platform/core/object.h"
@@ -76,17 +80,17 @@ struct HoldResult {
     float interval;
 };
 
-// A player's ten-second hold on the field with `weapon` selected at `level`, at 60 frames a
-// second, through the input: the frame that sees the press, then ten seconds of frames.
-HoldResult holdForTenSeconds(int weapon, int level) {
+// A player's ten-second hold on the field with `weapon` selected at `level`, in frames of
+// `frameSeconds`, through the input: ten seconds of frames, the first of which sees the press.
+HoldResult holdForTenSeconds(int weapon, int level, float frameSeconds) {
     WeaponWorld w({.selectedWeapon = weapon, .fireRateLevel = level, .twinGun = true});
     Actions actions = countActionsOf(w, weapon);
     w.moveTo(kField);
     w.frame();
     w.gm->PlayTime(true);
     w.pressAt(kField);
-    w.frame(kFrame);
-    w.frames(600, kFrame);
+    const int frames = static_cast<int>(std::lround(10.0 / frameSeconds));
+    w.frames(frames, frameSeconds);  // the first sees the press
     return {actions.count(), weaponOf(w, weapon).fireRate};
 }
 
@@ -95,34 +99,58 @@ const char* nameOf(int weapon) {
     return names[weapon];
 }
 
-std::string testName(const testing::TestParamInfo<int>& p) {
-    constexpr const char* names[] = {"Gun", "Beam", "Bomb", "Twin"};
-    return names[p.param];
+struct HoldCase {
+    int weapon;
+    int fps;
+};
+
+void PrintTo(const HoldCase& c, std::ostream* os) {
+    *os << nameOf(c.weapon) << " at " << c.fps << " fps";
 }
 
-class EveryLevel : public testing::TestWithParam<int> {};
+std::string testName(const testing::TestParamInfo<HoldCase>& p) {
+    constexpr const char* names[] = {"Gun", "Beam", "Bomb", "Twin"};
+    return std::string(names[p.param.weapon]) + "At" + std::to_string(p.param.fps) + "Fps";
+}
+
+class EveryLevel : public testing::TestWithParam<HoldCase> {};
 
 TEST_P(EveryLevel, ActsOncePerIntervalSoEachLevelBoughtIsFasterThanTheOneBefore) {
-    const int weapon = GetParam();
+    const HoldCase c = GetParam();
+    const float frame = 1.0f / static_cast<float>(c.fps);
     int previous = -1;
     for (int level = 0; level <= 10; ++level) {
-        const HoldResult r = holdForTenSeconds(weapon, level);
-        ASSERT_GT(r.interval, kFrame) << "the rule holds while the interval is longer than a frame";
-        // The shot at the press (the beam deals nothing at the press), then one per interval.
-        const double atPress = weapon == WeaponWorld::kLaser ? 0 : 1;
+        const HoldResult r = holdForTenSeconds(c.weapon, level, frame);
+        // The shot at the press (the beam deals nothing at the press), then one per interval,
+        // however many intervals a frame spans.
+        const double atPress = c.weapon == WeaponWorld::kLaser ? 0 : 1;
         const double expected = atPress + std::floor(10.0 / static_cast<double>(r.interval));
         EXPECT_NEAR(r.actions, expected, 1)
-            << nameOf(weapon) << " at level " << level << ", interval " << r.interval;
-        EXPECT_GT(r.actions, previous)
-            << nameOf(weapon) << ": level " << level << " must be faster than level " << level - 1;
+            << nameOf(c.weapon) << " at level " << level << ", interval " << r.interval << ", "
+            << c.fps << " fps";
+        EXPECT_GT(r.actions, previous) << nameOf(c.weapon) << " at " << c.fps << " fps: level "
+                                       << level << " must be faster than level " << level - 1;
         previous = r.actions;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Weapons, EveryLevel,
-                         testing::Values(WeaponWorld::kGun, WeaponWorld::kLaser, WeaponWorld::kBomb,
-                                         WeaponWorld::kTwin),
-                         testName);
+std::vector<HoldCase> holdCases() {
+    std::vector<HoldCase> cases;
+    for (int weapon :
+         {WeaponWorld::kGun, WeaponWorld::kLaser, WeaponWorld::kBomb, WeaponWorld::kTwin})
+        for (int fps : {60, 30, 20}) cases.push_back({weapon, fps});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Weapons, EveryLevel, testing::ValuesIn(holdCases()), testName);
+
+// Remembers every projectile of a template as it is activated (clones share the list).
+class ShotLog : public ck::Cloneable<ShotLog> {
+public:
+    std::shared_ptr<std::vector<ck::Ref<ck::Object>>> shots =
+        std::make_shared<std::vector<ck::Ref<ck::Object>>>();
+    void onActivate() override { shots->push_back(object().ref()); }
+};
 
 struct LongFrameCase {
     int weapon;
@@ -131,35 +159,60 @@ struct LongFrameCase {
 };
 
 void PrintTo(const LongFrameCase& c, std::ostream* os) {
-    constexpr const char* names[] = {"gun", "beam", "bomb", "twin"};
-    *os << names[c.weapon] << " at level " << c.level << ", " << c.frameSeconds << " s frames";
+    *os << nameOf(c.weapon) << " at level " << c.level << ", " << c.frameSeconds << " s frames";
 }
 
 class LongFrames : public testing::TestWithParam<LongFrameCase> {};
 
-TEST_P(LongFrames, FireOneShotEachAndNeverEndTheBurst) {
+TEST_P(LongFrames, FireEveryShotDueEvenlySpacedAndNeverEndTheBurst) {
     const LongFrameCase c = GetParam();
     WeaponWorld w({.selectedWeapon = c.weapon, .fireRateLevel = c.level, .twinGun = true});
-    Actions actions = countActionsOf(w, c.weapon);
-    Weapon& gun = weaponOf(w, c.weapon);
+    const ProjectileGunObjects& objects = c.weapon == WeaponWorld::kTwin ? w.twin : w.gun;
+    auto shots = objects.redTemplate->add<ShotLog>().shots;
+    TirBar& gun = *objects.gun;
+    const float speed = objects.redTemplate->get<Bullet>()->speed;
     ASSERT_LT(gun.fireRate, c.frameSeconds / 2)
         << "each frame carries the timer past two intervals";
+    w.setColour(bulletType::Red);
     w.moveTo(kField);
     w.frame();
     w.gm->PlayTime(true);
     w.pressAt(kField);
     w.frame();
-    ASSERT_EQ(actions.count(), 1) << "the shot at the press";
+    ASSERT_EQ(shots->size(), 1u) << "the shot at the press";
+    const ck::Vec3 muzzle = gun.shootPos->position();
     for (int i = 1; i <= 8; ++i) {
+        const std::size_t before = shots->size();
         w.frame(c.frameSeconds);
-        EXPECT_EQ(actions.count(), 1 + i) << "one shot on long frame " << i;
+        const std::size_t fired = shots->size() - before;
+        EXPECT_LE(fired, static_cast<std::size_t>(mostShotsPerFrame(gun.fireRate)));
+        EXPECT_GE(fired, static_cast<std::size_t>(std::floor(c.frameSeconds / gun.fireRate)))
+            << "every shot due in long frame " << i;
         EXPECT_LT(gun.timer, gun.fireRate) << "less than an interval is kept";
+        // The newest at the muzzle, each earlier one an interval's flight further on (unless its
+        // flight would have ended, when it waits at its aim point).
+        for (std::size_t k = 0; k < fired; ++k) {
+            const ck::Object* shot = (*shots)[shots->size() - 1 - k].get();
+            ASSERT_NE(shot, nullptr);
+            const Bullet& b = *shot->get<Bullet>();
+            const float flown = ck::distance(shot->position(), muzzle);
+            const float want = std::min(speed * gun.fireRate * static_cast<float>(k),
+                                        ck::distance(b.target, muzzle));
+            EXPECT_NEAR(flown, want, 1e-3f) << "shot " << k << " from the newest, frame " << i;
+        }
     }
-    // Back to steady frames, the burst goes on at its own cadence.
-    const int beforeSteady = actions.count();
+    // All of them arrive and the burst goes on at its own cadence on steady frames.
+    const std::size_t beforeSteady = shots->size();
     w.frames(60, kFrame);
-    EXPECT_NEAR(actions.count() - beforeSteady, std::floor(1.0f / gun.fireRate), 1);
+    EXPECT_NEAR(static_cast<double>(shots->size() - beforeSteady), std::floor(1.0f / gun.fireRate),
+                1);
     EXPECT_TRUE(gun.shooting);
+    w.release();
+    w.frames(120, kFrame);
+    for (const auto& shot : *shots)
+        if (const ck::Object* o = shot.get()) {
+            EXPECT_FALSE(o->activeSelf()) << "every shot landed";
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Hitches, LongFrames,
@@ -167,6 +220,30 @@ INSTANTIATE_TEST_SUITE_P(Hitches, LongFrames,
                                          LongFrameCase{WeaponWorld::kGun, 0, 1.0f / 3.0f},
                                          LongFrameCase{WeaponWorld::kTwin, 10, 0.25f},
                                          LongFrameCase{WeaponWorld::kTwin, 10, 1.0f / 3.0f}));
+
+TEST(Cadence, ACallActsForEveryIntervalUpToItsBoundAndKeepsLessThanOne) {
+    struct Case {
+        float timer, elapsed, interval;
+        int most, acts;
+    };
+    const Case cases[] = {
+        {0.0f, 0.05f, 0.1f, 4, 0}, {0.05f, 0.05f, 0.1f, 4, 1},    // one interval reached
+        {0.05f, 0.3f, 0.1f, 4, 3}, {0.0f, 10.0f, 0.1f, 4, 4},     // the bound holds
+        {0.0f, 0.5f, 0.0f, 4, 1},  {0.0f, 0.5f, INFINITY, 4, 0},  // the fastest, and never
+        {0.0f, 0.5f, NAN, 4, 0},
+    };
+    for (const Case& c : cases) {
+        float timer = c.timer;
+        EXPECT_EQ(advanceCadence(timer, c.elapsed, c.interval, c.most), c.acts)
+            << c.timer << " + " << c.elapsed << " at " << c.interval;
+        if (c.interval > 0 && std::isfinite(c.interval)) {
+            EXPECT_LT(timer, c.interval);
+        }
+    }
+    EXPECT_EQ(mostShotsPerFrame(0.1f), 4) << "a third of a second holds 3 intervals, plus the kept";
+    EXPECT_EQ(mostActionsIn(ck::Clock::kFixedStep, 0.05f), 1);
+    EXPECT_GT(mostShotsPerFrame(1e-30f), 0) << "held inside int's range";
+}
 
 TEST(BeamCadence, TicksFiftyTimesInFiveSecondsOfStepsAtLevelZero) {
     WeaponWorld w({.selectedWeapon = WeaponWorld::kLaser});
