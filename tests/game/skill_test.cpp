@@ -3,7 +3,6 @@
 // different people while `perfect` draws nothing.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -21,6 +20,7 @@
 #include "platform/core/scene.h"
 #include "platform/input/pointer_input.h"
 #include "tests/game/session_player.h"
+#include "tests/support/frame_digest.h"
 
 namespace {
 
@@ -28,28 +28,12 @@ using session_test::quietSession;
 
 constexpr float kFrame = 1.0f / 60;
 
-// FNV-1a over the bits of what a frame leaves: the pointer, the castle, the ammunition, the
-// counters and every live enemy's place and hit points (coins change only at a level's end, which
-// the counters and the castle already tell).
-class Digest {
-public:
-    void add(std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) {
-            h_ ^= (v >> (8 * i)) & 0xffu;
-            h_ *= 1099511628211ull;
-        }
-    }
-    void add(float v) { add(std::bit_cast<std::uint32_t>(v)); }
-    void add(int v) { add(static_cast<std::uint32_t>(v)); }
-    std::uint64_t value() const { return h_; }
-
-private:
-    std::uint64_t h_ = 14695981039346656037ull;
-};
-
+// The digest of what a frame leaves: the pointer, the castle, the ammunition, the counters and
+// every live enemy's place and hit points (coins change only at a level's end, which the counters
+// and the castle already tell).
 std::uint64_t frameDigest(GameSession& s, app::FieldIndex& index,
                           std::vector<app::EnemyView>& living) {
-    Digest d;
+    ck::test::Digest d;
     const ck::PointerInput& pointer = s.pointer();
     d.add(pointer.position().x);
     d.add(pointer.position().y);
@@ -68,7 +52,7 @@ std::uint64_t frameDigest(GameSession& s, app::FieldIndex& index,
         d.add(e.position.z);
         d.add(e.enemy->myHealth);
     }
-    return d.value();
+    return d.h;
 }
 
 struct Played {
@@ -111,11 +95,7 @@ Played play(const std::string& skillName, std::uint32_t seed, bool drawn, int le
 
 // A drawn game costs many times an undrawn one (the limbs fall, the particles fly), and far more
 // under the sanitizers: there the comparison plays three levels of each profile, ten elsewhere.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kDrawnLevels = 3;
-#else
-constexpr int kDrawnLevels = 10;
-#endif
+constexpr int kDrawnLevels = ck::test::kSanitized ? 3 : 10;
 
 TEST(Skill, EveryProfilePlaysFrameForFrameTheSameGameDrawnOrNot) {
     for (const char* name : {"novice", "casual", "skilled", "perfect"}) {
