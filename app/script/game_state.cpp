@@ -28,6 +28,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text_label.h"
+#include "platform/ui/ui_input.h"
 
 using nlohmann::json;
 
@@ -130,13 +131,23 @@ json tracks(GameSession& s) {
     return out;
 }
 
+// Where a shown object is drawn, [x, y, w, h] in screen pixels (origin top left); null while it
+// is hidden or not on a screen canvas.
+json screenRect(GameSession& s, const ck::Object* o) {
+    if (!o) return nullptr;
+    const std::optional<ck::Rect> r = s.ui().rectOnScreen(*o);
+    if (!r) return nullptr;
+    return json::array({f32(r->x), f32(r->y), f32(r->width), f32(r->height)});
+}
+
 json labels(GameSession& s) {
     json out = json::object();
     for (std::string_view name : kLabelNames) {
         const ck::Object* o = s.scene().findByName(name);
         const ck::TextLabel* label = o ? o->get<ck::TextLabel>() : nullptr;
         out[std::string(name)] = {{"text", label ? json(label->text) : json(nullptr)},
-                                  {"shown", o && o->activeInHierarchy()}};
+                                  {"shown", o && o->activeInHierarchy()},
+                                  {"rect", screenRect(s, o)}};
     }
     return out;
 }
@@ -147,7 +158,8 @@ json buttons(GameSession& s) {
         const ck::Object* o = s.scene().findByName(name);
         const ck::Button* b = o ? o->get<ck::Button>() : nullptr;
         out[std::string(name)] = {{"shown", o && o->activeInHierarchy()},
-                                  {"interactable", b && b->interactable && b->enabled()}};
+                                  {"interactable", b && b->interactable && b->enabled()},
+                                  {"rect", screenRect(s, o)}};
     }
     return out;
 }

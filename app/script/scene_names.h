@@ -7,14 +7,36 @@
 
 namespace app {
 
-inline constexpr std::array<std::string_view, 26> kButtonNames{
-    "Play",          "Continue",    "Pause",       "Resume",      "MessageOk",   "UpgradeFireRate",
-    "UpgradeCastle", "UpgradeRage", "Shop",        "ShopBack",    "Wepons",      "Guns",
-    "ShopWeapon0",   "ShopWeapon1", "ShopWeapon2", "ShopWeapon3", "ShopCastle0", "ShopCastle1",
-    "ShopCastle2",   "Settings",    "SettingsBack", "SoundToggle", "VolumeDown", "VolumeUp",
-    "ColourCueToggle", "DamageNumbersToggle"};
+inline constexpr std::array<std::string_view, 28> kButtonNames{"Play",
+                                                               "Continue",
+                                                               "Pause",
+                                                               "Resume",
+                                                               "MessageOk",
+                                                               "UpgradeFireRate",
+                                                               "UpgradeCastle",
+                                                               "UpgradeRage",
+                                                               "Shop",
+                                                               "ShopBack",
+                                                               "Wepons",
+                                                               "Guns",
+                                                               "ShopWeapon0",
+                                                               "ShopWeapon1",
+                                                               "ShopWeapon2",
+                                                               "ShopWeapon3",
+                                                               "ShopCastle0",
+                                                               "ShopCastle1",
+                                                               "ShopCastle2",
+                                                               "Settings",
+                                                               "SettingsBack",
+                                                               "SoundToggle",
+                                                               "VolumeDown",
+                                                               "VolumeUp",
+                                                               "ColourCueToggle",
+                                                               "DamageNumbersToggle",
+                                                               "HintsToggle",
+                                                               "ReducedMotionToggle"};
 
-inline constexpr std::array<std::string_view, 19> kLabelNames{"coinTXT",
+inline constexpr std::array<std::string_view, 20> kLabelNames{"coinTXT",
                                                               "lvlTXT",
                                                               "levelStateInResultMenu",
                                                               "coinCollectableBTN",
@@ -32,7 +54,8 @@ inline constexpr std::array<std::string_view, 19> kLabelNames{"coinTXT",
                                                               "ShopWeapon2Price",
                                                               "ShopWeapon3Price",
                                                               "ShopCastle1Price",
-                                                              "ShopCastle2Price"};
+                                                              "ShopCastle2Price",
+                                                              "Hint"};
 
 inline constexpr std::array<std::string_view, 7> kPanelNames{
     "menu", "play", "result", "shop", "message", "extraBouns", "settings"};

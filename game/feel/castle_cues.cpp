@@ -1,9 +1,11 @@
 // Castle cues: the shake, the red edge and the low-health pulse.
 #include "game/feel/castle_cues.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/feel/cue_support.h"
+#include "game/feel/settings_panel.h"
 #include "game/flow/game_events.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
@@ -25,7 +27,9 @@ void CastleCues::onDeactivate() {
 }
 
 void CastleCues::CastleHit(float /*hit*/, float /*left*/) {
-    flash_ = kFlashSeconds;
+    const bool still = reducedMotion(settings.get());
+    flash_ = still ? kSteadySeconds : kFlashSeconds;
+    if (still) return;
     if (ck::ViewShake* shake = scene().system<ck::ViewShake>())
         shake->start(kShakeSeconds, kShakeAmplitude);
 }
@@ -36,7 +40,8 @@ void CastleCues::onFrame() {
     if (ck::Image* e = edge.get()) {
         const bool on = flash_ > 0 && shownNow(play.get());
         if (e->enabled() != on) e->setEnabled(on);
-        if (on) e->color = {1, 1, 1, flash_ / kFlashSeconds};
+        const bool still = reducedMotion(settings.get());
+        if (on) e->color = {1, 1, 1, still ? kSteadyAlpha : std::min(1.0f, flash_ / kFlashSeconds)};
     }
     flash_ = flash_ > dt ? flash_ - dt : 0.0f;
 
@@ -49,7 +54,8 @@ void CastleCues::onFrame() {
     if (!warning_) return;
     // Over exactly the part of the bar that is left, three beats a second.
     glow->setFillAmount(fill);
-    const float k = 0.5f + 0.5f * std::sin(time_ * 6.0f * 3.14159265f);
+    const float k =
+        reducedMotion(settings.get()) ? 0.6f : 0.5f + 0.5f * std::sin(time_ * 6.0f * 3.14159265f);
     glow->color = {1, 1, 1, 0.2f + 0.7f * k};
 }
 
@@ -58,4 +64,5 @@ void CastleCues::remapRefs(const ck::RefRemap& r) {
     r(healthBar);
     r(warningGlow);
     r(play);
+    r(settings);
 }

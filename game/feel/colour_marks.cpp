@@ -1,6 +1,8 @@
 // The colour-blind cue's marks and their two symbols.
 #include "game/feel/colour_marks.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "game/enemies/enemy.h"
@@ -8,6 +10,9 @@
 #include "game/flow/game_manager.h"
 #include "game/flow/ui_manager.h"
 #include "platform/core/object.h"
+#include "platform/core/scene.h"
+#include "platform/input/camera.h"
+#include "platform/input/screen.h"
 #include "platform/render/paint.h"
 #include "platform/render/sprite_display.h"
 #include "platform/ui/image.h"
@@ -40,10 +45,25 @@ void ColourMarks::onCreate() {
 
 void ColourMarks::onFrame() {
     if (const SettingsPanel* panel = settings.get()) shown = panel->settings().colourCue;
+    worldSizePerDistance = 0;
+    // Found once and kept while it is there and on: finding it walks the scene.
+    const ck::Camera* kept = camera_.get();
+    if (!kept || !kept->enabled() || !kept->object().activeInHierarchy()) {
+        ck::Camera* found = ck::Camera::main(scene());
+        camera_ = found ? ck::ref(*found) : ck::Ref<ck::Camera>();
+    }
+    const ck::Camera* camera = camera_.get();
+    const ck::Screen* screen = scene().system<ck::Screen>();
+    if (!camera || !screen || !(screen->size().y > 0)) return;
+    const float fov = std::clamp(camera->fieldOfView, 1.0f, 179.0f) * 3.14159265f / 180.0f;
+    const float perDistance = 2 * std::tan(fov / 2) / screen->size().y * kMinMarkPx;
+    if (std::isfinite(perDistance) && perDistance > 0) worldSizePerDistance = perDistance;
+    eye = camera->position();
 }
 
 void ColourMarks::remapRefs(const ck::RefRemap& r) {
     r(settings);
+    r(camera_);
 }
 
 void ColourMark::onActivate() {
@@ -64,10 +84,26 @@ void ColourMark::update() {
         if (const UIManager* ui = gm ? gm->uiManager.get() : nullptr) c = ui->currentBullet;
     }
     const ck::Sprite* sprite = on ? &marks->symbol(c) : nullptr;
-    if (auto* d = object().get<ck::SpriteDisplay>())
+    if (auto* d = object().get<ck::SpriteDisplay>()) {
         show(*d, sprite);
-    else if (auto* i = object().get<ck::Image>())
+        if (on && d->faceCamera) keepReadable(*d, *marks);
+    } else if (auto* i = object().get<ck::Image>())
         show(*i, sprite);
+}
+
+void ColourMark::keepReadable(ck::SpriteDisplay& d, const ColourMarks& marks) {
+    if (!measured_) {
+        measured_ = true;
+        baseSize_ = d.size;
+        basePosition_ = object().localPosition;
+    }
+    if (!(marks.worldSizePerDistance > 0) || !(baseSize_.x > 0)) return;
+    const float distance = ck::length(object().position() - marks.eye);
+    const float least = marks.worldSizePerDistance * distance;
+    const float side = std::max(baseSize_.x, std::min(least, baseSize_.x * 4));
+    if (!std::isfinite(side) || side == d.size.x) return;
+    d.size = {side, baseSize_.y * side / baseSize_.x};
+    object().localPosition = basePosition_ + ck::Vec3{0, (d.size.y - baseSize_.y) * 0.5f, 0};
 }
 
 void ColourMark::remapRefs(const ck::RefRemap& r) {

@@ -6,17 +6,25 @@
 // ColourMarks, one per scene, keeps the two pictures and the one switch, `shown`, which follows
 // the player's "Colour-blind cue" setting when it is given the settings panel. Each ColourMark
 // sits on an object with a SpriteDisplay (in the scene) or an Image (in the UI) and every frame
-// shows the symbol of its colour there, or nothing with the cue off. Only looks change: no rule
-// reads a mark.
+// shows the symbol of its colour there, or nothing with the cue off. A mark in the scene that
+// faces the camera grows with its distance so that it is never drawn under kMinMarkPx across (the
+// far end of the field on a small phone); it grows upward, its foot where it was. Only looks
+// change: no rule reads a mark.
 #pragma once
 
 #include "game/weapons/bullet_type.h"
 #include "platform/core/component.h"
+#include "platform/core/math.h"
 #include "platform/core/ref.h"
 #include "platform/render/sprite.h"
 
 class Enemy;
 class SettingsPanel;
+
+namespace ck {
+class Camera;
+class SpriteDisplay;
+}  // namespace ck
 
 class ColourMarks : public ck::Cloneable<ColourMarks> {
 public:
@@ -31,6 +39,13 @@ public:
     ck::Sprite crest;   // Red
     ck::Sprite shield;  // Blue
 
+    // The smallest a mark facing the camera is drawn, in screen pixels.
+    static constexpr float kMinMarkPx = 16;
+    // World size per unit of distance from the camera that makes kMinMarkPx on this frame's
+    // screen (0 without a camera), and where the camera is.
+    float worldSizePerDistance = 0;
+    ck::Vec3 eye{};
+
     const ck::Sprite& symbol(bulletType colour) const {
         return colour == bulletType::Blue ? shield : crest;
     }
@@ -38,6 +53,9 @@ public:
     void onCreate() override;
     void onFrame() override;
     void remapRefs(const ck::RefRemap& r) override;
+
+private:
+    ck::Ref<ck::Camera> camera_;
 };
 
 class ColourMark : public ck::Cloneable<ColourMark> {
@@ -56,6 +74,11 @@ public:
 
 private:
     void update();
+    void keepReadable(ck::SpriteDisplay& d, const ColourMarks& marks);
+    // The mark's size and place as built, before any growing.
+    bool measured_ = false;
+    ck::Vec2 baseSize_{};
+    ck::Vec3 basePosition_{};
 };
 
 // The two symbols, a soft white with a dark rim so they read over either colour, the field and the

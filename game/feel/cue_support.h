@@ -4,7 +4,9 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
+#include "game/flow/game_data.h"
 #include "platform/core/math.h"
 #include "platform/core/notification.h"
 
@@ -14,6 +16,11 @@ class Canvas;
 class Object;
 class Scene;
 }  // namespace ck
+
+class SettingsPanel;
+
+// The player asked for reduced motion: no shaking view, nothing that flashes or pulses.
+bool reducedMotion(const SettingsPanel* settings);
 
 // This frame's real seconds, 0 when not usable.
 float cueSeconds(const ck::Scene& scene);
@@ -26,6 +33,17 @@ std::optional<ck::Vec2> cuePoint(const ck::Scene& scene, const ck::Camera* camer
 
 // The object is there and shown (cues of the field show only while the play screen is).
 bool shownNow(const ck::Object* object);
+
+// The saved game record as the screens read it every frame: without the rules' warning and backup
+// of an unreadable record (the rules do that on their own reads), which would repeat every frame.
+// An absent or unreadable record reads as the default one.
+GameData savedGameQuietly(const ck::Scene& scene);
+
+// A value as the screens show it: one decimal at most, none when whole (10, 10.5, 2.1); "?" for
+// what is not finite or beyond a million.
+std::string tenthsText(float value);
+// The price a label shows, or nothing when it is empty or not plain digits (the maximum's "").
+std::optional<long long> shownPrice(const std::string& text);
 
 // The colour a bulletType is drawn in on the cue layer.
 ck::Color cueColour(bool blue);

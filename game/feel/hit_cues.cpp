@@ -1,6 +1,7 @@
 // Hit cues: the flash, the burst, the deflected spark, the kill pop and the damage numbers.
 #include "game/feel/hit_cues.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -21,6 +22,10 @@ namespace {
 constexpr ck::Vec3 kAboveBody{0, 1.2f, 0};
 constexpr float kNumberSeconds = 0.7f;
 constexpr float kNumberRise = 110;  // canvas units over its life
+// A number's height on the layer, and how close (world units) two hits are to stack.
+constexpr float kNumberHeight = 70;
+constexpr float kStackDistance = 1.5f;
+constexpr int kMostStacked = 3;
 
 void place(ck::Object& o, ck::Vec2 at, float side) {
     if (ck::UiRect* rect = o.get<ck::UiRect>()) rect->place({0, 0}, at, {side, side});
@@ -85,6 +90,16 @@ void HitCues::Hit(const EnemyHit& hit) {
     const SettingsPanel* s = settings.get();
     l.number = hit.counted && s && s->settings().damageNumbers;
     l.text = l.number ? damageText(hit.damage) : std::string();
+    l.stack = 0;
+    if (l.number) {
+        // Over any number still in the first half of its rise here, so none covers another.
+        int below = 0;
+        for (const Live& other : live_)
+            if (&other != &l && other.number && other.age >= 0 && other.age < kNumberSeconds / 2 &&
+                ck::length(other.at - l.at) < kStackDistance)
+                below = std::max(below, other.stack + 1);
+        l.stack = std::min(below, kMostStacked);
+    }
 }
 
 void HitCues::hideSlot(std::size_t i) {
@@ -105,6 +120,7 @@ void HitCues::onFrame() {
     const ck::Canvas* c = canvas.get();
     const bool onField = shownNow(play.get());
     const ck::Camera* camera = live_.empty() ? nullptr : ck::Camera::main(scene());
+    const bool still = reducedMotion(settings.get());
     for (std::size_t i = 0; i < live_.size() && i < slots.size(); ++i) {
         Live& l = live_[i];
         if (l.age < 0) continue;
@@ -120,7 +136,7 @@ void HitCues::onFrame() {
         const bool body = t <= 1;
         ck::Image* flash = slot.flash.get();
         ck::Image* ring = slot.ring.get();
-        show(flash, body);
+        show(flash, body && !(still && l.kind != Kind::Deflected));
         show(ring, body);
         if (body && flash && ring) {
             const float fade = 1 - t;
@@ -160,7 +176,10 @@ void HitCues::onFrame() {
                 n->text = l.text;
                 n->color = {1, 0.95f, 0.6f, nt < 0.5f ? 1.0f : 2 * (1 - nt)};
                 if (ck::UiRect* rect = n->object().get<ck::UiRect>())
-                    rect->place({0, 0}, {at->x, at->y - 70 - kNumberRise * nt}, {240, 70});
+                    rect->place({0, 0},
+                                {at->x, at->y - kNumberHeight * static_cast<float>(1 + l.stack) -
+                                            kNumberRise * nt},
+                                {240, kNumberHeight});
             }
         }
         l.age += dt;

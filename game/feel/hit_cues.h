@@ -1,7 +1,9 @@
 // HitCues: what a hit on an enemy looks like. A hit that counts flashes white over the enemy with
 // a burst ring in its colour; a deflected hit (the wrong colour) throws a spark of the shot's
 // colour and a dull grey ring; a kill pops a large ring. With damage numbers on in the settings,
-// a counted hit also floats its damage above the enemy.
+// a counted hit also floats its damage above the enemy; numbers that land together on one spot
+// stack one above the other rather than over each other. With reduced motion nothing flashes: the
+// white disc is left out and the rings alone show the hit.
 //
 // The cue pictures are made once with the scene (`slots`) and reused, oldest first, so hits never
 // create objects; each slot follows its enemy's point on screen as the camera sees it.
@@ -65,6 +67,7 @@ private:
         bool blue = false;       // the enemy's colour, or the shot's for a deflected hit
         float age = -1;          // below 0: the slot is free
         bool number = false;
+        int stack = 0;  // numbers already floating at this spot when this one came
         std::string text;
     };
     std::vector<Live> live_;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/feel/cue_support.h"
+#include "game/feel/settings_panel.h"
 #include "game/flow/game_events.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
@@ -38,7 +39,9 @@ void RageCues::onFrame() {
     const ck::Object* p = play.get();
     const ck::Object* shade = pauseShade.get();
     const bool on = raging_ && p && p->activeInHierarchy() && !(shade && shade->activeInHierarchy());
-    const float pulse = 0.5f + 0.5f * std::sin(time_ * 2 * 3.14159265f * 2.5f);
+    const float pulse = reducedMotion(settings.get())
+                            ? 0.5f
+                            : 0.5f + 0.5f * std::sin(time_ * 2 * 3.14159265f * 2.5f);
     show(tint.get(), on);
     show(border.get(), on);
     if (on) {
@@ -62,4 +65,5 @@ void RageCues::remapRefs(const ck::RefRemap& r) {
     r(meterGlow);
     r(play);
     r(pauseShade);
+    r(settings);
 }

@@ -1,5 +1,6 @@
 // RageCues: rage mode at a glance. For its whole length the field takes a warm tint under a
-// glowing border, and a light pulses over the rage meter's fill as it drains. Its start and end sounds are the rage
+// bright amber border all round the screen, pulsing, and a light pulses over the rage meter's
+// fill as it drains (with reduced motion they hold still). Its start and end sounds are the rage
 // system's roar and FeelSounds' fall.
 #pragma once
 
@@ -12,6 +13,8 @@ class Image;
 class Object;
 }  // namespace ck
 
+class SettingsPanel;
+
 class RageCues : public ck::Cloneable<RageCues> {
 public:
     ck::Ref<ck::Image> tint;
@@ -21,6 +24,7 @@ public:
     // The tint shows only over the play screen, and not while the pause screen is up.
     ck::Ref<ck::Object> play;
     ck::Ref<ck::Object> pauseShade;
+    ck::Ref<SettingsPanel> settings;
 
     bool raging() const { return raging_; }
 

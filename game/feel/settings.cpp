@@ -22,7 +22,10 @@ std::string toJson(const Settings& s) {
     w.member("sound", s.sound ? 1 : 0)
         .member("volume", s.volume)
         .member("colourCue", s.colourCue ? 1 : 0)
-        .member("damageNumbers", s.damageNumbers ? 1 : 0);
+        .member("damageNumbers", s.damageNumbers ? 1 : 0)
+        .member("hints", s.hints ? 1 : 0)
+        .member("hintStep", s.hintStep)
+        .member("reducedMotion", s.reducedMotion ? 1 : 0);
     return w.text();
 }
 
@@ -31,9 +34,12 @@ std::optional<Settings> settingsFromJson(std::string_view text) {
     if (!r.ok()) return std::nullopt;
     Settings s;
     if (!readSwitch(r, "sound", s.sound) || !readSwitch(r, "colourCue", s.colourCue) ||
-        !readSwitch(r, "damageNumbers", s.damageNumbers) || !r.read("volume", s.volume))
+        !readSwitch(r, "damageNumbers", s.damageNumbers) || !readSwitch(r, "hints", s.hints) ||
+        !readSwitch(r, "reducedMotion", s.reducedMotion) || !r.read("volume", s.volume) ||
+        !r.read("hintStep", s.hintStep))
         return std::nullopt;
     if (s.volume < 0 || s.volume > 100) return std::nullopt;
+    if (s.hintStep < 0 || s.hintStep > kHintCount) return std::nullopt;
     return s;
 }
 

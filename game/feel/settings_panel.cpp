@@ -83,6 +83,26 @@ void SettingsPanel::ToggleDamageNumbers() {
     toggle(&Settings::damageNumbers);
 }
 
+void SettingsPanel::ToggleHints() {
+    Settings s = settings_;
+    s.hints = !s.hints;
+    if (s.hints) {
+        s.hintStep = 0;
+        ++hintRestarts_;
+    }
+    change(s);
+}
+
+void SettingsPanel::ToggleReducedMotion() {
+    toggle(&Settings::reducedMotion);
+}
+
+void SettingsPanel::SetHintStep(std::int32_t step) {
+    Settings s = settings_;
+    s.hintStep = std::clamp<std::int32_t>(step, 0, kHintCount);
+    change(s);
+}
+
 void SettingsPanel::toggle(bool Settings::*which) {
     Settings s = settings_;
     s.*which = !(s.*which);
@@ -112,6 +132,8 @@ void SettingsPanel::show() {
     setText(volumeText, "Volume " + std::to_string(settings_.volume) + "%");
     setText(colourCueCaption, std::string("Colour-blind cue: ") + onOff(settings_.colourCue));
     setText(damageNumbersCaption, std::string("Damage numbers: ") + onOff(settings_.damageNumbers));
+    setText(hintsCaption, std::string("Hints: ") + onOff(settings_.hints));
+    setText(reducedMotionCaption, std::string("Reduced motion: ") + onOff(settings_.reducedMotion));
 }
 
 void SettingsPanel::remapRefs(const ck::RefRemap& r) {
@@ -124,4 +146,6 @@ void SettingsPanel::remapRefs(const ck::RefRemap& r) {
     r(volumeText);
     r(colourCueCaption);
     r(damageNumbersCaption);
+    r(hintsCaption);
+    r(reducedMotionCaption);
 }

@@ -28,7 +28,8 @@ public:
     // Screens that cover the menu or the pause screen: the button hides under them.
     std::vector<ck::Ref<ck::Object>> covering;
     // Captions that say what each control is set to.
-    ck::Ref<ck::TextLabel> soundCaption, volumeText, colourCueCaption, damageNumbersCaption;
+    ck::Ref<ck::TextLabel> soundCaption, volumeText, colourCueCaption, damageNumbersCaption,
+        hintsCaption, reducedMotionCaption;
 
     const Settings& settings() const { return settings_; }
 
@@ -39,6 +40,14 @@ public:
     void VolumeDown();
     void ToggleColourCue();
     void ToggleDamageNumbers();
+    // Off hides the hints; on shows them again from the first.
+    void ToggleHints();
+    void ToggleReducedMotion();
+    // The player has done the hint `step` - 1: the hints go on from `step` (stored).
+    void SetHintStep(std::int32_t step);
+    // Times the hints were switched on again in this run (they then show even on a save that has
+    // finished levels).
+    int hintRestarts() const { return hintRestarts_; }
 
     void onCreate() override;
     void onActivate() override;
@@ -53,4 +62,5 @@ private:
     void showButton();
 
     Settings settings_;
+    int hintRestarts_ = 0;
 };

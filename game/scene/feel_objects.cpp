@@ -3,10 +3,12 @@
 #include "game/scene/feel_objects.h"
 
 #include <string>
+#include <utility>
 
 #include "game/feel/boss_cues.h"
 #include "game/feel/castle_cues.h"
 #include "game/feel/feel_sounds.h"
+#include "game/feel/first_play_hints.h"
 #include "game/feel/hit_cues.h"
 #include "game/feel/interstitial_card.h"
 #include "game/feel/rage_cues.h"
@@ -14,6 +16,7 @@
 #include "game/flow/massage_center.h"
 #include "game/scene/flow_canvas.h"
 #include "game/scene/flow_objects.h"
+#include "game/scene/screen_layout.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/synth.h"
 #include "platform/core/object.h"
@@ -31,6 +34,10 @@ namespace {
 constexpr ck::Vec2 kTop{0.5f, 0};
 constexpr ck::Vec2 kCentre{0.5f, 0.5f};
 constexpr ck::Vec2 kBottom{0.5f, 1};
+// The two borders differ in shape (the castle's has no top edge), in motion (rage's pulses) and in
+// brightness, so they stay apart in every colour vision, not only by hue.
+constexpr ck::Color kCastleHitEdge{0.8f, 0.04f, 0.04f, 0.9f};
+constexpr ck::Color kRageBorder{1, 0.85f, 0.25f, 0.95f};
 // Enough cue pictures for a busy moment: a fast gun lands about ten hits a second.
 constexpr int kHitSlots = 24;
 constexpr int kSoundChannels = 6;
@@ -51,16 +58,20 @@ ck::Image& cueImage(ck::Scene& scene, const std::string& name, ck::Object& paren
 }
 
 // A glow along the edges fading toward the middle; sliced, it keeps its width on any window.
+// Without `top` it runs up the sides from the foot only, like a glow rising from the castle.
 constexpr int kGlowBorder = 56;
-ck::Sprite edgeGlow(const std::string& name, ck::Color c) {
+ck::Sprite edgeGlow(const std::string& name, ck::Color c, bool top = true) {
     constexpr int kSide = 128, kDepth = 48;
-    auto draw = [c](ck::paint::Painter& p) {
+    auto draw = [c, top](ck::paint::Painter& p) {
         for (int i = 0; i < kDepth; ++i) {
             const float f = 1.0f - static_cast<float>(i) / kDepth;
             const ck::Color k{c.r, c.g, c.b, c.a * f * f};
             const auto fi = static_cast<float>(i), inner = static_cast<float>(kSide - 2 * i);
-            p.rect(fi, fi, inner, 1, k).rect(fi, kSide - fi - 1, inner, 1, k);
-            p.rect(fi, fi + 1, 1, inner - 2, k).rect(kSide - fi - 1, fi + 1, 1, inner - 2, k);
+            if (top) p.rect(fi, fi, inner, 1, k);
+            p.rect(fi, kSide - fi - 1, inner, 1, k);
+            const float from = top ? fi + 1 : 0;
+            p.rect(fi, from, 1, kSide - fi - 1 - from, k);
+            p.rect(kSide - fi - 1, from, 1, kSide - fi - 1 - from, k);
         }
     };
     return ck::Sprite(ck::paint::paintLater(name, kSide, kSide, draw), name, kGlowBorder);
@@ -96,7 +107,7 @@ void buildLayer(ck::Scene& scene, const FlowObjects& flow, const ck::Ref<ck::Ima
     rage.tint = ck::ref(cueImage(scene, "RageTint", layer, ck::UiRect().stretch(),
                                  ck::Sprite(ck::paint::solid("RageTint", {1, 0.45f, 0.1f, 0.18f}))));
     rage.border = ck::ref(cueImage(scene, "RageBorder", layer, ck::UiRect().stretch(),
-                                   edgeGlow("RageBorder", {1, 0.55f, 0.1f, 0.95f})));
+                                   edgeGlow("RageBorder", kRageBorder)));
     rage.meter = rageMeter;
     if (ck::Image* m = rageMeter.get()) {
         ck::Object& glow = uiObject(scene, "RageMeterGlow", m->object(), ck::UiRect().stretch());
@@ -112,7 +123,7 @@ void buildLayer(ck::Scene& scene, const FlowObjects& flow, const ck::Ref<ck::Ima
 
     CastleCues& castle = feel.add<CastleCues>();
     castle.edge = ck::ref(cueImage(scene, "CastleHitEdge", layer, ck::UiRect().stretch(),
-                                   edgeGlow("CastleHitEdge", {0.95f, 0.05f, 0.05f, 0.9f})));
+                                   edgeGlow("CastleHitEdge", kCastleHitEdge, false)));
     castle.healthBar = flow.castleHealth;
     castle.play = flow.play;
     if (ck::Image* bar = flow.castleHealth.get()) {
@@ -146,12 +157,29 @@ void buildLayer(ck::Scene& scene, const FlowObjects& flow, const ck::Ref<ck::Ima
     out.hits = ck::ref(hits);
 
     BossCues& boss = feel.add<BossCues>();
-    ck::TextLabel& warning = text(scene, "BossWarning", layer,
-                                  ck::UiRect(kTop, {0, 420}, {1000, 140}, kTop),
-                                  "The boss is coming!", 84);
+    ck::Object& bannerCard =
+        uiObject(scene, "BossWarningCard", layer, ck::UiRect(kTop, {0, 420}, {1000, 150}, kTop));
+    ck::Image& cardFace = bannerCard.add<ck::Image>(
+        ck::Sprite(ck::paint::roundedRect("BossWarningCard", 96, 64, 24, {1, 1, 1, 1}),
+                   "BossWarningCard", 24));
+    cardFace.raycastTarget = false;
+    cardFace.setEnabled(false);
+    boss.card = ck::ref(cardFace);
+    ck::TextLabel& warning =
+        text(scene, "BossWarning", bannerCard, ck::UiRect().stretch(), "The boss is coming!", 80);
     warning.setEnabled(false);
     boss.warning = ck::ref(warning);
+    boss.marker = ck::ref(cueImage(
+        scene, "BossWalkMarker", layer,
+        ck::UiRect({0, 0}, {0, 0}, {BossCues::kMarkerSize, BossCues::kMarkerSize}),
+        ck::Sprite(ck::paint::paintLater("BossWalkMarker", 64, 64, [](ck::paint::Painter& p) {
+            // A downward arrow, dark-rimmed to read on any ground.
+            p.polygon({{4, 8}, {60, 8}, {32, 60}}, {0.1f, 0.05f, 0, 1});
+            p.polygon({{14, 14}, {50, 14}, {32, 48}}, {1, 0.85f, 0.2f, 1});
+        }))));
+    boss.canvas = canvas.getRef<ck::Canvas>();
     boss.play = flow.play;
+    boss.pauseShade = flow.pauseShade;
     out.boss = ck::ref(boss);
 
     // Where the boss comes: the level manager asks for it at three quarters of the bar.
@@ -168,8 +196,9 @@ void buildSettings(ck::Scene& scene, const FlowObjects& flow, FeelObjects& out,
                    ck::Object& feel) {
     ck::Object& canvas = *flow.canvas;
     SettingsPanel& panel = feel.add<SettingsPanel>();
-    ck::Object& slot = uiObject(scene, "SettingsSlot", canvas,
-                                ck::UiRect(kCentre, {0, 0}, ck::Canvas::kReferenceResolution));
+    ck::Object& slot =
+        uiObject(scene, "SettingsSlot", canvas, ck::UiRect(kCentre, {0, 0}, kPortraitReference));
+    placeInLandscape(slot, ck::UiRect(kCentre, {0, 0}, kLandscapeReference));
     // Beside Shop on the menu; paused, below the field and above the castle's health bar.
     ck::Button& open = buildCanvasButton(scene, "Settings", slot,
                                          ck::UiRect({0, 1}, {40, -120}, {260, 140}, {0, 1}),
@@ -188,33 +217,56 @@ void buildSettings(ck::Scene& scene, const FlowObjects& flow, FeelObjects& out,
         uiObject(scene, "SettingsShade", screen, ck::UiRect().stretch(-4000, -4000, -4000, -4000));
     shade.add<ck::Image>(ck::Sprite(ck::paint::solid("SettingsShade", {0.05f, 0.06f, 0.1f, 0.85f})))
         .raycastTarget = false;
-    text(scene, "SettingsTitle", screen, ck::UiRect(kTop, {0, 220}, {1000, 130}, kTop),
-         "Settings", 104)
-        .color = {1, 0.85f, 0.3f, 1};
-    auto control = [&](const char* name, ck::Vec2 at, ck::Vec2 size, const char* caption,
+    ck::TextLabel& title = text(scene, "SettingsTitle", screen,
+                                ck::UiRect(kTop, {0, 220}, {1000, 130}, kTop), "Settings", 104);
+    title.color = {1, 0.85f, 0.3f, 1};
+    placeInLandscape(title.object(), ck::UiRect(kTop, {0, 150}, {1000, 130}, kTop));
+    // One column of rows in portrait; in landscape the rows go into two columns of three.
+    constexpr float kRowY[] = {-480, -290, -100, 90, 280, 470};
+    constexpr float kLandscapeRowY[] = {-170, 20, 210};
+    // Where a row's item `x` from its middle sits, in portrait and in landscape.
+    auto at = [&](int row, float x, float dy = 0) {
+        const float lx = row < 3 ? -460.0f : 460.0f;
+        return std::pair{ck::Vec2{x, kRowY[row] + dy},
+                         ck::Vec2{lx + x, kLandscapeRowY[row % 3] + dy}};
+    };
+    auto control = [&](const char* name, int row, float x, ck::Vec2 size, const char* caption,
                        void (SettingsPanel::*press)(), ck::TextLabel** label = nullptr) {
-        ck::Button& b = buildCanvasButton(scene, name, screen, ck::UiRect(kCentre, at, size),
+        auto [portrait, landscape] = at(row, x);
+        ck::Button& b = buildCanvasButton(scene, name, screen, ck::UiRect(kCentre, portrait, size),
                                           caption, 52, label);
+        placeInLandscape(b.object(), ck::UiRect(kCentre, landscape, size));
         b.bindPress(panel, press);
         return ck::ref(b);
     };
     ck::TextLabel* caption = nullptr;
-    out.soundToggle = control("SoundToggle", {0, -420}, {820, 160}, "Sound", &SettingsPanel::ToggleSound,
-                              &caption);
+    out.soundToggle =
+        control("SoundToggle", 0, 0, {820, 160}, "Sound", &SettingsPanel::ToggleSound, &caption);
     panel.soundCaption = ck::ref(*caption);
-    out.volumeDown = control("VolumeDown", {-320, -210}, {180, 160}, "-", &SettingsPanel::VolumeDown);
-    ck::TextLabel& volume =
-        text(scene, "SettingsVolume", screen, ck::UiRect(kCentre, {0, -215}, {420, 120}), "", 56);
-    panel.volumeText = ck::ref(volume);
-    out.volumeUp = control("VolumeUp", {320, -210}, {180, 160}, "+", &SettingsPanel::VolumeUp);
-    out.colourCueToggle = control("ColourCueToggle", {0, 0}, {820, 160}, "Colour-blind cue",
+    out.volumeDown = control("VolumeDown", 1, -320, {180, 160}, "-", &SettingsPanel::VolumeDown);
+    {
+        auto [portrait, landscape] = at(1, 0, -5);
+        ck::TextLabel& volume = text(scene, "SettingsVolume", screen,
+                                     ck::UiRect(kCentre, portrait, {420, 120}), "", 56);
+        placeInLandscape(volume.object(), ck::UiRect(kCentre, landscape, {420, 120}));
+        panel.volumeText = ck::ref(volume);
+    }
+    out.volumeUp = control("VolumeUp", 1, 320, {180, 160}, "+", &SettingsPanel::VolumeUp);
+    out.colourCueToggle = control("ColourCueToggle", 2, 0, {820, 160}, "Colour-blind cue",
                                   &SettingsPanel::ToggleColourCue, &caption);
     panel.colourCueCaption = ck::ref(*caption);
-    out.damageNumbersToggle = control("DamageNumbersToggle", {0, 210}, {820, 160}, "Damage numbers",
+    out.damageNumbersToggle = control("DamageNumbersToggle", 3, 0, {820, 160}, "Damage numbers",
                                       &SettingsPanel::ToggleDamageNumbers, &caption);
     panel.damageNumbersCaption = ck::ref(*caption);
+    out.hintsToggle =
+        control("HintsToggle", 4, 0, {820, 160}, "Hints", &SettingsPanel::ToggleHints, &caption);
+    panel.hintsCaption = ck::ref(*caption);
+    out.reducedMotionToggle = control("ReducedMotionToggle", 5, 0, {820, 160}, "Reduced motion",
+                                      &SettingsPanel::ToggleReducedMotion, &caption);
+    panel.reducedMotionCaption = ck::ref(*caption);
     ck::Button& back = buildCanvasButton(scene, "SettingsBack", screen,
                                          ck::UiRect(kBottom, {0, -120}, {500, 180}, kBottom), "Back");
+    placeInLandscape(back.object(), ck::UiRect(kBottom, {0, -50}, {500, 180}, kBottom));
     back.bindPress(panel, &SettingsPanel::Back);
     out.settingsBack = ck::ref(back);
 
@@ -229,6 +281,33 @@ void buildSettings(ck::Scene& scene, const FlowObjects& flow, FeelObjects& out,
     panel.covering = {flow.result, flow.shop, flow.message};
     out.settings = ck::ref(panel);
     if (HitCues* hits = out.hits.get()) hits->settings = out.settings;
+    if (CastleCues* c = out.castle.get()) c->settings = out.settings;
+    if (RageCues* r = out.rage.get()) r->settings = out.settings;
+    if (BossCues* b = out.boss.get()) b->settings = out.settings;
+}
+
+// The first-play hint: a line on a card at the foot of the field, clear of the castle's health
+// and the ammunition indicator; on a screen on its side, at the bottom left, clear of the castle.
+// Neither takes taps, so the player aims through it.
+void buildHints(ck::Scene& scene, const FlowObjects& flow, FeelObjects& out, ck::Object& feel) {
+    ck::Object* play = flow.play.get();
+    if (!play) return;
+    ck::Object& card =
+        uiObject(scene, "HintCard", *play, ck::UiRect(kBottom, {0, -140}, {700, 130}, kBottom));
+    placeInLandscape(card, ck::UiRect({0, 1}, {40, -130}, {620, 130}, {0, 1}));
+    ck::Image& face = card.add<ck::Image>(
+        ck::Sprite(ck::paint::roundedRect("HintCard", 96, 64, 24, {0.08f, 0.09f, 0.14f, 0.85f}),
+                   "HintCard", 24));
+    face.raycastTarget = false;
+    ck::TextLabel& label = text(scene, "Hint", card, ck::UiRect().stretch(24, 8, 24, 8), "", 44);
+    label.color = {1, 0.95f, 0.75f, 1};
+    card.deactivate();
+    FirstPlayHints& hints = feel.add<FirstPlayHints>();
+    hints.hint = ck::ref(label);
+    hints.card = card.ref();
+    hints.play = flow.play;
+    hints.settings = out.settings;
+    out.hints = ck::ref(hints);
 }
 
 void buildSounds(ck::Scene& scene, FeelObjects& out) {
@@ -301,6 +380,7 @@ FeelObjects buildFeelObjects(ck::Scene& scene, const FlowObjects& flow,
     ck::Object& feel = scene.createObject("Feel", nullptr, false);
     buildLayer(scene, flow, rageMeter, out, feel);
     buildSettings(scene, flow, out, feel);
+    buildHints(scene, flow, out, feel);
     buildInterstitialCard(scene, out, feel);
     feel.activate();
     buildSounds(scene, out);

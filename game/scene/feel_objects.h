@@ -31,6 +31,7 @@ struct FlowObjects;
 class BossCues;
 class CastleCues;
 class FeelSounds;
+class FirstPlayHints;
 class HitCues;
 class InterstitialCard;
 class RageCues;
@@ -41,8 +42,9 @@ struct FeelObjects {
     ck::Ref<ck::Object> settingsPanel;
     ck::Ref<SettingsPanel> settings;
     ck::Ref<ck::Button> settingsButton, settingsBack, soundToggle, volumeDown, volumeUp,
-        colourCueToggle, damageNumbersToggle;
+        colourCueToggle, damageNumbersToggle, hintsToggle, reducedMotionToggle;
     ck::Ref<HitCues> hits;
+    ck::Ref<FirstPlayHints> hints;
     ck::Ref<CastleCues> castle;
     ck::Ref<RageCues> rage;
     ck::Ref<BossCues> boss;

@@ -4,8 +4,10 @@
 
 #include <string>
 
+#include "game/feel/upgrade_looks.h"
 #include "game/flow/massage_center.h"
 #include "game/flow/unit_count_text.h"
+#include "game/scene/screen_layout.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "platform/input/screen.h"
@@ -54,26 +56,6 @@ struct UiPictures {
     ck::Sprite button{buttonFace(), "Button", kButtonBorder};
 };
 
-// Keeps the whole portrait layout on screen whatever the window's shape: a window wider than the
-// 1080 x 1920 layout matches its height (the layout sits in the middle with field either side),
-// a narrower one matches its width (the layout gains height, which its anchors absorb). The
-// canvas's fixed blend would squeeze a landscape window's layout to about half its height.
-class CanvasFit : public ck::Cloneable<CanvasFit> {
-public:
-    void onActivate() override { fit(); }
-    void onFrame() override { fit(); }
-
-private:
-    void fit() {
-        const ck::Screen* screen = scene().system<ck::Screen>();
-        ck::Canvas* canvas = object().get<ck::Canvas>();
-        if (!screen || !canvas) return;
-        const ck::Vec2 px = screen->size();
-        const ck::Vec2 ref = canvas->referenceResolution;
-        canvas->matchWidthOrHeight = px.x * ref.y >= px.y * ref.x ? 1.0f : 0.0f;
-    }
-};
-
 // Shows a picture only while a label has text: the coin beside an upgrade's price goes when the
 // track is at its maximum and the price is empty.
 class ShownWithText : public ck::Cloneable<ShownWithText> {
@@ -107,15 +89,16 @@ constexpr float kSmallestReadableHeight = 400;
 // Margins far beyond any window's canvas, for pictures that must cover the whole of it.
 constexpr float kBeyond = 4000;
 
-// A full screen (menu, result, shop, message). Its rectangle is the 1080 x 1920 layout, centred:
-// CanvasFit keeps the canvas at least that large both ways, so every screen's layout is always
-// whole and never stretched apart, in a tall window as in a wide one. Child 0, the backdrop,
-// covers the canvas all round, dimming and shielding what lies behind; the screen's own image
-// stays clear.
+// A full screen (menu, result, shop, message). Its rectangle is the 1080 x 1920 layout, centred
+// (1920 x 1080 in landscape): ScreenShape keeps the canvas at least that large both ways, so every
+// screen's layout is always whole and never stretched apart, in a tall window as in a wide one.
+// Child 0, the backdrop, covers the canvas all round, dimming and shielding what lies behind; the
+// screen's own image stays clear.
 ck::Image& screen(ck::Scene& scene, const UiPictures& pic, const std::string& name,
                   ck::Object& parent, bool active, ck::Color backdropTint = {1, 1, 1, 1}) {
-    ck::Object& o = uiObject(scene, name, parent,
-                             ck::UiRect(kCentre, {0, 0}, ck::Canvas::kReferenceResolution), active);
+    ck::Object& o =
+        uiObject(scene, name, parent, ck::UiRect(kCentre, {0, 0}, kPortraitReference), active);
+    placeInLandscape(o, ck::UiRect(kCentre, {0, 0}, kLandscapeReference));
     ck::Object& backdrop = uiObject(scene, name + "Backdrop", o,
                                     ck::UiRect().stretch(-kBeyond, -kBeyond, -kBeyond, -kBeyond));
     backdrop.add<ck::Image>(pic.panel).color = backdropTint;
@@ -146,21 +129,49 @@ ck::Button& button(ck::Scene& scene, const UiPictures& pic, const std::string& n
     return b;
 }
 
-// An upgrade button: child 0 the caption, child 1 the level text, child 2 the price text, with a
-// coin beside the price so it reads as a cost.
+// An upgrade button: child 0 the caption, child 1 the level text, child 2 the price text (the
+// rules write those two), with a coin beside the price so it reads as a cost, what the next level
+// gives at the top right and a pip per level beside the level text (UpgradeLooks keeps them).
+constexpr ck::Vec2 kUpgradeSize{800, 180};
+constexpr int kUpgradePips = 10;
 ck::Button& upgradeButton(ck::Scene& scene, const UiPictures& pic, const std::string& name,
-                          ck::Object& parent, float y, const std::string& caption,
-                          const ck::TexturePtr& coin) {
-    const ck::UiRect rect({0.5f, 0}, {0, y}, {700, 180});
-    ck::Button& b = button(scene, pic, name, parent, rect, caption, true, 52, 0.55f);
-    label(scene, name + "Level", b.object(), ck::UiRect({0.27f, 0.72f}, {0, 0}, {300, 70}), "", 44);
+                          ck::Object& parent, float y, float landscapeY, const std::string& caption,
+                          const ck::TexturePtr& coin, UpgradeLooks::Track track) {
+    const ck::UiRect rect({0.5f, 0}, {0, y}, kUpgradeSize);
+    ck::Button& b = button(scene, pic, name, parent, rect, caption, true, 48, 0.55f);
+    placeInLandscape(b.object(), ck::UiRect({0.5f, 0}, {460, landscapeY}, kUpgradeSize));
+    ck::Object& captionObject = b.object().child(0);
+    ck::TextLabel& captionText = *captionObject.get<ck::TextLabel>();
+    captionText.alignment = ck::TextAlign::Left;
+    captionObject.get<ck::UiRect>()->place({0, 0}, {30, 14}, {330, 76}, {0, 0});
+    ck::TextLabel& level = label(scene, name + "Level", b.object(),
+                                 ck::UiRect({0, 0.72f}, {30, 0}, {140, 70}, {0, 0.5f}), "", 44);
+    level.alignment = ck::TextAlign::Left;
     ck::TextLabel& price = label(scene, name + "Price", b.object(),
-                                 ck::UiRect({0.7f, 0.72f}, {0, 0}, {200, 70}, {0, 0.5f}), "", 44);
-    price.alignment = ck::TextAlign::Left;
+                                 ck::UiRect({1, 0.72f}, {-30, 0}, {130, 70}, {1, 0.5f}), "", 44);
+    price.alignment = ck::TextAlign::Right;
     ck::Object& icon = uiObject(scene, name + "Coin", b.object(),
-                                ck::UiRect({0.7f, 0.72f}, {-12, 0}, {56, 56}, {1, 0.5f}));
+                                ck::UiRect({1, 0.72f}, {-170, 0}, {56, 56}, {1, 0.5f}));
     icon.add<ck::Image>(ck::Sprite(coin)).raycastTarget = false;
     icon.add<ShownWithText>().text = ck::ref(price);
+    ck::TextLabel& effect = label(scene, name + "Effect", b.object(),
+                                  ck::UiRect({1, 0}, {-30, 14}, {410, 76}, {1, 0}), "", 36);
+    effect.alignment = ck::TextAlign::Right;
+    effect.color = {0.9f, 1, 0.85f, 1};
+    UpgradeLooks& looks = b.object().add<UpgradeLooks>();
+    looks.track = track;
+    looks.button = ck::ref(b);
+    looks.price = ck::ref(price);
+    looks.effect = ck::ref(effect);
+    const ck::Sprite pip(ck::paint::roundedRect("UpgradePip", 32, 32, 8, {1, 1, 1, 1}));
+    for (int i = 0; i < kUpgradePips; ++i) {
+        ck::Object& o = uiObject(scene, name + "Pip" + std::to_string(i), b.object(),
+                                 ck::UiRect({0, 0.72f}, {170.0f + 34.0f * static_cast<float>(i), 0},
+                                            {28, 28}, {0, 0.5f}));
+        ck::Image& image = o.add<ck::Image>(pip);
+        image.raycastTarget = false;
+        looks.pips.push_back(ck::ref(image));
+    }
     return b;
 }
 
@@ -168,6 +179,8 @@ ck::Button& upgradeButton(ck::Scene& scene, const UiPictures& pic, const std::st
 // dim it, and made of labels and pictures that take no taps, so it shields no button.
 void buildHud(ck::Scene& scene, ck::Object& canvas, FlowObjects& flow) {
     ck::Object& hud = uiObject(scene, "hud", canvas, ck::UiRect(kTop, {0, 0}, {1080, 140}, kTop));
+    // In landscape the coins and the level go to the far sides, over the field's margins.
+    placeInLandscape(hud, ck::UiRect(kTop, {0, 0}, {kLandscapeReference.x, 140}, kTop));
     ck::Object& coin =
         uiObject(scene, "coinIcon", hud, ck::UiRect({0, 0.5f}, {40, 0}, {72, 72}, {0, 0.5f}));
     coin.add<ck::Image>(ck::Sprite(ck::paint::icon(ck::paint::Icon::Coin, 64))).raycastTarget =
@@ -193,19 +206,28 @@ void buildMenu(ck::Scene& scene, const UiPictures& pic, ck::Object& canvas, Flow
         label(scene, "Title", m, ck::UiRect(kTop, {0, 220}, {1000, 130}, kTop), "Chroma Keep", 104);
     title.bold = true;
     title.color = {1, 0.85f, 0.3f, 1};
-    label(scene, "Hint", m, ck::UiRect(kTop, {0, 360}, {900, 110}, kTop),
-          "Hold to fire. Each release flips the colour: shoot each enemy in its own colour.", 40)
-        .color = {0.8f, 0.85f, 0.95f, 1};
-    flow.playButton = ck::ref(button(scene, pic, "Play", m,
-                                     ck::UiRect(kCentre, {0, -300}, {600, 200}), "Play", true, 80));
+    placeInLandscape(title.object(), ck::UiRect(kTop, {0, 150}, {1000, 130}, kTop));
+    ck::TextLabel& howTo = label(
+        scene, "HowToPlay", m, ck::UiRect(kTop, {0, 360}, {900, 110}, kTop),
+        "Hold to fire. Each release flips the colour: shoot each enemy in its own colour.", 40);
+    howTo.color = {0.8f, 0.85f, 0.95f, 1};
+    placeInLandscape(howTo.object(), ck::UiRect(kTop, {0, 290}, {1400, 110}, kTop));
+    // Landscape: Play and Shop on the left, the upgrades in a column on the right.
+    ck::Button& play =
+        button(scene, pic, "Play", m, ck::UiRect(kCentre, {0, -300}, {600, 200}), "Play", true, 80);
+    placeInLandscape(play.object(), ck::UiRect(kCentre, {-440, 60}, {600, 200}));
+    flow.playButton = ck::ref(play);
     const ck::TexturePtr coin = ck::paint::icon(ck::paint::Icon::Coin, 64);
-    flow.upgradeFireRate =
-        ck::ref(upgradeButton(scene, pic, "UpgradeFireRate", m, 1000, "Fire rate", coin));
-    flow.upgradeCastle =
-        ck::ref(upgradeButton(scene, pic, "UpgradeCastle", m, 1220, "Castle", coin));
-    flow.upgradeRage = ck::ref(upgradeButton(scene, pic, "UpgradeRage", m, 1440, "Rage", coin));
-    flow.shopButton = ck::ref(
-        button(scene, pic, "Shop", m, ck::UiRect(kBottom, {0, -80}, {400, 150}, kBottom), "Shop"));
+    flow.upgradeFireRate = ck::ref(upgradeButton(scene, pic, "UpgradeFireRate", m, 1000, 480,
+                                                 "Fire rate", coin, UpgradeLooks::Track::FireRate));
+    flow.upgradeCastle = ck::ref(upgradeButton(scene, pic, "UpgradeCastle", m, 1220, 680, "Castle",
+                                               coin, UpgradeLooks::Track::Castle));
+    flow.upgradeRage = ck::ref(upgradeButton(scene, pic, "UpgradeRage", m, 1440, 880, "Rage", coin,
+                                             UpgradeLooks::Track::Rage));
+    ck::Button& shop =
+        button(scene, pic, "Shop", m, ck::UiRect(kBottom, {0, -80}, {400, 150}, kBottom), "Shop");
+    placeInLandscape(shop.object(), ck::UiRect(kCentre, {-400, 300}, {400, 150}));
+    flow.shopButton = ck::ref(shop);
 }
 
 void buildPlay(ck::Scene& scene, const UiPictures& pic, ck::Object& canvas, FlowObjects& flow) {
@@ -221,9 +243,12 @@ void buildPlay(ck::Scene& scene, const UiPictures& pic, ck::Object& canvas, Flow
     column.anchorMax = {0.5f, 1};
     column.pivot = {0.5f, 0};
     column.position = {0, 0};
-    column.size = {ck::Canvas::kReferenceResolution.x, 0};
+    column.size = {kPortraitReference.x, 0};
+    placeInLandscape(p, ck::UiRect().stretch());
     flow.play = p.ref();
     ck::Object& bar = uiObject(scene, "levelBar", p, ck::UiRect(kTop, {0, 170}, {900, 40}, kTop));
+    // Landscape: between the coins and the level, which sit at the sides.
+    placeInLandscape(bar, ck::UiRect(kTop, {0, 55}, {760, 40}, kTop));
     flow.levelBar = ck::ref(bar.add<ck::Slider>(0.0f, 1.0f, 0.0f));
 
     // The castle's health over a dark track, so the part already lost shows.
@@ -250,18 +275,18 @@ void buildPlay(ck::Scene& scene, const UiPictures& pic, ck::Object& canvas, Flow
     flow.nextBullet = ck::ref(next);
     // The pool's running count, after a small caption that says what it counts.
     ck::TextLabel& unitsCaption =
-        label(scene, "UnitCountCaption", p, ck::UiRect({0, 0}, {40, 230}, {150, 60}, {0, 0}),
-              "Spawned", 30);
+        label(scene, "UnitCountCaption", p, ck::UiRect({0, 0}, {40, 230}, {200, 60}, {0, 0}),
+              "Spawned", 36);
     unitsCaption.alignment = ck::TextAlign::Left;
     unitsCaption.color = {1, 1, 1, 0.55f};
     ck::TextLabel& units =
-        label(scene, "UnitCount", p, ck::UiRect({0, 0}, {190, 230}, {200, 60}, {0, 0}), "0", 36);
+        label(scene, "UnitCount", p, ck::UiRect({0, 0}, {250, 230}, {200, 60}, {0, 0}), "0", 40);
     units.alignment = ck::TextAlign::Left;
     units.color = {1, 1, 1, 0.7f};
     flow.unitCount = ck::ref(units);
     units.object().add<UnitCountText>().text = flow.unitCount;
     flow.pauseButton = ck::ref(
-        button(scene, pic, "Pause", p, ck::UiRect({1, 0}, {-40, 230}, {160, 100}, {1, 0}), "II"));
+        button(scene, pic, "Pause", p, ck::UiRect({1, 0}, {-40, 230}, {160, 150}, {1, 0}), "II"));
 
     // Paused: the field dimmed under a title, and Resume.
     // Far wider than the column, so it dims the field of any window beside it too.
@@ -285,19 +310,24 @@ void buildResult(ck::Scene& scene, const UiPictures& pic, ck::Object& canvas, Fl
     ck::TextLabel& title = label(scene, "levelStateInResultMenu", r,
                                  ck::UiRect(kTop, {0, 280}, {900, 160}, kTop), "", 120);
     title.bold = true;
+    // Landscape: the outcome and the coins on the left, the unlock and the bonus on the right.
+    placeInLandscape(title.object(), ck::UiRect(kTop, {-480, 150}, {900, 160}, kTop));
     flow.levelStateInResultMenu = ck::ref(title);
     ck::TextLabel& coins = label(scene, "coinCollectableBTN", r,
-                                 ck::UiRect(kTop, {10, 720}, {400, 110}, {0, 0}), "", 80);
+                                 ck::UiRect(kTop, {10, 700}, {400, 110}, {0, 0}), "", 80);
     coins.alignment = ck::TextAlign::Left;
     coins.bold = true;
+    placeInLandscape(coins.object(), ck::UiRect(kTop, {-470, 600}, {400, 110}, {0, 0}));
     flow.coinCollectableBTN = ck::ref(coins);
     ck::Object& coin = uiObject(scene, "coinCollectableIcon", r,
-                                ck::UiRect(kTop, {-10, 775}, {90, 90}, {1, 0.5f}));
+                                ck::UiRect(kTop, {-10, 755}, {90, 90}, {1, 0.5f}));
     coin.add<ck::Image>(ck::Sprite(ck::paint::icon(ck::paint::Icon::Coin, 64))).raycastTarget =
         false;
-    flow.continueButton =
-        ck::ref(button(scene, pic, "Continue", r,
-                       ck::UiRect(kBottom, {0, -120}, {500, 180}, kBottom), "Continue"));
+    placeInLandscape(coin, ck::UiRect(kTop, {-490, 655}, {90, 90}, {1, 0.5f}));
+    ck::Button& next = button(scene, pic, "Continue", r,
+                              ck::UiRect(kBottom, {0, -120}, {500, 180}, kBottom), "Continue");
+    placeInLandscape(next.object(), ck::UiRect(kBottom, {-480, -80}, {500, 180}, kBottom));
+    flow.continueButton = ck::ref(next);
     flow.extraBouns = panel(scene, pic, "extraBouns", r, false).object().ref();
 }
 
@@ -310,7 +340,7 @@ void buildFlowCanvas(ck::Scene& scene, FlowObjects& flow) {
     // texts and controls still read, the screens keep that scale and are cut at the edges.
     canvas.add<ck::Canvas>().minScale =
         kSmallestReadableHeight / ck::Canvas::kReferenceResolution.y;
-    canvas.add<CanvasFit>();
+    canvas.add<ScreenShape>();
     flow.canvas = canvas.ref();
 
     buildMenu(scene, pic, canvas, flow);
@@ -320,8 +350,10 @@ void buildFlowCanvas(ck::Scene& scene, FlowObjects& flow) {
     ck::Image& shop = screen(scene, pic, "shop", canvas, false);
     flow.shop = shop.object().ref();
     // At the left of the layout's column, beside the shop's own centred contents.
-    flow.shopBack = ck::ref(button(scene, pic, "ShopBack", shop.object(),
-                                   ck::UiRect(kTop, {-500, 160}, {240, 120}, {0, 0}), "Back"));
+    ck::Button& back = button(scene, pic, "ShopBack", shop.object(),
+                              ck::UiRect(kTop, {-500, 160}, {260, 150}, {0, 0}), "Back");
+    placeInLandscape(back.object(), ck::UiRect({0, 0}, {40, 160}, {260, 150}, {0, 0}));
+    flow.shopBack = ck::ref(back);
 
     buildHud(scene, canvas, flow);
 

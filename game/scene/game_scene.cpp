@@ -3,6 +3,7 @@
 // their generator, the weapons, and the screens' contents.
 #include "game/scene/game_scene.h"
 
+#include <cstdio>
 #include <string>
 
 #include "game/enemies/enemy_ai_controller.h"
@@ -55,7 +56,7 @@ void buildRage(ck::Scene& scene, GameSceneObjects& out) {
     const scene_values::RageValues values;
     ck::Object& play = *out.flow.play;
     ck::Object& back = scene.createObject("RageMeterBack", &play);
-    back.add<ck::UiRect>(ck::Vec2{0.5f, 0}, ck::Vec2{0, 240}, ck::Vec2{420, 36}, ck::Vec2{0.5f, 0});
+    back.add<ck::UiRect>(ck::Vec2{0.5f, 0}, ck::Vec2{0, 240}, ck::Vec2{420, 44}, ck::Vec2{0.5f, 0});
     back.add<ck::Image>(ck::Sprite(ck::paint::solid("RageMeterBack", {0.15f, 0.1f, 0.1f, 0.8f})))
         .raycastTarget = false;
     ck::Object& meter = scene.createObject("RageMeter", &back);
@@ -69,7 +70,7 @@ void buildRage(ck::Scene& scene, GameSceneObjects& out) {
     // Named on the bar itself: an empty meter is otherwise an unexplained dark strip.
     ck::Object& caption = scene.createObject("RageMeterCaption", &back);
     caption.add<ck::UiRect>().stretch();
-    ck::TextLabel& text = caption.add<ck::TextLabel>("RAGE", 28, ck::Color{1, 1, 1, 0.8f});
+    ck::TextLabel& text = caption.add<ck::TextLabel>("RAGE", 36, ck::Color{1, 1, 1, 0.8f});
     text.bold = true;
 
     ck::Object& holder = scene.createObject("RageSystem", nullptr, false);
@@ -143,7 +144,17 @@ void buildWeapons(ck::Scene& scene, const scene_values::WeaponSetValues& v, Game
 
 void buildScreens(ck::Scene& scene, GameSceneObjects& out) {
     const EconomyValues economy;
-    out.shop = buildShopContents(scene, *out.flow.shop, out.selector.gunManager, economy);
+    // What each weapon card tells of its weapon, from the values the weapons are built with.
+    const ProjectileGunSettings gun = scene_values::gunValues(), bomb = scene_values::bombValues(),
+                                twin = scene_values::twinValues();
+    char splash[32];
+    std::snprintf(splash, sizeof splash, "Splash %.0f m",
+                  static_cast<double>(bomb.projectile.radios));
+    const std::vector<WeaponCard> cards{{gun.projectile.damage, "Single shots"},
+                                        {scene_values::beamValues().damage, "Beam, no flight"},
+                                        {bomb.projectile.damage, splash},
+                                        {twin.projectile.damage, "Two barrels"}};
+    out.shop = buildShopContents(scene, *out.flow.shop, out.selector.gunManager, economy, cards);
     out.result = buildResultContents(scene, *out.flow.result, *out.flow.extraBouns, economy);
     out.colourQueue = buildColourQueue(scene, *out.flow.play);
     out.adsInitializer = buildAdsObject(scene, *out.flow.gameManager);

@@ -7,6 +7,7 @@
 #include "game/castle/result_manager.h"
 #include "game/feel/result_looks.h"
 #include "game/scene/economy_ui.h"
+#include "game/scene/screen_layout.h"
 #include "game/scene/shop_objects.h"
 #include "platform/render/paint.h"
 #include "platform/ui/slider.h"
@@ -26,6 +27,11 @@ constexpr ck::Color kFrame{0.2f, 0.2f, 0.28f, 1};
 constexpr ck::Color kGhost{0.3f, 0.3f, 0.38f, 1};
 constexpr ck::Color kRibbonText{0.12f, 0.1f, 0.05f, 1};
 constexpr ck::Color kHintBack{0.1f, 0.1f, 0.16f, 0.92f};
+
+// In landscape the unlock and the bonus make a column right of the centre, its top at `top`.
+ck::UiRect rightColumn(float top, ck::Vec2 size) {
+    return ck::UiRect({0.5f, 0}, {480, top}, size, {0.5f, 0});
+}
 
 // A ribbon (a rounded strip with a line of text on it), built hidden.
 ck::TextLabel& ribbon(ck::Scene& scene, const std::string& name, ck::Object& parent,
@@ -68,27 +74,36 @@ ResultObjects buildResultContents(ck::Scene& scene, ck::Object& resultPanel, ck:
         weapons.emplace_back(shopWeaponPicture(id));
     }
     ck::Image& outcome = picture(scene, "ResultPicture", resultPanel, column(480, {220, 220}), win);
+    placeInLandscape(outcome.object(), ck::UiRect({0.5f, 0}, {-480, 340}, {220, 220}, {0.5f, 0}));
     out.gameResult = ck::ref(outcome);
 
-    const ck::UiRect barRect = column(860, {300, 300});
-    picture(scene, "UnlockBarBack", resultPanel, barRect,
-            ck::paint::roundedRect("UnlockBarBack", 64, 64, 10, kFrame));
+    // The unlock reads top down, nothing over anything: the "Unlocked!" ribbon, the item's
+    // picture filling up with its percentage, the "in the Shop now" ribbon, the item's name.
+    const ck::UiRect barRect = column(890, {260, 260});
+    const ck::UiRect barLandscape = rightColumn(226, {260, 260});
+    placeInLandscape(picture(scene, "UnlockBarBack", resultPanel, barRect,
+                             ck::paint::roundedRect("UnlockBarBack", 64, 64, 10, kFrame))
+                         .object(),
+                     barLandscape);
     const ck::TexturePtr first = towers.empty() ? nullptr : towers.front().texture;
     ck::Image& ghost = picture(scene, "UnlockBarGhost", resultPanel, barRect, first);
     ghost.color = kGhost;
+    placeInLandscape(ghost.object(), barLandscape);
     ghost.preserveAspect = true;
     ck::Image& bar = picture(scene, "UnlockBar", resultPanel, barRect, first);
     bar.preserveAspect = true;
+    placeInLandscape(bar.object(), barLandscape);
     ghost.object().add<UnlockGhost>().bar = ck::ref(bar);
     bar.fillMethod = ck::FillMethod::Vertical;
     bar.setFillAmount(0);
     out.fillAmounting = ck::ref(bar);
     out.percent = ck::ref(label(scene, "percent", bar.object(), ck::UiRect().stretch(), "", 72));
     out.unlockStaffName =
-        ck::ref(label(scene, "unlockStaffName", resultPanel, column(1180, {900, 90}), "", 64));
+        ck::ref(label(scene, "unlockStaffName", resultPanel, column(1222, {900, 80}), "", 64));
+    placeInLandscape(out.unlockStaffName->object(), rightColumn(558, {900, 80}));
 
     // Between the item's name and Continue, so the shown panel never covers Continue.
-    const ck::UiRect bonusRect = column(1300, {900, 280});
+    const ck::UiRect bonusRect = column(1310, {900, 280});
     // A card like the message box's rather than a flat dark slab.
     if (ck::Image* face = extraBouns.get<ck::Image>()) {
         face->sprite =
@@ -104,6 +119,7 @@ ResultObjects buildResultContents(ck::Scene& scene, ck::Object& resultPanel, ck:
     rect->pivot = bonusRect.pivot;
     rect->position = bonusRect.position;
     rect->size = bonusRect.size;
+    placeInLandscape(extraBouns, rightColumn(660, {900, 280}));
     ck::Object& sliderObject = object(scene, "ExtraBonusBar", extraBouns,
                                       ck::UiRect({0.5f, 0}, {0, 40}, {800, 60}, {0.5f, 0}));
     ck::Slider& liner = sliderObject.add<ck::Slider>(0.0f, 1.0f, 0.0f);
@@ -133,15 +149,17 @@ ResultObjects buildResultContents(ck::Scene& scene, ck::Object& resultPanel, ck:
     look.card = extraBouns.getRef<ck::Image>();
     look.note = note.object().ref();
 
-    // An unlock reads as one: ribbons across the top and the foot of the item's picture. Before
+    // An unlock reads as one: ribbons above and below the item's picture. Before
     // ResultManager, so the notice sees the record as it was before the result step.
     UnlockNotice& notice = resultPanel.add<UnlockNotice>();
-    ck::TextLabel& banner = ribbon(scene, "UnlockedBanner", resultPanel, column(850, {420, 80}),
-                                   kWinColour, kUnlockedBanner, 56);
+    ck::TextLabel& banner = ribbon(scene, "UnlockedBanner", resultPanel, column(812, {420, 68}),
+                                   kWinColour, kUnlockedBanner, 48);
     banner.bold = true;
+    placeInLandscape(*banner.object().parent(), rightColumn(150, {420, 68}));
     banner.color = kRibbonText;
     ck::TextLabel& hint =
-        ribbon(scene, "UnlockedHint", resultPanel, column(1100, {700, 64}), kHintBack, "", 36);
+        ribbon(scene, "UnlockedHint", resultPanel, column(1156, {700, 60}), kHintBack, "", 36);
+    placeInLandscape(*hint.object().parent(), rightColumn(492, {700, 60}));
     notice.banner = banner.object().parent()->ref();
     notice.hint = hint.object().parent()->ref();
     notice.hintText = ck::ref(hint);

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "game/castle/shop_controller.h"
+#include "game/feel/shop_looks.h"
 #include "game/scene/economy_ui.h"
+#include "game/scene/screen_layout.h"
 #include "game/weapons/gun_manager.h"
 #include "platform/render/paint.h"
 #include "platform/ui/animation_controller.h"
@@ -26,10 +28,14 @@ constexpr ck::Color kCastleColour{0.75f, 0.7f, 0.6f, 1};
 constexpr ck::Color kMarkColour{0.3f, 0.95f, 0.4f, 1};
 constexpr ck::Color kLockColour{0.85f, 0.85f, 0.9f, 1};
 
-constexpr ck::Vec2 kItemSize{240, 320};
+constexpr ck::Vec2 kItemSize{250, 500};
+// In landscape the preview sits left of the centre and the tabs and the rows of items right of it.
+constexpr float kLandscapeColumn = 440;
 constexpr float kItemSpacing = 260;
 
 const char* const kWeaponNames[] = {"Gun", "Laser", "Bombs", "Twin Gun"};
+// The castles by the names the result screen gives them when they unlock.
+const char* const kCastleNames[] = {"Keep", "Stone Castle", "Iron Castle"};
 
 // The pictures every item button shares, painted once per shop.
 struct ItemLooks {
@@ -48,34 +54,66 @@ struct Item {
     std::int32_t price = 0;
 };
 
+// The label of an item's name, 36 high, on one line or two under its picture.
+ck::TextLabel& itemName(ck::Scene& scene, const std::string& name, ck::Object& card,
+                        const std::string& text) {
+    ck::TextLabel& l = label(scene, name + "Name", card,
+                             ck::UiRect({0.5f, 0}, {0, 172}, {240, 90}, {0.5f, 0}), text, 36);
+    l.alignment = ck::TextAlign::Top;
+    l.bold = true;
+    return l;
+}
+
 // An item button with the children the shop relies on, in their numbered order.
 ck::Button& itemButton(ck::Scene& scene, const ItemLooks& looks, const Item& item, ck::Object& row,
-                       float x) {
+                       float x, ShopLooks& explain, const WeaponCard* stats) {
     const bool shopItem = item.id > 0;
     const std::string& name = item.name;
     ck::Button& b =
         button(scene, name, row, ck::UiRect({0.5f, 0.5f}, {x, 0}, kItemSize), looks.face);
     ck::Object& o = b.object();
-    picture(scene, name + "Icon", o, ck::UiRect({0.5f, 0}, {0, 20}, {170, 170}, {0.5f, 0}),
+    picture(scene, name + "Icon", o, ck::UiRect({0.5f, 0}, {0, 16}, {150, 150}, {0.5f, 0}),
             item.picture)
         .preserveAspect = true;
+    ShopLooks::Card card;
     if (shopItem) {
-        label(scene, name + "Price", o, ck::UiRect({0.5f, 1}, {30, -20}, {150, 60}, {0.5f, 1}),
-              std::to_string(item.price), 44, false);
+        ck::TextLabel& price =
+            label(scene, name + "Price", o, ck::UiRect({0.5f, 1}, {30, -16}, {150, 56}, {0.5f, 1}),
+                  std::to_string(item.price), 44, false);
+        card.priceShown = price.object().ref();
+        card.price = ck::ref(price);
     } else {
         scene.createObject(name + "NoPrice", &o, false);
     }
-    picture(scene, name + "Selected", o, ck::UiRect({1, 0}, {-10, 10}, {60, 60}, {1, 0}),
-            looks.mark, false);
-    picture(scene, name + "Coin", o, ck::UiRect({0, 1}, {20, -25}, {50, 50}, {0, 1}), looks.coin,
+    card.selectedMark = picture(scene, name + "Selected", o,
+                                ck::UiRect({1, 0}, {-10, 10}, {60, 60}, {1, 0}), looks.mark, false)
+                            .object()
+                            .ref();
+    picture(scene, name + "Coin", o, ck::UiRect({0, 1}, {20, -19}, {50, 50}, {0, 1}), looks.coin,
             false);
-    if (item.weapon) {
-        label(scene, name + "Name", o, ck::UiRect({0.5f, 0}, {0, 195}, {230, 50}, {0.5f, 0}),
-              kWeaponNames[item.id], 36);
-    }
+    if (item.weapon) itemName(scene, name, o, kWeaponNames[item.id]);
     // Over the item's picture, clear of its name below.
-    picture(scene, name + "Lock", o, ck::UiRect({0.5f, 0}, {0, 105}, {110, 110}), looks.lock,
-            shopItem);
+    card.lock = picture(scene, name + "Lock", o, ck::UiRect({0.5f, 0}, {0, 91}, {110, 110}),
+                        looks.lock, shopItem)
+                    .object()
+                    .ref();
+    if (!item.weapon) itemName(scene, name, o, kCastleNames[item.id % 3]);
+    // Where the price shows while the item is for sale: what it is, or how it unlocks.
+    card.status = ck::ref(label(scene, name + "Status", o,
+                                ck::UiRect({0.5f, 1}, {0, -12}, {240, 90}, {0.5f, 1}), "", 36));
+    card.status->color = {0.85f, 0.9f, 1, 1};
+    if (stats) {
+        ck::TextLabel& line = label(scene, name + "Stats", o,
+                                    ck::UiRect({0.5f, 0}, {0, 262}, {240, 130}, {0.5f, 0}), "", 36);
+        line.alignment = ck::TextAlign::Top;
+        line.wrap = false;
+        line.color = {0.85f, 0.9f, 0.8f, 1};
+        card.weaponId = item.id;
+        card.damage = stats->damage;
+        card.special = stats->special;
+        card.stats = ck::ref(line);
+    }
+    explain.cards.push_back(std::move(card));
     b.interactable = !shopItem;
     // Greyed while locked, not see-through: the field behind the shop showed through the face.
     b.disabledTint = {0.7f, 0.7f, 0.7f, 1};
@@ -89,8 +127,10 @@ ck::Image& tab(ck::Scene& scene, const std::string& name, ck::Object& parent, fl
                const std::string& caption, ck::Object& page, ck::Object& otherPage, bool current) {
     ck::Button& b = button(scene, name, parent,
                            ck::UiRect({0.5f, 1150 / economy_ui::kReferenceHeight}, {offsetX, 0},
-                                      {420, 130}, {0.5f, 0}),
+                                      {420, 140}, {0.5f, 0}),
                            ck::paint::roundedRect(name + "Face", 128, 64, 24, kTabFace));
+    placeInLandscape(b.object(), ck::UiRect({0.5f, 0}, {kLandscapeColumn + offsetX, 300},
+                                            {420, 140}, {0.5f, 0}));
     label(scene, name + "Caption", b.object(), ck::UiRect().stretch(), caption, 56).bold = true;
     ck::Image& image = *b.object().get<ck::Image>();
     image.sprite.border = 24;  // the corners keep their shape on the wide tab
@@ -121,20 +161,30 @@ ck::TexturePtr shopCastlePicture(int id) {
 }
 
 ShopObjects buildShopContents(ck::Scene& scene, ck::Object& shopPanel,
-                              ck::Ref<GunManager> gunManager, const EconomyValues& values) {
+                              ck::Ref<GunManager> gunManager, const EconomyValues& values,
+                              const std::vector<WeaponCard>& weaponCards) {
     ShopObjects out;
+    ShopLooks& explain = shopPanel.add<ShopLooks>();
+    explain.shop = shopPanel.ref();
     // Behind the preview only, so it never covers the back button drawn before it.
     ck::Image& background = picture(
         scene, "ShopBG", shopPanel, column(320, {1000, 780}),
         ck::paint::gradient("ShopBG", 64, 64, {0.25f, 0.3f, 0.5f, 1}, {0.1f, 0.1f, 0.2f, 1}));
     out.background = background.object().ref();
+    // Below the back button, which it would cover.
+    placeInLandscape(background.object(),
+                     ck::UiRect({0.5f, 0}, {-480, 330}, {760, 700}, {0.5f, 0}));
     ck::Image& preview = picture(scene, "ShopPreview", shopPanel, column(380, {620, 620}), nullptr);
+    placeInLandscape(preview.object(), ck::UiRect({0.5f, 0}, {-480, 380}, {600, 600}, {0.5f, 0}));
     preview.preserveAspect = true;  // castles are wider than tall
     out.preview = ck::ref(preview);
 
-    const ck::UiRect rowRect = column(1320, {1040, 360});
+    const ck::UiRect rowRect = column(1320, {1040, 500});
     ck::Object& weaponRow = object(scene, "ShopWeapons", shopPanel, rowRect, true);
     ck::Object& castleRow = object(scene, "ShopCastles", shopPanel, rowRect, false);
+    for (ck::Object* row : {&weaponRow, &castleRow})
+        placeInLandscape(*row,
+                         ck::UiRect({0.5f, 0}, {kLandscapeColumn, 460}, {1040, 500}, {0.5f, 0}));
     out.weaponRow = weaponRow.ref();
     out.castleRow = castleRow.ref();
 
@@ -155,14 +205,17 @@ ShopObjects buildShopContents(ck::Scene& scene, ck::Object& shopPanel,
         const Item item{"ShopWeapon" + std::to_string(id), weaponPictures.back(), true, id,
                         id > 0 ? values.weaponPrices[static_cast<std::size_t>(id - 1)] : 0};
         out.weaponButtons.push_back(
-            ck::ref(itemButton(scene, looks, item, weaponRow, rowX(id, weaponCount))));
+            ck::ref(itemButton(scene, looks, item, weaponRow, rowX(id, weaponCount), explain,
+                               static_cast<std::size_t>(id) < weaponCards.size()
+                                   ? &weaponCards[static_cast<std::size_t>(id)]
+                                   : nullptr)));
     }
     for (int id = 0; id < castleCount; ++id) {
         castlePictures.push_back(shopCastlePicture(id));
         const Item item{"ShopCastle" + std::to_string(id), castlePictures.back(), false, id,
                         id > 0 ? values.castlePrices[static_cast<std::size_t>(id - 1)] : 0};
-        out.castleButtons.push_back(
-            ck::ref(itemButton(scene, looks, item, castleRow, rowX(id, castleCount))));
+        out.castleButtons.push_back(ck::ref(
+            itemButton(scene, looks, item, castleRow, rowX(id, castleCount), explain, nullptr)));
     }
     preview.sprite = ck::Sprite(weaponPictures.front());
 

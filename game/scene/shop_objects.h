@@ -18,7 +18,9 @@
 //   2 <name>Selected         selection mark
 //   3 <name>Coin             coin icon, the price's second element
 //   4 <name>Name / <name>Lock  weapons: the weapon's name; castles: the lock mark
-//   5 <name>Lock             weapons only: the lock mark
+//   5 <name>Lock / <name>Name  weapons: the lock mark; castles: the castle's name
+//   6 <name>Status           "Selected", "Owned" or how a locked item unlocks (ShopLooks)
+//   7 <name>Stats            weapons only: damage, shots a second and what is special
 // Shop items start locked (price hidden, lock shown, not interactable): the shop unlocks buttons
 // but never locks one. The Guns tab is current when the screen first opens.
 //
@@ -27,6 +29,7 @@
 // "Select" dims it. The shop runs Init after the animations, so the page it binds is the shown one.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "game/scene/economy_values.h"
@@ -55,11 +58,19 @@ struct ShopObjects {
     ck::Ref<ck::Object> background;
 };
 
+// What a weapon card says of weapon `id` besides its shots a second (kept live by ShopLooks).
+struct WeaponCard {
+    float damage = 0;
+    std::string special;
+};
+
 // The picture of weapon `id` (0..3: gun, beam, bomb launcher, twin gun) and of castle `id` (0..2).
 ck::TexturePtr shopWeaponPicture(int id);
 ck::TexturePtr shopCastlePicture(int id);
 
 // Fills `shopPanel` and puts the ShopController on it, wired to `gunManager`. Build it while the
 // panel is inactive: the shop reads the saved record and the castle when it is activated.
+// `weaponCards` by weapon id; a weapon without one has no stats on its card.
 ShopObjects buildShopContents(ck::Scene& scene, ck::Object& shopPanel,
-                              ck::Ref<GunManager> gunManager, const EconomyValues& values = {});
+                              ck::Ref<GunManager> gunManager, const EconomyValues& values = {},
+                              const std::vector<WeaponCard>& weaponCards = {});

@@ -294,6 +294,12 @@ ck::Object& buildGround(ck::Scene& scene, ck::Vec3 size, ck::Vec3 center) {
     // The top face at y = 0, so the ray's ground point is already at the aim height.
     ground.localPosition = {center.x, -size.y * 0.5f, center.z};
     ground.add<ck::BoxCollider>(size);
-    addMesh(ground, ck::MeshShape::Box, size, material("GroundMaterial", kField));
+    const ck::MaterialPtr field = material("GroundMaterial", kField);
+    addMesh(ground, ck::MeshShape::Box, size, field);
+    // Only drawn, never hit: the same field runs on to either side, so a screen on its side
+    // shows field across its whole width instead of the dark beyond the ground's edges. It lies
+    // a hair under the ground, and aiming still finds only the ground.
+    ck::Object& skirt = child(scene, ground, "FieldSkirt", {0, -0.02f, 0});
+    addMesh(skirt, ck::MeshShape::Box, {size.x * 6, size.y, size.z}, field);
     return ground;
 }

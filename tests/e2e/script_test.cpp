@@ -272,3 +272,39 @@ TEST(Script, UnreadableSavedGameStartsOnDefaults) {
 }
 
 }  // namespace
+
+// The rect of a shown button is where it is drawn: a press and a release at its centre, as a
+// thumb would make them, press it. A hidden one has no rect.
+TEST(Script, ShownButtonsAndLabelsCarryTheirScreenRect) {
+    const std::vector<std::string> args{"--in-memory", "--screen", "412x915"};
+    auto first = e2e::runScript({cmd("state")}, args);
+    ASSERT_EQ(first.size(), 1u);
+    const json& state = first[0];
+    EXPECT_TRUE(state["buttons"]["Resume"]["rect"].is_null());
+    const json& coins = state["labels"]["coinTXT"]["rect"];
+    ASSERT_TRUE(coins.is_array()) << state["labels"]["coinTXT"].dump();
+    for (const char* name : {"Play", "Shop", "UpgradeRage"}) {
+        const json& r = state["buttons"][name]["rect"];
+        ASSERT_EQ(r.size(), 4u) << name << ' ' << state["buttons"][name].dump();
+        // On screen, with a size.
+        EXPECT_GE(r[0].get<double>(), 0) << name;
+        EXPECT_GE(r[1].get<double>(), 0) << name;
+        EXPECT_GT(r[2].get<double>(), 0) << name;
+        EXPECT_GT(r[3].get<double>(), 0) << name;
+        EXPECT_LE(r[0].get<double>() + r[2].get<double>(), 412) << name;
+        EXPECT_LE(r[1].get<double>() + r[3].get<double>(), 915) << name;
+    }
+    const json& play = state["buttons"]["Play"]["rect"];
+    const double cx = play[0].get<double>() + play[2].get<double>() / 2;
+    const double cy = play[1].get<double>() + play[3].get<double>() / 2;
+    auto second = e2e::runScript({{{"do", "press"}, {"at", {cx, cy}}},
+                                  {{"do", "frames"}, {"n", 1}},
+                                  {{"do", "release"}},
+                                  {{"do", "frames"}, {"n", 2}},
+                                  cmd("state")},
+                                 args);
+    ASSERT_EQ(second.size(), 5u);
+    EXPECT_TRUE(second[4]["panels"]["play"]) << second[4]["buttons"]["Play"].dump();
+    EXPECT_TRUE(second[4]["buttons"]["Pause"]["rect"].is_array());
+    EXPECT_TRUE(second[4]["buttons"]["Play"]["rect"].is_null());
+}

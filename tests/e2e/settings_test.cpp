@@ -51,7 +51,8 @@ TEST(SettingsPrefs, SetWithPrefsChangedOnTheSettingsScreenAndReadBackWithPrefs) 
     EXPECT_FALSE(replies[6]["panels"]["settings"]);
     EXPECT_TRUE(replies[6]["panels"]["menu"]);
     EXPECT_EQ(prefsGet("Settings", d),
-              "{\"sound\":1,\"volume\":40,\"colourCue\":1,\"damageNumbers\":1}\n");
+              "{\"sound\":1,\"volume\":40,\"colourCue\":1,\"damageNumbers\":1,\"hints\":1,"
+              "\"hintStep\":0,\"reducedMotion\":0}\n");
 }
 
 TEST(SettingsPrefs, ABadRecordGivesTheDefaultsAndIsKeptAside) {
@@ -71,7 +72,8 @@ TEST(SettingsPrefs, ABadRecordGivesTheDefaultsAndIsKeptAside) {
         warned = warned || line.get<std::string>().find("Settings") != std::string::npos;
     EXPECT_TRUE(warned) << replies[3]["log"].dump();
     EXPECT_EQ(prefsGet("Settings", d),
-              "{\"sound\":1,\"volume\":70,\"colourCue\":1,\"damageNumbers\":0}\n");
+              "{\"sound\":1,\"volume\":70,\"colourCue\":1,\"damageNumbers\":0,\"hints\":1,"
+              "\"hintStep\":0,\"reducedMotion\":0}\n");
     EXPECT_EQ(prefsGet("Settings.unreadable", d), "{\"volume\":\"loud\"\n");
 }
 
@@ -123,8 +125,22 @@ std::vector<json> playLevel(const std::vector<std::string>& args, int maxSteps =
     return replies;
 }
 
-constexpr const char* kAllOn = R"({"sound":1,"volume":100,"colourCue":1,"damageNumbers":1})";
-constexpr const char* kAllOff = R"({"sound":0,"volume":0,"colourCue":0,"damageNumbers":0})";
+constexpr const char* kAllOn =
+    R"({"sound":1,"volume":100,"colourCue":1,"damageNumbers":1,"hints":1,"reducedMotion":1})";
+constexpr const char* kAllOff =
+    R"({"sound":0,"volume":0,"colourCue":0,"damageNumbers":0,"hints":0,"reducedMotion":0})";
+
+// The first-play hint is the one label that differs on purpose: taken out of each state, after
+// counting the states that showed one.
+int takeOutHints(std::vector<json>& replies) {
+    int shown = 0;
+    for (json& r : replies) {
+        if (!r.is_object() || !r.contains("labels")) continue;
+        shown += r["labels"]["Hint"]["shown"].get<bool>() ? 1 : 0;
+        r["labels"].erase("Hint");
+    }
+    return shown;
+}
 
 // The replies of a played level with the given settings stored (none: nothing stored).
 std::vector<json> playWith(const char* settings) {
@@ -137,16 +153,21 @@ std::vector<json> playWith(const char* settings) {
 }
 
 TEST(SettingsPlay, AScriptedLevelGivesTheSameStateWithEverythingOnOrOff) {
-    const std::vector<json> on = playWith(kAllOn);
+    std::vector<json> on = playWith(kAllOn);
     ASSERT_GT(on.size(), 100u);
+    // A first level: the hints showed with them on, never with them off.
+    EXPECT_GT(takeOutHints(on), 10);
     const json& last = on[on.size() - 2];
     ASSERT_EQ(last["panels"]["result"], true) << last.dump();
     // Enemies were hit and killed, so the cues had plenty to show.
     EXPECT_GT(last["counts"]["enemyKilled"].get<int>(), 5);
-    const std::vector<json> off = playWith(kAllOff);
+    std::vector<json> off = playWith(kAllOff);
+    EXPECT_EQ(takeOutHints(off), 0);
     ASSERT_EQ(off.size(), on.size());
     for (std::size_t i = 0; i < on.size(); ++i) ASSERT_EQ(off[i], on[i]) << "reply " << i;
-    EXPECT_EQ(playWith(nullptr), on);
+    std::vector<json> defaults = playWith(nullptr);
+    takeOutHints(defaults);
+    EXPECT_EQ(defaults, on);
 }
 
 // The same in a window, where the cues are drawn and the feel sounds play on a sound device (SDL's
@@ -178,14 +199,16 @@ TEST(SettingsPlay, InAWindowWithSoundTheStateIsTheSameWithEverythingOnOrOff) {
     if (!haveDisplay()) GTEST_SKIP() << "no display (make test provides a virtual one)";
     std::vector<json> commands;
     playLevel({"script", "-", "--in-memory", "--seed", "3"}, 60, &commands);
-    const std::vector<json> on = playInWindowWith(kAllOn, commands);
+    std::vector<json> on = playInWindowWith(kAllOn, commands);
     ASSERT_GT(on.size(), 100u);
+    EXPECT_GT(takeOutHints(on), 0);
     json last;
     for (const json& r : on)
         if (r.is_object() && r.contains("counts")) last = r;
     ASSERT_TRUE(last.is_object());
     EXPECT_GT(last["counts"]["enemyKilled"].get<int>(), 0) << last.dump();
-    const std::vector<json> off = playInWindowWith(kAllOff, commands);
+    std::vector<json> off = playInWindowWith(kAllOff, commands);
+    takeOutHints(off);
     ASSERT_EQ(off.size(), on.size());
     for (std::size_t i = 0; i < on.size(); ++i) ASSERT_EQ(off[i], on[i]) << "reply " << i;
 }

@@ -24,6 +24,7 @@
 #include "platform/core/object.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/window/sdl/window.h"
+#include "tests/game/colour_vision.h"
 #include "tests/game/session_picture_suite.h"
 #include "tests/game/session_player.h"
 #include "tests/platform/hidden_window.h"
@@ -32,49 +33,10 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-using Matrix = std::array<std::array<float, 3>, 3>;
-struct Vision {
-    const char* name;
-    Matrix m;
-};
-const Vision kVisions[] = {
-    {"common", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}},
-    {"protanopia",
-     {{{0.152286f, 1.052583f, -0.204868f},
-       {0.114503f, 0.786281f, 0.099216f},
-       {-0.003882f, -0.048116f, 1.051998f}}}},
-    {"deuteranopia",
-     {{{0.367322f, 0.860646f, -0.227968f},
-       {0.280085f, 0.672501f, 0.047413f},
-       {-0.011820f, 0.042940f, 0.968881f}}}},
-    {"tritanopia",
-     {{{1.255528f, -0.076749f, -0.178779f},
-       {-0.078411f, 0.930809f, 0.147602f},
-       {0.004733f, 0.691367f, 0.303900f}}}},
-};
-
-float linear(std::uint8_t v) {
-    const float c = static_cast<float>(v) / 255.0f;
-    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
-}
-
-// Relative luminance of a pixel as seen with `vision`.
-float luminance(ck::Rgba8 p, const Vision& vision) {
-    const float rgb[3] = {linear(p.r), linear(p.g), linear(p.b)};
-    const float weight[3] = {0.2126f, 0.7152f, 0.0722f};
-    float l = 0;
-    for (int i = 0; i < 3; ++i) {
-        float c = 0;
-        for (int j = 0; j < 3; ++j)
-            c += vision.m[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] * rgb[j];
-        l += weight[i] * std::clamp(c, 0.0f, 1.0f);
-    }
-    return l;
-}
-
-float contrast(float a, float b) {
-    return (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f);
-}
+using colour_vision::contrast;
+using colour_vision::kVisions;
+using colour_vision::luminance;
+using colour_vision::Vision;
 
 struct Picture : test_window::Pixels {
     // The median luminance of the (2 r + 1)² pixels around a point: one colour of a surface,

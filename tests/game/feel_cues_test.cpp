@@ -50,16 +50,8 @@ protected:
     void outputVolume(ck::AudioSource&) override {}
 };
 
-void frames(GameSession& s, int n) {
-    for (int i = 0; i < n; ++i) s.advance(kFrame);
-}
-
-// The first level under way.
-void startLevel(GameSession& s) {
-    s.advance(kFrame);
-    EXPECT_EQ(s.tap("Play"), "");
-    frames(s, 2);
-}
+using session_test::frames;
+using session_test::startLevel;
 
 // A level under way, with one walker of `colour` placed in front of the castle.
 Enemy& levelWithWalker(GameSession& s, bulletType colour) {

@@ -67,6 +67,17 @@ inline ck::Vec2 screenPoint(GameSession& s, ck::Vec3 world) {
     return p.value_or(ck::Vec2{});
 }
 
+inline void frames(GameSession& s, int n, float frameSeconds = 1.0f / 60) {
+    for (int i = 0; i < n; ++i) s.advance(frameSeconds);
+}
+
+// The first level under way.
+inline void startLevel(GameSession& s) {
+    s.advance(1.0f / 60);
+    EXPECT_EQ(s.tap("Play"), "");
+    frames(s, 2);
+}
+
 inline bool shown(GameSession& s, const char* name) {
     ck::Object* o = s.scene().findByName(name);
     return o && o->activeInHierarchy();

@@ -16,6 +16,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/texture.h"
 #include "platform/ui/rect.h"
+#include "platform/ui/text_layout.h"
 
 namespace ck {
 class Canvas;
@@ -210,7 +211,7 @@ public:
     // canvas (xf.pixelsPerUnit > 0) small text is drawn crisp: never smaller than kMinTextPx
     // pixels high (it may then run past its rectangle), from glyphs baked at its pixel size,
     // placed on whole pixels and darkened so no stroke is narrower than a pixel.
-    static constexpr float kMinTextPx = 12;
+    static constexpr float kMinTextPx = ck::kMinTextPx;
     void emit(QuadBuffer& out, const TextLabel& label, const Rect& rect, const CanvasXform& xf,
               float alphaScale);
     // Width in canvas units of text[begin, end) at glyph height `size`.

@@ -21,14 +21,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <utility>
 #include <vector>
 
 #include "platform/render/gl/gl_backend.h"
+#include "platform/ui/font_metrics.h"
 #include "platform/ui/text_label.h"
+#include "platform/ui/text_layout.h"
 
 namespace ck::gl {
 namespace {
@@ -46,21 +46,6 @@ struct RangeSpec {
 };
 constexpr RangeSpec kRanges[] = {{32, 224}, {0x2010, 0x21}, {0x20AC, 1}};
 constexpr int kRangeCount = 3;
-
-// Decodes one UTF-8 sequence at text[i] and advances i; malformed input gives U+FFFD.
-std::uint32_t decode(const std::string& text, std::size_t& i) {
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    unsigned char c = byte(i++);
-    if (c < 0x80) return c;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
-    if (extra < 0) return 0xFFFD;
-    std::uint32_t cp = c & (0x3F >> extra);
-    for (int k = 0; k < extra; ++k) {
-        if (i >= text.size() || (byte(i) & 0xC0) != 0x80) return 0xFFFD;
-        cp = (cp << 6) | (byte(i++) & 0x3F);
-    }
-    return cp;
-}
 
 // One bake of the font's glyphs at one pixel height, in its own texture.
 struct GlyphSet {
@@ -130,7 +115,6 @@ struct FontAtlas::Impl {
     // Crisp bakes by pixel height, made the first time a size is drawn. A failed bake is kept
     // with texture 0, so it is not retried every frame and that size falls back to `main`.
     std::map<int, GlyphSet> crisp;
-    std::vector<std::pair<std::size_t, std::size_t>> lines;  // reused by every layout
 
     const stbtt_packedchar* find(std::uint32_t cp) const { return main.find(cp); }
     float kern(std::uint32_t a, std::uint32_t b) const {
@@ -167,12 +151,7 @@ FontAtlas::~FontAtlas() {
 }
 
 bool FontAtlas::load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open font " + path;
-        return false;
-    }
-    impl_->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!readFontFile(path, impl_->data, error)) return false;
     const unsigned char* d = impl_->data.data();
     int offset = impl_->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(d, 0);
     if (offset < 0 || !stbtt_InitFont(&impl_->info, d, offset)) {
@@ -201,7 +180,7 @@ float FontAtlas::measure(const std::string& text, std::size_t begin, std::size_t
     float k = size / kBakePx, w = 0;
     std::uint32_t prev = 0;
     for (std::size_t i = begin; i < end;) {
-        std::uint32_t cp = decode(text, i);
+        std::uint32_t cp = decodeUtf8(text, i);
         w += (impl_->kern(prev, cp) + impl_->find(cp)->xadvance) * k;
         prev = cp;
     }
@@ -228,45 +207,12 @@ void FontAtlas::emit(QuadBuffer& out, const TextLabel& label, const Rect& rect,
     }
     const float k = size / kBakePx;
     const std::string& text = label.text;
-    auto& lines = impl_->lines;
-    lines.clear();
-
-    // Line breaking.
-    const bool wrap = label.wrap && rect.width > 0;
-    constexpr std::size_t kDone = std::string::npos;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t i = start, breakAt = kDone, end = kDone, next = kDone;
-        float width = 0;
-        std::uint32_t prev = 0;
-        for (;;) {
-            if (i >= text.size()) {
-                end = i;
-                break;
-            }
-            if (text[i] == '\n') {
-                end = i;
-                next = i + 1;
-                break;
-            }
-            std::size_t at = i;
-            std::uint32_t cp = decode(text, i);
-            float advance = (impl_->kern(prev, cp) + impl_->find(cp)->xadvance) * k;
-            if (cp == ' ') breakAt = at;
-            if (wrap && cp != ' ' && width + advance > rect.width && at > start) {
-                end = breakAt != kDone ? breakAt : at;
-                next = end;
-                while (next < text.size() && text[next] == ' ') ++next;
-                if (next >= text.size()) next = kDone;
-                break;
-            }
-            width += advance;
-            prev = cp;
-        }
-        lines.push_back({start, end});
-        if (next == kDone) break;
-        start = next;
-    }
+    // Line breaking, as every layout of the game measures it.
+    const std::vector<TextLine> lines =
+        breakLines(text, label.wrap && rect.width > 0 ? rect.width : 0,
+                   [&](std::uint32_t prev, std::uint32_t cp) {
+                       return (impl_->kern(prev, cp) + impl_->find(cp)->xadvance) * k;
+                   });
 
     const float lineH = (impl_->ascent - impl_->descent + impl_->lineGap) * k;
     const float blockH = lineH * static_cast<float>(lines.size()) - impl_->lineGap * k;
@@ -298,7 +244,7 @@ void FontAtlas::emit(QuadBuffer& out, const TextLabel& label, const Rect& rect,
     };
 
     for (std::size_t l = 0; l < lines.size(); ++l) {
-        auto [b, e] = lines[l];
+        const auto [b, e] = lines[l];
         float lineW = measure(text, b, e, size);
         float x = column == 0   ? rect.x
                   : column == 1 ? rect.x + (rect.width - lineW) * 0.5f
@@ -306,7 +252,7 @@ void FontAtlas::emit(QuadBuffer& out, const TextLabel& label, const Rect& rect,
         float baseline = top + static_cast<float>(l) * lineH + impl_->ascent * k;
         std::uint32_t prev = 0;
         for (std::size_t i = b; i < e;) {
-            std::uint32_t cp = decode(text, i);
+            std::uint32_t cp = decodeUtf8(text, i);
             const stbtt_packedchar& g = *impl_->find(cp);
             x += impl_->kern(prev, cp) * k;
             prev = cp;

@@ -1,0 +1,94 @@
+// Upgrade buttons that explain: the next level's effect, the pips, the price against the coins.
+#include "game/feel/upgrade_looks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "game/castle/tower.h"
+#include "game/feel/cue_support.h"
+#include "game/flow/game_manager.h"
+#include "game/weapons/gun_manager.h"
+#include "game/weapons/rage_system.h"
+#include "game/weapons/weapon.h"
+#include "platform/core/object.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text_label.h"
+
+std::string UpgradeLooks::effectText(Track track, float value, bool atMax) {
+    if (!std::isfinite(value) || value < 0 || value > 1e6f) return "";
+    const std::string lead = atMax ? "Best: " : "Next: ";
+    switch (track) {
+        case Track::FireRate:
+            return lead + tenthsText(value) + " shots/s";
+        case Track::Castle:
+            return lead + tenthsText(value) + " HP";
+        case Track::Rage:
+            return lead + tenthsText(value) + " s of rage";
+    }
+    return "";
+}
+
+float UpgradeLooks::valueAt(const UpdateStructor& t, int level) const {
+    constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
+    UpdateStructor at = t;
+    at.currentLevel = level;
+    const GameManager* gm = GameManager::instance;
+    if (!gm) return kNone;
+    switch (track) {
+        case Track::FireRate: {
+            const GunManager* guns = GunManager::instance;
+            const Weapon* w = guns ? guns->CurrentGun().get() : nullptr;
+            const float interval = w ? fireIntervalFor(w->FireRate, at) : 0;
+            return interval > 0 ? 1 / interval : kNone;
+        }
+        case Track::Castle: {
+            const Tower* tower = gm->_tower.get();
+            return tower ? towerMaxHp(tower->baseHP, at) : kNone;
+        }
+        case Track::Rage: {
+            const RageSystem* rage = gm->_rageSystem.get();
+            // As the purchase applies it: clamped to 10 seconds.
+            return rage ? std::clamp(rage->RagePeriod + rage->RagePeriod * (t.step * level), 0.0f,
+                                     10.0f)
+                        : kNone;
+        }
+    }
+    return kNone;
+}
+
+void UpgradeLooks::onFrame() {
+    const GameManager* gm = GameManager::instance;
+    ck::Button* b = button.get();
+    if (!gm || !b || !b->object().activeInHierarchy()) return;
+    const UpdateStructor& t = track == Track::FireRate ? gm->fireRateUpdateInfo
+                              : track == Track::Castle ? gm->towerUpdateInfo
+                                                       : gm->rageUpdateInfo;
+    const int level = std::max(0, t.currentLevel);
+    const bool atMax = level >= t.maxLevel;
+    if (ck::TextLabel* e = effect.get())
+        e->text = effectText(track, valueAt(t, atMax ? level : level + 1), atMax);
+    for (std::size_t i = 0; i < pips.size(); ++i)
+        if (ck::Image* pip = pips[i].get()) {
+            const bool inTrack = static_cast<int>(i) < t.maxLevel;
+            if (pip->enabled() != inTrack) pip->setEnabled(inTrack);
+            pip->color = static_cast<int>(i) < level ? kPipOn : kPipOff;
+        }
+    // Whether the coins reach the price the button shows.
+    bool shortOfCoins = false;
+    ck::TextLabel* p = price.get();
+    if (p)
+        if (const std::optional<long long> cost = shownPrice(p->text))
+            shortOfCoins = savedGameQuietly(scene()).Coin < *cost;
+    if (p) p->color = shortOfCoins ? kShortOfCoins : ck::Color{1, 1, 1, 1};
+    b->normalTint = shortOfCoins ? kDimmed : ck::Color{1, 1, 1, 1};
+}
+
+void UpgradeLooks::remapRefs(const ck::RefRemap& r) {
+    r(button);
+    r(price);
+    r(effect);
+    for (auto& p : pips) r(p);
+}

@@ -1,0 +1,46 @@
+// UpgradeLooks: an upgrade button that says what it gives. Beside the rules' own level and price
+// texts (left as the rules write them) it shows what the next level brings (shots a second,
+// castle hit points, seconds of rage), a row of pips for the levels bought, and whether the coins
+// reach the price: if not, the price turns to a warning colour and the button dims, though it stays
+// pressable, so the purchase itself refuses and says why.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+
+namespace ck {
+class Button;
+class Image;
+class TextLabel;
+}  // namespace ck
+
+struct UpdateStructor;
+
+class UpgradeLooks : public ck::Cloneable<UpgradeLooks> {
+public:
+    enum class Track { FireRate, Castle, Rage };
+    static constexpr ck::Color kShortOfCoins{1, 0.5f, 0.4f, 1};
+    static constexpr ck::Color kDimmed{0.62f, 0.62f, 0.62f, 1};
+    static constexpr ck::Color kPipOn{1, 0.85f, 0.3f, 1};
+    static constexpr ck::Color kPipOff{0.1f, 0.2f, 0.12f, 1};
+
+    Track track = Track::FireRate;
+    ck::Ref<ck::Button> button;
+    ck::Ref<ck::TextLabel> price;   // the rules' price text
+    ck::Ref<ck::TextLabel> effect;  // what the next level gives
+    std::vector<ck::Ref<ck::Image>> pips;
+
+    // "Next: 10.5 shots/s", "Next: 110 HP", "Next: 2.1 s of rage", or "Best: …" at the maximum.
+    static std::string effectText(Track track, float value, bool atMax);
+
+    void onFrame() override;
+    void remapRefs(const ck::RefRemap& r) override;
+
+private:
+    // The track's value at `level`, or NaN when the game is not there to say.
+    float valueAt(const UpdateStructor& t, int level) const;
+};

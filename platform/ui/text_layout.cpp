@@ -1,0 +1,114 @@
+// Line breaking and the placement of a label's block of lines.
+#include "platform/ui/text_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/font_metrics.h"
+#include "platform/ui/text_label.h"
+
+namespace ck {
+
+std::uint32_t decodeUtf8(const std::string& text, std::size_t& i) {
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    unsigned char c = byte(i++);
+    if (c < 0x80) return c;
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+    if (extra < 0) return 0xFFFD;
+    std::uint32_t cp = c & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+        if (i >= text.size() || (byte(i) & 0xC0) != 0x80) return 0xFFFD;
+        cp = (cp << 6) | (byte(i++) & 0x3F);
+    }
+    return cp;
+}
+
+std::vector<TextLine> breakLines(const std::string& text, float wrapWidth, const Advance& advance,
+                                 bool* cutWord) {
+    std::vector<TextLine> lines;
+    if (cutWord) *cutWord = false;
+    const bool wrap = wrapWidth > 0;
+    constexpr std::size_t kDone = std::string::npos;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t i = start, breakAt = kDone, end = kDone, next = kDone;
+        float width = 0;
+        std::uint32_t prev = 0;
+        for (;;) {
+            if (i >= text.size()) {
+                end = i;
+                break;
+            }
+            if (text[i] == '\n') {
+                end = i;
+                next = i + 1;
+                break;
+            }
+            std::size_t at = i;
+            std::uint32_t cp = decodeUtf8(text, i);
+            float step = advance(prev, cp);
+            if (cp == ' ') breakAt = at;
+            if (wrap && cp != ' ' && width + step > wrapWidth && at > start) {
+                if (breakAt == kDone && cutWord) *cutWord = true;
+                end = breakAt != kDone ? breakAt : at;
+                next = end;
+                while (next < text.size() && text[next] == ' ') ++next;
+                if (next >= text.size()) next = kDone;
+                break;
+            }
+            width += step;
+            prev = cp;
+        }
+        lines.push_back({start, end});
+        if (next == kDone) break;
+        start = next;
+    }
+    return lines;
+}
+
+TextExtent measureLabel(const FontMetrics& font, const TextLabel& label, const Rect& rect,
+                        float pixelsPerUnit) {
+    TextExtent out;
+    float size = label.fontSize;
+    if (label.text.empty() || !(std::isfinite(size) && size > 0.01f)) return out;
+    // The renderer's size rule: never under the smallest pixel size, small sizes on whole pixels.
+    if (std::isfinite(pixelsPerUnit) && pixelsPerUnit > 0) {
+        const float px = std::max(size * pixelsPerUnit, kMinTextPx);
+        size = (px <= 32 ? std::round(px) : px) / pixelsPerUnit;
+    }
+    out.size = size;
+    const Advance advance = [&](std::uint32_t prev, std::uint32_t cp) {
+        return font.advance(prev, cp, size);
+    };
+    const std::vector<TextLine> lines =
+        breakLines(label.text, label.wrap ? rect.width : 0, advance, &out.cutWord);
+    out.lines = lines.size();
+    const float lineH = font.ascent(size) - font.descent(size) + font.lineGap(size);
+    const float blockH = lineH * static_cast<float>(lines.size()) - font.lineGap(size);
+    float top = rect.y;
+    const int row = static_cast<int>(label.alignment) / 3;     // 0 top, 1 middle, 2 bottom
+    const int column = static_cast<int>(label.alignment) % 3;  // 0 left, 1 centre, 2 right
+    if (row == 1) top = rect.y + (rect.height - blockH) * 0.5f;
+    if (row == 2) top = rect.y + rect.height - blockH;
+    float left = 0, right = 0;
+    bool first = true;
+    for (const TextLine& line : lines) {
+        float w = 0;
+        std::uint32_t prev = 0;
+        for (std::size_t i = line.begin; i < line.end;) {
+            const std::uint32_t cp = decodeUtf8(label.text, i);
+            w += advance(prev, cp);
+            prev = cp;
+        }
+        const float x = column == 0   ? rect.x
+                        : column == 1 ? rect.x + (rect.width - w) * 0.5f
+                                      : rect.x + rect.width - w;
+        left = first ? x : std::min(left, x);
+        right = first ? x + w : std::max(right, x + w);
+        first = false;
+    }
+    out.ink = {left, top, right - left, blockH};
+    return out;
+}
+
+}  // namespace ck
