@@ -142,18 +142,16 @@ void buildWeapons(ck::Scene& scene, const scene_values::WeaponSetValues& v, Game
         });
 }
 
-void buildScreens(ck::Scene& scene, GameSceneObjects& out) {
+void buildScreens(ck::Scene& scene, const scene_values::WeaponSetValues& w,
+                  GameSceneObjects& out) {
     const EconomyValues economy;
     // What each weapon card tells of its weapon, from the values the weapons are built with.
-    const ProjectileGunSettings gun = scene_values::gunValues(), bomb = scene_values::bombValues(),
-                                twin = scene_values::twinValues();
     char splash[32];
-    std::snprintf(splash, sizeof splash, "Splash %.0f m",
-                  static_cast<double>(bomb.projectile.radios));
-    const std::vector<WeaponCard> cards{{gun.projectile.damage, "Single shots"},
-                                        {scene_values::beamValues().damage, "Beam, no flight"},
-                                        {bomb.projectile.damage, splash},
-                                        {twin.projectile.damage, "Two barrels"}};
+    std::snprintf(splash, sizeof splash, "Splash %.0f m", static_cast<double>(w.bomb.radius));
+    const std::vector<WeaponCard> cards{{w.gun.damage, "Single shots"},
+                                        {w.beam.damage, "Beam, no flight"},
+                                        {w.bomb.damage, splash},
+                                        {w.twin.damage, "Two barrels"}};
     out.shop = buildShopContents(scene, *out.flow.shop, out.selector.gunManager, economy, cards);
     out.result = buildResultContents(scene, *out.flow.result, *out.flow.extraBouns, economy);
     out.colourQueue = buildColourQueue(scene, *out.flow.play);
@@ -189,7 +187,7 @@ GameSceneObjects buildGameScene(ck::Scene& scene, const SceneValues& values) {
     buildRage(scene, out);
     buildEnemies(scene, values, out);
     buildWeapons(scene, values.weapons, out);
-    buildScreens(scene, out);
+    buildScreens(scene, values.weapons, out);
     out.feel = buildFeelObjects(scene, out.flow, out.rageSlider);
     out.colourMarks = buildColourMarks(scene, out.flow, out.feel.settings);
     return out;
