@@ -21,8 +21,9 @@ namespace app {
 namespace {
 
 constexpr const char* kScriptCommandsHelp =
-    "commands: frames, dt, seconds, until, press, move, release, tap, state, prefs, quit; and "
-    "for recordings: {\"do\":\"start\",\"seed\":S,\"screen\":[W,H],\"records\":{KEY:TEXT},"
+    "commands: frames, dt, seconds, until, press, move, release, cancel (a hold taken away, not "
+    "released: no colour flip), tap, state, prefs, quit; and for recordings: "
+    "{\"do\":\"start\",\"seed\":S,\"screen\":[W,H],\"records\":{KEY:TEXT},"
     "\"ads\":BOOL} begins a new game in memory from those saved settings (nothing kept; run a "
     "frame before tapping), {\"do\":\"screen\",\"size\":[W,H]} resizes the screen, and "
     "{\"do\":\"state\",\"expect\":STATE} answers with an error naming the first difference "

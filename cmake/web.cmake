@@ -46,15 +46,13 @@ target_link_options(chromakeep PRIVATE
   -sENVIRONMENT=web
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_ck_command,_ck_screen_point_of,_ck_take_frame_times
-  -sEXPORTED_RUNTIME_METHODS=ccall,FS,addRunDependency,removeRunDependency)
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_ck_command,_ck_screen_point_of,_ck_take_frame_times,_ck_take_picture,_ck_ui_rects
+  -sEXPORTED_RUNTIME_METHODS=ccall,FS,addRunDependency,removeRunDependency,HEAPU8)
 set_target_properties(chromakeep PROPERTIES SUFFIX ".js"
   RUNTIME_OUTPUT_DIRECTORY ${CK_WEB_OUT})
 # The page and the fonts it draws text with, beside the program; copied again when they change.
 set(CK_WEB_PAGE_FILES
-  ${CMAKE_SOURCE_DIR}/app/web/index.html:${CK_WEB_OUT}/index.html
-  /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf:${CK_WEB_OUT}/fonts/DejaVuSans.ttf
-  /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf:${CK_WEB_OUT}/fonts/DejaVuSans-Bold.ttf)
+  ${CMAKE_SOURCE_DIR}/app/web/manifest.webmanifest:${CK_WEB_OUT}/manifest.webmanifest)
 set(CK_WEB_PAGE_OUTPUTS "")
 foreach(pair ${CK_WEB_PAGE_FILES})
   string(REPLACE ":" ";" pair "${pair}")
@@ -64,4 +62,45 @@ foreach(pair ${CK_WEB_PAGE_FILES})
     COMMAND ${CMAKE_COMMAND} -E copy ${from} ${to})
   list(APPEND CK_WEB_PAGE_OUTPUTS ${to})
 endforeach()
+# The fonts cut to what the game writes (its texts are plain ASCII, the page's own adds the
+# ellipsis), with Debian's fonttools: 13 KB each instead of 740.
+set(CK_WEB_GLYPHS "U+0020-007E,U+00A0,U+2026")
+# Debian's own Python, which has the fonttools package (another python3 may come first on PATH).
+set(CK_PYTHON /usr/bin/python3)
+foreach(font DejaVuSans DejaVuSans-Bold)
+  set(to ${CK_WEB_OUT}/fonts/${font}.ttf)
+  add_custom_command(OUTPUT ${to} DEPENDS /usr/share/fonts/truetype/dejavu/${font}.ttf
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CK_WEB_OUT}/fonts
+    COMMAND ${CK_PYTHON} -m fontTools.subset /usr/share/fonts/truetype/dejavu/${font}.ttf
+      --unicodes=${CK_WEB_GLYPHS} --layout-features=kern --no-hinting --drop-tables+=FFTM
+      --output-file=${to})
+  list(APPEND CK_WEB_PAGE_OUTPUTS ${to})
+endforeach()
 add_custom_target(web_page ALL DEPENDS ${CK_WEB_PAGE_OUTPUTS})
+
+# The page's icons, painted at build time by the game's own picture code: a small program of its
+# own, compiled for node, that writes them into the page's folder.
+add_executable(page_icons app/web/page_icons.cpp platform/render/paint.cpp
+  platform/render/pictures.cpp platform/render/texture.cpp)
+target_include_directories(page_icons PRIVATE ${CMAKE_SOURCE_DIR})
+# Compiled at once from the file: the old runtime would fetch() a file path under a newer node.
+target_link_options(page_icons PRIVATE -fwasm-exceptions -sENVIRONMENT=node -sNODERAWFS=1
+  -sWASM_ASYNC_COMPILATION=0
+  -sALLOW_MEMORY_GROWTH=1)
+set_target_properties(page_icons PROPERTIES SUFFIX ".js")
+set(CK_WEB_ICONS icon-192.png icon-512.png icon-maskable-512.png apple-touch-icon.png favicon.png)
+list(TRANSFORM CK_WEB_ICONS PREPEND ${CK_WEB_OUT}/)
+add_custom_command(OUTPUT ${CK_WEB_ICONS} DEPENDS page_icons
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CK_WEB_OUT}
+  COMMAND node $<TARGET_FILE:page_icons> ${CK_WEB_OUT})
+add_custom_target(web_icons ALL DEPENDS ${CK_WEB_ICONS})
+
+# Last, the page itself and its service worker, named after the content of everything above.
+add_custom_command(OUTPUT ${CK_WEB_OUT}/index.html ${CK_WEB_OUT}/service-worker.js
+  DEPENDS ${CK_WEB_PAGE_OUTPUTS} ${CK_WEB_ICONS} $<TARGET_FILE:chromakeep>
+    ${CMAKE_SOURCE_DIR}/app/web/index.html ${CMAKE_SOURCE_DIR}/app/web/service_worker.js
+    ${CMAKE_SOURCE_DIR}/scripts/web-offline
+  COMMAND ${CK_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/web-offline ${CK_WEB_OUT}
+    ${CMAKE_SOURCE_DIR}/app/web/index.html ${CMAKE_SOURCE_DIR}/app/web/service_worker.js)
+add_custom_target(web_offline ALL DEPENDS ${CK_WEB_OUT}/index.html ${CK_WEB_OUT}/service-worker.js)
+add_dependencies(web_offline chromakeep)

@@ -103,6 +103,11 @@ void SessionRecorder::pointerUp() {
     write({{"do", "release"}});
 }
 
+void SessionRecorder::pointerCancel() {
+    flushFrames();
+    write({{"do", "cancel"}});
+}
+
 void SessionRecorder::tapped(std::string_view button) {
     flushFrames();
     write({{"do", "tap"}, {"button", std::string(button)}});

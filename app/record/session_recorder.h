@@ -41,6 +41,7 @@ public:
     void pointerDown(ck::Vec2 screenPx) override;
     void pointerMove(ck::Vec2 screenPx) override;
     void pointerUp() override;
+    void pointerCancel() override;
     void tapped(std::string_view buttonName) override;
 
 private:

@@ -7,7 +7,7 @@
 
 namespace app {
 
-inline constexpr std::array<std::string_view, 28> kButtonNames{"Play",
+inline constexpr std::array<std::string_view, 29> kButtonNames{"Play",
                                                                "Continue",
                                                                "Pause",
                                                                "Resume",
@@ -34,7 +34,8 @@ inline constexpr std::array<std::string_view, 28> kButtonNames{"Play",
                                                                "ColourCueToggle",
                                                                "DamageNumbersToggle",
                                                                "HintsToggle",
-                                                               "ReducedMotionToggle"};
+                                                               "ReducedMotionToggle",
+                                                               "VibrationToggle"};
 
 inline constexpr std::array<std::string_view, 20> kLabelNames{"coinTXT",
                                                               "lvlTXT",

@@ -209,6 +209,10 @@ json ScriptRunner::run(const json& c) {
         session_->pointerUp();
         return ok();
     }
+    if (what == "cancel") {
+        session_->pointerCancel();
+        return ok();
+    }
     if (what == "tap") {
         std::string why = session_->tap(text(c, "button"));
         if (!why.empty()) throw CommandError{why};

@@ -6,24 +6,31 @@
 //   ?seed=N      the shared random source's seed (default: a new one each visit)
 //   ?ad-key=KEY  the advertising key; read once, then removed from the address bar, and never
 //                logged or shown
+//   ?quality=Q   low, standard (the default) or high: how many pixels the canvas is drawn at and
+//                whether it antialiases (see WebWindow); remembered for the next visits
 //   ?scripted=1  the frame loop only draws; the game moves only when a script command says so,
 //                as `chromakeep script` runs it (seed 1 unless ?seed= is given)
 // The page's JavaScript reaches the game through chromakeep.command(object), which runs one
 // scripting-protocol command (state, press, release, tap, frames, ...) exactly as
 // `chromakeep script` does and returns its reply; see index.html for the helpers on top.
+#include <GLES3/gl3.h>
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/script/script_runner.h"
+#include "game/feel/settings_panel.h"
+#include "game/flow/game_manager.h"
 #include "game/scene/game_session.h"
 #include "platform/ads/ad_key.h"
 #include "platform/audio/null_mixer.h"
@@ -31,21 +38,39 @@
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "platform/device/log.h"
+#include "platform/device/vibration.h"
 #include "platform/render/gl/gl_renderer.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text_label.h"
 #include "platform/ui/ui_input.h"
 #include "platform/window/web/web_window.h"
 
 namespace {
 
 // clang-format off
-// The value of one address parameter, or 0 when it is absent (a malloc'd string otherwise).
-EM_JS(char*, ck_page_parameter, (const char* name), {
-    const value = new URLSearchParams(window.location.search).get(UTF8ToString(name));
+// The value of one address parameter (from 0), or of one entry the page keeps in this browser
+// (from 1); 0 when it is absent, a malloc'd string otherwise.
+EM_JS(char*, ck_page_text, (int kept, const char* name), {
+    const key = UTF8ToString(name);
+    let value = null;
+    if (kept) {
+        try { value = window.localStorage.getItem(key); } catch (e) {}
+    } else {
+        value = new URLSearchParams(window.location.search).get(key);
+    }
     if (value === null) return 0;
     const size = lengthBytesUTF8(value) + 1;
     const out = _malloc(size);
     stringToUTF8(value, out, size);
     return out;
+});
+
+// The quality is kept apart from the game's records (chromakeep/prefs/...): it belongs to this
+// browser, not to the player's game.
+EM_JS(void, ck_page_store_quality, (const char* name), {
+    try { window.localStorage.setItem("chromakeep/quality", UTF8ToString(name)); } catch (e) {}
 });
 
 // Takes the advertising key out of the address bar, so it is not shown or bookmarked.
@@ -63,14 +88,81 @@ EM_JS(void, ck_page_show_problem, (const char* text), {
 EM_JS(void, ck_page_first_frame, (), {
     if (Module.firstFrame) Module.firstFrame();
 });
+
+// The loading line's place, for what the page says while the picture is away; null hides it.
+EM_JS(void, ck_page_status, (const char* text), {
+    if (Module.showStatus) Module.showStatus(text ? UTF8ToString(text) : null);
+});
+
+// A restored context has none of the extensions enabled before the loss: enable them again.
+EM_JS(void, ck_page_reenable_gl_extensions, (), {
+    const context = GL.currentContext;
+    if (!context || typeof GL.initExtensions !== "function") return;
+    context.initExtensionsDone = false;
+    GL.initExtensions(context);
+});
+
+// The screen's safe area, as the page's CSS sees it (env(safe-area-inset-*)): left, top, right,
+// bottom in CSS pixels.
+EM_JS(void, ck_page_safe_area, (double* out), {
+    const inset = Module.safeArea ? Module.safeArea() : [0, 0, 0, 0];
+    for (let i = 0; i < 4; ++i) HEAPF64[(out >> 3) + i] = inset[i];
+});
+
+// Full screen and the portrait lock, where the browser allows them (both need the player's touch,
+// and either may be refused: the game plays the same in the page).
+EM_JS(void, ck_page_full_screen, (), {
+    const page = document.documentElement;
+    const lock = () => {
+        if (screen.orientation && screen.orientation.lock)
+            screen.orientation.lock("portrait").catch(() => {});
+    };
+    if (page.requestFullscreen && !document.fullscreenElement)
+        page.requestFullscreen({navigationUI: "hide"}).then(lock, lock);
+    else
+        lock();
+});
+
+// Holds (1) or lets go (0) of a screen wake lock, so the phone does not dim during a level.
+EM_JS(void, ck_page_wake_lock, (int on), {
+    const w = Module.ckWake || (Module.ckWake = {want: false, held: null, asking: false});
+    w.want = on !== 0;
+    if (!navigator.wakeLock) return;
+    if (w.want && !w.held && !w.asking) {
+        w.asking = true;
+        navigator.wakeLock.request("screen").then((lock) => {
+            w.asking = false;
+            w.held = lock;
+            lock.addEventListener("release", () => { if (w.held === lock) w.held = null; });
+            if (!w.want) { w.held = null; lock.release(); }
+        }, () => { w.asking = false; });
+    } else if (!w.want && w.held) {
+        const lock = w.held;
+        w.held = null;
+        lock.release();
+    }
+});
+
+// One short pulse of the phone's motor, where the browser has one (and lets the page use it).
+EM_JS(void, ck_page_vibrate, (int ms), {
+    if (typeof navigator.vibrate !== "function") return;
+    try { navigator.vibrate(ms); } catch (e) {}
+});
 // clang-format on
 
-std::optional<std::string> pageParameter(const char* name) {
-    char* raw = ck_page_parameter(name);
+// A vibration pulse's length on the phone: felt, and over before the next hit of a fast weapon.
+constexpr int kVibrationMs = 40;
+
+std::optional<std::string> pageText(bool kept, const char* name) {
+    char* raw = ck_page_text(kept ? 1 : 0, name);
     if (!raw) return std::nullopt;
     std::string out(raw);
     std::free(raw);
     return out;
+}
+
+std::optional<std::string> pageParameter(const char* name) {
+    return pageText(false, name);
 }
 
 std::optional<std::uint32_t> parseSeed(const std::string& text) {
@@ -88,20 +180,59 @@ std::optional<std::uint32_t> parseSeed(const std::string& text) {
 struct WebGame {
     std::unique_ptr<ck::WebWindow> window;
     std::unique_ptr<ck::GlRenderer> renderer;
+    ck::RendererOptions look;
     std::shared_ptr<ck::WebAudioMixer> sound;
     std::unique_ptr<GameSession> session;
     std::unique_ptr<app::ScriptRunner> runner;
     bool scripted = false;
     bool drewFirstFrame = false;
+    bool askedFullScreen = false;
+    bool wakeLocked = false;
+    ck::ScreenInsets insets;
     std::string reply;
+    std::vector<ck::Rgba8> picture;
     // Time spent in frames (game and drawing calls) since the figures were last taken.
     int timedFrames = 0;
     double frameMsTotal = 0;
     double frameMsMax = 0;
 
+    // The first Play of the visit asks for the whole screen, upright.
+    void tapped(ck::Button& button) {
+        if (askedFullScreen || button.object().name() != "Play") return;
+        askedFullScreen = true;
+        ck_page_full_screen();
+    }
+
+    // A level in play keeps the screen on; a pause, the menus and a hidden page let it sleep.
+    void holdScreen(bool on) {
+        if (on == wakeLocked) return;
+        wakeLocked = on;
+        ck_page_wake_lock(on ? 1 : 0);
+    }
+
+    // The screen canvases keep clear of the notch and the home indicator. Looked at every half
+    // second (a canvas may come later, a rotation moves the insets) and at every resize.
+    void layInsideSafeArea(bool resized) {
+        if (!resized && timedFrames % 30 != 0) return;
+        double css[4] = {0, 0, 0, 0};
+        ck_page_safe_area(css);
+        const auto px = [&](double v) {
+            const double p = v * window->pixelRatio();
+            return std::isfinite(p) ? static_cast<float>(std::clamp(p, 0.0, 4096.0)) : 0.0f;
+        };
+        insets = {px(css[0]), px(css[1]), px(css[2]), px(css[3])};
+        for (const auto& root : session->scene().roots())
+            for (ck::Canvas* c : root->inChildren<ck::Canvas>(true))
+                if (c->mode == ck::CanvasMode::Screen) c->safeInsets = insets;
+    }
+
     void frame() {
         const double began = emscripten_get_now();
-        if (window->syncSize()) session->setScreenSize(window->drawableSize());
+        const bool resized = window->syncSize();
+        if (resized) session->setScreenSize(window->drawableSize());
+        layInsideSafeArea(resized || !drewFirstFrame);
+        const GameManager* gm = session->gameManager();
+        holdScreen(gm && gm->PlayTime() && session->scene().clock().timeScale != 0.0f);
         const float seconds = window->frameSeconds();
         if (!scripted) session->advance(seconds);
         renderer->render(session->scene(), window->drawableSize());
@@ -123,18 +254,35 @@ void runFrame() {
     webGame->frame();
 }
 
+// The address's quality (remembered), else the one remembered, else Standard.
+ck::Quality pageQuality(std::vector<std::string>& warnings) {
+    if (const std::optional<std::string> asked = pageParameter("quality")) {
+        if (const std::optional<ck::Quality> q = ck::qualityFromName(*asked)) {
+            ck_page_store_quality(ck::qualityName(*q));
+            return *q;
+        }
+        warnings.push_back("the quality \"" + *asked +
+                           "\" is not low, standard or high; the remembered one is used");
+    }
+    const std::optional<std::string> kept = pageText(true, "chromakeep/quality");
+    return kept ? ck::qualityFromName(*kept).value_or(ck::Quality::Standard)
+                : ck::Quality::Standard;
+}
+
 int start() {
     auto g = std::make_unique<WebGame>();
     std::string error;
-    g->window = ck::WebWindow::open("#canvas", error);
+    std::vector<std::string> warnings;
+    const ck::Quality quality = pageQuality(warnings);
+    g->window = ck::WebWindow::open("#canvas", quality, error);
     if (!g->window) {
         ck_page_show_problem(("Chroma Keep needs WebGL2, and " + error + ".").c_str());
         return 1;
     }
-    ck::RendererOptions look;
-    look.fontPath = "/fonts/DejaVuSans.ttf";
-    look.boldFontPath = "/fonts/DejaVuSans-Bold.ttf";
-    g->renderer = ck::GlRenderer::create(look, error);
+    g->look.fontPath = "/fonts/DejaVuSans.ttf";
+    g->look.boldFontPath = "/fonts/DejaVuSans-Bold.ttf";
+    g->look.drawToWindow = true;
+    g->renderer = ck::GlRenderer::create(g->look, error);
     if (!g->renderer) {
         ck_page_show_problem(("Chroma Keep cannot draw here (" + error + ").").c_str());
         return 1;
@@ -164,6 +312,7 @@ int start() {
     session.log().setEchoLevel(ck::LogLevel::Warning);
     if (!soundProblem.empty())
         session.log().info("no sound (" + soundProblem + "): playing silently");
+    for (const std::string& w : warnings) session.log().warning(w);
     if (seedText && !seed)
         session.log().warning("the seed \"" + *seedText + "\" is not a number from 0 to "
                               "4294967295; a random one is used");
@@ -171,10 +320,41 @@ int start() {
     g->window->onPointerDown = [&session](ck::Vec2 px) { session.pointerDown(px); };
     g->window->onPointerMove = [&session](ck::Vec2 px) { session.pointerMove(px); };
     g->window->onPointerUp = [&session](ck::Vec2) { session.pointerUp(); };
+    g->window->onPointerCancel = [&session] { session.pointerCancel(); };
     WebGame* self = g.get();
+    // A lost context stops the frame loop (through onActive) until the browser gives it back;
+    // then the renderer, which owns every GL resource, is made anew and the game goes on.
+    g->window->onContextLost = [] { ck_page_status("Restoring the picture…"); };
+    g->window->onContextRestored = [self] {
+        // The old renderer's deletes name objects of the lost context; WebGL flags each as an
+        // error, which the new renderer's set-up must not take for its own.
+        self->renderer.reset();
+        for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {
+        }
+        ck_page_reenable_gl_extensions();
+        std::string why;
+        self->renderer = ck::GlRenderer::create(self->look, why);
+        if (!self->renderer) {
+            ck_page_show_problem(
+                ("The picture could not be restored (" + why + "). Reload the page to play again.")
+                    .c_str());
+            return false;
+        }
+        ck_page_status(nullptr);
+        return true;
+    };
+    session.ui().onTap.subscribe(*self, &WebGame::tapped);
     g->window->onActive = [self](bool active) {
+        if (!active) self->holdScreen(false);
         if (self->sound) active ? self->sound->resume() : self->sound->suspend();
         active ? emscripten_resume_main_loop() : emscripten_pause_main_loop();
+    };
+
+    // A pulse shakes the picture as in a window and, unless the player switched it off, the phone.
+    session.vibration().onPulse = [self] {
+        if (self->renderer) self->renderer->shake();
+        const SettingsPanel* panel = self->session->objects().feel.settings.get();
+        if (!panel || panel->settings().vibration) ck_page_vibrate(kVibrationMs);
     };
 
     g->runner = std::make_unique<app::ScriptRunner>(session);
@@ -207,6 +387,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ck_screen_point_of(const char* name)
     return webGame->reply.c_str();
 }
 
+// Every laid out button, label and slider of the screen canvases as [name, x, y, width, height] in
+// drawable pixels (for a page test that checks the layout keeps clear of the screen's edges).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ck_ui_rects() {
+    if (!webGame) return "[]";
+    nlohmann::json out = nlohmann::json::array();
+    for (const ck::UiElement& e : webGame->session->ui().elements()) {
+        const ck::Object& o = *e.object;
+        if (!o.get<ck::Button>() && !o.get<ck::TextLabel>() && !o.get<ck::Slider>()) continue;
+        const ck::Rect& r = e.screenRect;
+        out.push_back({o.name(), r.x, r.y, r.width, r.height});
+    }
+    webGame->reply = out.dump();
+    return webGame->reply.c_str();
+}
+
 // {"frames": N, "meanMs": ..., "maxMs": ...} of the page's frames since the previous call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* ck_take_frame_times() {
     if (!webGame) return "null";
@@ -217,6 +412,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ck_take_frame_times() {
                   .dump();
     g.timedFrames = 0;
     g.frameMsTotal = g.frameMsMax = 0;
+    return g.reply.c_str();
+}
+
+// Draws a frame now and reads it back, as "[width, height, address of RGBA rows top first]", or
+// "null". The canvas keeps no picture between frames, so a test reads it this way instead.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ck_take_picture() {
+    if (!webGame || !webGame->window->drawable()) return "null";
+    WebGame& g = *webGame;
+    g.renderer->render(g.session->scene(), g.window->drawableSize());
+    int w = 0, h = 0;
+    if (!g.renderer->readPixels(g.picture, w, h)) return "null";
+    g.reply =
+        nlohmann::json::array({w, h, reinterpret_cast<std::uintptr_t>(g.picture.data())}).dump();
     return g.reply.c_str();
 }
 

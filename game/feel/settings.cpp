@@ -25,7 +25,8 @@ std::string toJson(const Settings& s) {
         .member("damageNumbers", s.damageNumbers ? 1 : 0)
         .member("hints", s.hints ? 1 : 0)
         .member("hintStep", s.hintStep)
-        .member("reducedMotion", s.reducedMotion ? 1 : 0);
+        .member("reducedMotion", s.reducedMotion ? 1 : 0)
+        .member("vibration", s.vibration ? 1 : 0);
     return w.text();
 }
 
@@ -35,7 +36,8 @@ std::optional<Settings> settingsFromJson(std::string_view text) {
     Settings s;
     if (!readSwitch(r, "sound", s.sound) || !readSwitch(r, "colourCue", s.colourCue) ||
         !readSwitch(r, "damageNumbers", s.damageNumbers) || !readSwitch(r, "hints", s.hints) ||
-        !readSwitch(r, "reducedMotion", s.reducedMotion) || !r.read("volume", s.volume) ||
+        !readSwitch(r, "reducedMotion", s.reducedMotion) ||
+        !readSwitch(r, "vibration", s.vibration) || !r.read("volume", s.volume) ||
         !r.read("hintStep", s.hintStep))
         return std::nullopt;
     if (s.volume < 0 || s.volume > 100) return std::nullopt;

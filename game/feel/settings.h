@@ -1,12 +1,14 @@
 // Settings: the player's presentation choices (sound, volume, the colour-blind cue, damage
-// numbers, first-play hints, reduced motion), kept in the key-value store under "Settings" as
-// JSON. No rule of the game reads them: they change only what is shown and heard.
+// numbers, first-play hints, reduced motion, the phone's vibration), kept in the key-value store
+// under "Settings" as JSON. No rule of the game reads them: they change only what is shown and
+// heard.
 //
 // The record: {"sound":1,"volume":80,"colourCue":1,"damageNumbers":0,"hints":1,"hintStep":0,
-// "reducedMotion":0}; switches are 0 or 1, the volume a whole percentage 0..100, hintStep how many
-// of the first-play hints the player has done (0..kHintCount). A missing member keeps its default;
-// a record that is not JSON, or has a member of the wrong type or out of range, is unreadable and
-// gives the defaults (the text is kept under "Settings.unreadable", as with every record).
+// "reducedMotion":0,"vibration":1}; switches are 0 or 1, the volume a whole percentage 0..100,
+// hintStep how many of the first-play hints the player has done (0..kHintCount). A missing member
+// keeps its default; a record that is not JSON, or has a member of the wrong type or out of range,
+// is unreadable and gives the defaults (the text is kept under "Settings.unreadable", as with
+// every record).
 #pragma once
 
 #include <cstdint>
@@ -31,6 +33,8 @@ struct Settings {
     std::int32_t hintStep = 0;
     // No shaking view, no flashing borders or banners.
     bool reducedMotion = false;
+    // The device's own vibration (where it has one); the pulse is still counted with it off.
+    bool vibration = true;
 
     bool operator==(const Settings&) const = default;
 };

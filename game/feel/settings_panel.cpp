@@ -103,6 +103,10 @@ void SettingsPanel::SetHintStep(std::int32_t step) {
     change(s);
 }
 
+void SettingsPanel::ToggleVibration() {
+    toggle(&Settings::vibration);
+}
+
 void SettingsPanel::toggle(bool Settings::*which) {
     Settings s = settings_;
     s.*which = !(s.*which);
@@ -134,6 +138,7 @@ void SettingsPanel::show() {
     setText(damageNumbersCaption, std::string("Damage numbers: ") + onOff(settings_.damageNumbers));
     setText(hintsCaption, std::string("Hints: ") + onOff(settings_.hints));
     setText(reducedMotionCaption, std::string("Reduced motion: ") + onOff(settings_.reducedMotion));
+    setText(vibrationCaption, std::string("Vibration: ") + onOff(settings_.vibration));
 }
 
 void SettingsPanel::remapRefs(const ck::RefRemap& r) {
@@ -148,4 +153,5 @@ void SettingsPanel::remapRefs(const ck::RefRemap& r) {
     r(damageNumbersCaption);
     r(hintsCaption);
     r(reducedMotionCaption);
+    r(vibrationCaption);
 }

@@ -29,7 +29,8 @@ public:
     std::vector<ck::Ref<ck::Object>> covering;
     // Captions that say what each control is set to.
     ck::Ref<ck::TextLabel> soundCaption, volumeText, colourCueCaption, damageNumbersCaption,
-        hintsCaption, reducedMotionCaption;
+        hintsCaption, reducedMotionCaption,
+        vibrationCaption;
 
     const Settings& settings() const { return settings_; }
 
@@ -48,6 +49,7 @@ public:
     // Times the hints were switched on again in this run (they then show even on a save that has
     // finished levels).
     int hintRestarts() const { return hintRestarts_; }
+    void ToggleVibration();
 
     void onCreate() override;
     void onActivate() override;

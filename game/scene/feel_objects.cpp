@@ -221,14 +221,17 @@ void buildSettings(ck::Scene& scene, const FlowObjects& flow, FeelObjects& out,
                                 ck::UiRect(kTop, {0, 220}, {1000, 130}, kTop), "Settings", 104);
     title.color = {1, 0.85f, 0.3f, 1};
     placeInLandscape(title.object(), ck::UiRect(kTop, {0, 150}, {1000, 130}, kTop));
-    // One column of rows in portrait; in landscape the rows go into two columns of three.
-    constexpr float kRowY[] = {-480, -290, -100, 90, 280, 470};
-    constexpr float kLandscapeRowY[] = {-170, 20, 210};
+    // One column of rows in portrait, between the title and Back; in landscape the rows go into
+    // two columns, four on the left and three on the right above Back.
+    constexpr float kRowY[] = {-510, -332, -154, 24, 202, 380, 558};
+    constexpr float kLandscapeRowY[] = {-160, 20, 200, 380};
+    constexpr int kLeftRows = 4;
     // Where a row's item `x` from its middle sits, in portrait and in landscape.
     auto at = [&](int row, float x, float dy = 0) {
-        const float lx = row < 3 ? -460.0f : 460.0f;
+        const bool left = row < kLeftRows;
+        const float lx = left ? -460.0f : 460.0f;
         return std::pair{ck::Vec2{x, kRowY[row] + dy},
-                         ck::Vec2{lx + x, kLandscapeRowY[row % 3] + dy}};
+                         ck::Vec2{lx + x, kLandscapeRowY[left ? row : row - kLeftRows] + dy}};
     };
     auto control = [&](const char* name, int row, float x, ck::Vec2 size, const char* caption,
                        void (SettingsPanel::*press)(), ck::TextLabel** label = nullptr) {
@@ -264,9 +267,12 @@ void buildSettings(ck::Scene& scene, const FlowObjects& flow, FeelObjects& out,
     out.reducedMotionToggle = control("ReducedMotionToggle", 5, 0, {820, 160}, "Reduced motion",
                                       &SettingsPanel::ToggleReducedMotion, &caption);
     panel.reducedMotionCaption = ck::ref(*caption);
+    out.vibrationToggle = control("VibrationToggle", 6, 0, {820, 160}, "Vibration",
+                                  &SettingsPanel::ToggleVibration, &caption);
+    panel.vibrationCaption = ck::ref(*caption);
     ck::Button& back = buildCanvasButton(scene, "SettingsBack", screen,
                                          ck::UiRect(kBottom, {0, -120}, {500, 180}, kBottom), "Back");
-    placeInLandscape(back.object(), ck::UiRect(kBottom, {0, -50}, {500, 180}, kBottom));
+    placeInLandscape(back.object(), ck::UiRect(kCentre, {460, kLandscapeRowY[3]}, {500, 160}));
     back.bindPress(panel, &SettingsPanel::Back);
     out.settingsBack = ck::ref(back);
 

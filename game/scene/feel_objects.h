@@ -9,7 +9,7 @@
 //     SettingsSlot         the layout's rectangle; child Settings* (see SettingsPanel)
 //     ... result, shop
 //     settings*            SoundToggle*, VolumeDown*, SettingsVolume, VolumeUp*, ColourCueToggle*,
-//                          DamageNumbersToggle*, SettingsBack*
+//                          DamageNumbersToggle*, VibrationToggle*, SettingsBack*
 //     ... hud, MessageCenter (kept last)
 //   levelBar/BossMarker    at three quarters of the bar
 //   Feel                   SettingsPanel, HitCues, CastleCues, RageCues, BossCues, InterstitialCard
@@ -42,7 +42,8 @@ struct FeelObjects {
     ck::Ref<ck::Object> settingsPanel;
     ck::Ref<SettingsPanel> settings;
     ck::Ref<ck::Button> settingsButton, settingsBack, soundToggle, volumeDown, volumeUp,
-        colourCueToggle, damageNumbersToggle, hintsToggle, reducedMotionToggle;
+        colourCueToggle, damageNumbersToggle, hintsToggle, reducedMotionToggle,
+        vibrationToggle;
     ck::Ref<HitCues> hits;
     ck::Ref<FirstPlayHints> hints;
     ck::Ref<CastleCues> castle;

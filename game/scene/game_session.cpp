@@ -244,6 +244,16 @@ void GameSession::pointerUp() {
     pointer().release();
 }
 
+void GameSession::pointerCancel() {
+    if (observer_) observer_->pointerCancel();
+    if (uiHasPointer_) {
+        ui().pointerCancel();
+        uiHasPointer_ = false;
+        return;
+    }
+    pointer().cancel();
+}
+
 std::string GameSession::tap(std::string_view buttonName) {
     std::string why = ui().tapButton(buttonName);
     if (why.empty() && observer_) observer_->tapped(buttonName);

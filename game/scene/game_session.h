@@ -85,6 +85,7 @@ public:
     virtual void pointerDown(ck::Vec2 screenPx) = 0;
     virtual void pointerMove(ck::Vec2 screenPx) = 0;
     virtual void pointerUp() = 0;
+    virtual void pointerCancel() = 0;
     // A tap that pressed its button (a refused tap changes nothing).
     virtual void tapped(std::string_view buttonName) = 0;
 };
@@ -145,6 +146,9 @@ public:
     void pointerDown(ck::Vec2 screenPx);
     void pointerMove(ck::Vec2 screenPx);
     void pointerUp();
+    // The hold taken away rather than ended (the page hidden, focus lost): a held button is not
+    // pressed and the weapon stops without the colour flip.
+    void pointerCancel();
     // Taps the named button only if it is shown and interactable; "" when pressed, else why not.
     std::string tap(std::string_view buttonName);
     // The screen point a world point projects to on the main camera, or nullopt.

@@ -1,4 +1,5 @@
-// GamePlay: pointer edges to Shoot / StopShoot while play time is on, and StopShoot at level end.
+// GamePlay: pointer edges to Shoot / StopShoot / CancelShoot while play time is on, and StopShoot
+// at level end.
 #include "game/weapons/game_play.h"
 
 #include "game/flow/game_manager.h"
@@ -33,6 +34,9 @@ void GamePlay::onFrame() {
     }
     if (input->releasedThisFrame()) {
         if (Weapon* gun = activeGun.get()) gun->StopShoot();
+    }
+    if (input->cancelledThisFrame()) {
+        if (Weapon* gun = activeGun.get()) gun->CancelShoot();
     }
 }
 

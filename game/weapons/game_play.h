@@ -1,6 +1,7 @@
 // GamePlay: the player's finger as weapon actions. While play time is on, a press of the primary
-// pointer fires the active weapon and its release stops it (flipping the ammunition colour); the
-// end of a level stops it too, so every level ends with the trigger released.
+// pointer fires the active weapon and its release stops it (flipping the ammunition colour); a
+// cancelled hold stops it without the flip; the end of a level stops it too, so every level ends
+// with the trigger released.
 #pragma once
 
 #include "game/flow/level_state.h"

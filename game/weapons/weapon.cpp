@@ -17,11 +17,19 @@ void Weapon::StopShoot() {
     // The release is what alternates the bursts' colours, and the castle shows the new one.
     GameManager* gm = GameManager::instance;
     assert(gm && "the game manager is created before any weapon is used");
-    if (gm) {
+    if (gm && !cancelling_) {
         if (UIManager* ui = gm->uiManager.get()) ui->ChangeCurrentBullet();
     }
     shooting = false;
     timer = 0;
+}
+
+void Weapon::CancelShoot() {
+    if (!shooting) return;
+    // Through the virtual StopShoot, so a weapon's own stop (the beam's effects and sound) runs.
+    cancelling_ = true;
+    StopShoot();
+    cancelling_ = false;
 }
 
 void Weapon::onFirstFrame() {

@@ -1,7 +1,8 @@
 // Weapon: the base of the player's weapons (the projectile gun and the beam). It holds the trigger
 // state and the shot cadence, derives the interval in use from the fire-rate upgrade track each
 // time its object is activated, and defines the operations the input drives: Shoot on a press,
-// StopShoot on a release (which also flips the ammunition colour, so each burst is one colour).
+// StopShoot on a release (which also flips the ammunition colour, so each burst is one colour),
+// and CancelShoot when the hold is taken away rather than ended by the player.
 #pragma once
 
 #include <memory>
@@ -44,11 +45,17 @@ public:
     virtual void Shoot();
     // Flips the ammunition colour (recolouring the castle), trigger off, fresh interval.
     virtual void StopShoot();
+    // The weapon's own StopShoot without the colour flip: a hold the player did not end (the page
+    // hidden, focus lost) is no burst's end. Nothing when the trigger is off.
+    void CancelShoot();
 
     void onFirstFrame() override;
     // Recomputes fireRate from the fire-rate track; every weapon does it the same way.
     void onActivate() final;
     void remapRefs(const ck::RefRemap& r) override;
+
+private:
+    bool cancelling_ = false;
 };
 
 // The interval in use for a weapon with base interval `FireRate` at the track's current level:

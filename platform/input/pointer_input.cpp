@@ -17,9 +17,14 @@ void PointerInput::release() {
     queue_.push_back({Kind::Release, {}});
 }
 
+void PointerInput::cancel() {
+    queue_.push_back({Kind::Cancel, {}});
+}
+
 void PointerInput::beginFrame(const Clock&) {
     pressed_ = false;
     released_ = false;
+    cancelled_ = false;
     for (const Event& e : queue_) {
         switch (e.kind) {
             case Kind::Press:
@@ -32,6 +37,10 @@ void PointerInput::beginFrame(const Clock&) {
                 break;
             case Kind::Release:
                 if (held_) released_ = true;
+                held_ = false;
+                break;
+            case Kind::Cancel:
+                if (held_) cancelled_ = true;
                 held_ = false;
                 break;
         }

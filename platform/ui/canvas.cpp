@@ -9,10 +9,20 @@ namespace {
 bool usable(float v) {
     return std::isfinite(v) && v > 0;
 }
+
+// The insets in use on a screen: all four usable, and room left between them; else none.
+ScreenInsets insetsOn(const ScreenInsets& in, Vec2 screenPx) {
+    auto side = [](float v) { return std::isfinite(v) && v >= 0; };
+    if (!side(in.left) || !side(in.top) || !side(in.right) || !side(in.bottom)) return {};
+    if (!(in.left + in.right < screenPx.x) || !(in.top + in.bottom < screenPx.y)) return {};
+    return in;
+}
 }  // namespace
 
 float Canvas::scale(Vec2 screenPx) const {
     if (mode == CanvasMode::World) return 1;
+    const ScreenInsets in = insetsOn(safeInsets, screenPx);
+    screenPx = {screenPx.x - in.left - in.right, screenPx.y - in.top - in.bottom};
     if (!usable(screenPx.x) || !usable(screenPx.y) || !usable(referenceResolution.x) ||
         !usable(referenceResolution.y))
         return 1;
@@ -26,8 +36,10 @@ float Canvas::scale(Vec2 screenPx) const {
 Rect Canvas::canvasRect(Vec2 screenPx) const {
     if (mode == CanvasMode::World) return {0, 0, referenceResolution.x, referenceResolution.y};
     float s = scale(screenPx);
-    float w = usable(screenPx.x) ? screenPx.x : 0, h = usable(screenPx.y) ? screenPx.y : 0;
-    return {0, 0, w / s, h / s};
+    const ScreenInsets in = insetsOn(safeInsets, screenPx);
+    float w = usable(screenPx.x) ? screenPx.x - in.left - in.right : 0;
+    float h = usable(screenPx.y) ? screenPx.y - in.top - in.bottom : 0;
+    return {in.left / s, in.top / s, w / s, h / s};
 }
 
 Vec2 Canvas::toCanvas(Vec2 p, Vec2 screenPx) const {

@@ -15,6 +15,12 @@
 // the canvas keeps s = minScale and shows less than the whole window's worth of layout, so its
 // edges are cut rather than every text and control shrinking past reading.
 //
+// A screen canvas can keep clear of the screen's edges, `safeInsets` pixels on each side (a phone's
+// notch, rounded corners and home indicator): it is then scaled and laid out in the rest, W − left
+// − right by H − top − bottom, its rectangle starting at (left, top) / s. Screen points stay screen
+// points; only the layout moves in. Insets that leave no room (or are not finite numbers of
+// pixels) are ignored.
+//
 // A World canvas is not drawn over the screen: its objects are drawn in the 3D scene at the canvas
 // object's pose, one canvas unit being `worldUnitsPerUnit` world units, with a canvas of exactly
 // the reference resolution (boss health bars). World canvases take no taps.
@@ -27,6 +33,11 @@
 namespace ck {
 
 enum class CanvasMode { Screen, World };
+
+struct ScreenInsets {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const ScreenInsets&) const = default;
+};
 
 class Canvas final : public Cloneable<Canvas> {
 public:
@@ -44,6 +55,7 @@ public:
     // orders keep the scene order.
     int sortOrder = 0;
     float worldUnitsPerUnit = 0.01f;
+    ScreenInsets safeInsets;
 
     // Pixels per canvas unit on a screen of `screenPx` pixels (1 for World canvases and for
     // degenerate sizes, so no division by zero or NaN reaches a layout).

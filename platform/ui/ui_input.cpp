@@ -153,6 +153,14 @@ bool UiInput::pointerUp(Vec2 p) {
     return true;
 }
 
+bool UiInput::pointerCancel() {
+    if (!captured_) return false;
+    captured_ = false;
+    if (Button* b = pressed_.get()) b->setHeld(false);
+    pressed_.reset();
+    return true;
+}
+
 bool UiInput::tap(Vec2 p) {
     Button* b = hitTest(p);
     if (!b) return false;

@@ -75,6 +75,9 @@ public:
     // that the UI took, and presses the button if the release is over it.
     bool pointerDown(Vec2 screenPx);
     bool pointerUp(Vec2 screenPx);
+    // Ends a press the UI took without pressing anything (the hold was taken away, not released);
+    // true when there was one.
+    bool pointerCancel();
     // A press and release at the same point; true when a button was pressed.
     bool tap(Vec2 screenPx);
 

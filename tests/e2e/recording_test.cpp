@@ -3,6 +3,7 @@
 // hand is refused with its number; a replay that ends elsewhere says where.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -123,6 +124,9 @@ TEST(Recording, AScriptWithStateLinesReplaysEveryReply) {
                                      {{"do", "state"}},
                                      {{"do", "release"}},
                                      {{"do", "dt"}, {"seconds", 0.02}},
+                                     {{"do", "press"}, {"world", {0, 0, 30}}},
+                                     {{"do", "seconds"}, {"t", 1}},
+                                     {{"do", "cancel"}},
                                      {{"do", "until"}, {"panel", "result"}, {"max_seconds", 200}},
                                      {{"do", "state"}}};
     e2e::RunResult raw;
@@ -139,8 +143,13 @@ TEST(Recording, AScriptWithStateLinesReplaysEveryReply) {
         if (line.rfind("{\"ammo\"", 0) == 0) states.push_back(line);
     ASSERT_EQ(states.size(), 3u);  // the two of the script and the final one
     EXPECT_EQ(json::parse(states[0]), original[4]);
-    EXPECT_EQ(json::parse(states[1]), original[8]);
+    EXPECT_EQ(json::parse(states[1]), original[11]);
     EXPECT_EQ(states[2], recordedEnd(readLines(file)));
+    // The hold taken away is kept as one, not as a release.
+    const std::vector<std::string> recorded = readLines(file);
+    EXPECT_EQ(std::count_if(recorded.begin(), recorded.end(),
+                            [](const std::string& l) { return json::parse(l)["do"] == "cancel"; }),
+              1);
 }
 
 // A script read from a pipe (here the child's standard input) cannot be wound back: the lines

@@ -52,7 +52,7 @@ TEST(SettingsPrefs, SetWithPrefsChangedOnTheSettingsScreenAndReadBackWithPrefs) 
     EXPECT_TRUE(replies[6]["panels"]["menu"]);
     EXPECT_EQ(prefsGet("Settings", d),
               "{\"sound\":1,\"volume\":40,\"colourCue\":1,\"damageNumbers\":1,\"hints\":1,"
-              "\"hintStep\":0,\"reducedMotion\":0}\n");
+              "\"hintStep\":0,\"reducedMotion\":0,\"vibration\":1}\n");
 }
 
 TEST(SettingsPrefs, ABadRecordGivesTheDefaultsAndIsKeptAside) {
@@ -73,7 +73,7 @@ TEST(SettingsPrefs, ABadRecordGivesTheDefaultsAndIsKeptAside) {
     EXPECT_TRUE(warned) << replies[3]["log"].dump();
     EXPECT_EQ(prefsGet("Settings", d),
               "{\"sound\":1,\"volume\":70,\"colourCue\":1,\"damageNumbers\":0,\"hints\":1,"
-              "\"hintStep\":0,\"reducedMotion\":0}\n");
+              "\"hintStep\":0,\"reducedMotion\":0,\"vibration\":1}\n");
     EXPECT_EQ(prefsGet("Settings.unreadable", d), "{\"volume\":\"loud\"\n");
 }
 
@@ -126,9 +126,11 @@ std::vector<json> playLevel(const std::vector<std::string>& args, int maxSteps =
 }
 
 constexpr const char* kAllOn =
-    R"({"sound":1,"volume":100,"colourCue":1,"damageNumbers":1,"hints":1,"reducedMotion":1})";
+    R"({"sound":1,"volume":100,"colourCue":1,"damageNumbers":1,"hints":1,"reducedMotion":1,)"
+    R"("vibration":1})";
 constexpr const char* kAllOff =
-    R"({"sound":0,"volume":0,"colourCue":0,"damageNumbers":0,"hints":0,"reducedMotion":0})";
+    R"({"sound":0,"volume":0,"colourCue":0,"damageNumbers":0,"hints":0,"reducedMotion":0,)"
+    R"("vibration":0})";
 
 // The first-play hint is the one label that differs on purpose: taken out of each state, after
 // counting the states that showed one.

@@ -6,7 +6,9 @@
 #include "game/flow/game_manager.h"
 #include "game/flow/level_manager.h"
 #include "game/weapons/game_play.h"
+#include "game/weapons/laser.h"
 #include "game/weapons/tir_bar.h"
+#include "platform/input/pointer_input.h"
 #include "weapon_world.h"
 
 namespace {
@@ -43,6 +45,34 @@ TEST(GamePlay, HoldingFiresOnTheCadenceAndTheReleaseFlipsOnce) {
     w.release();
     w.frame();
     EXPECT_EQ(w.colour(), bulletType::Red);
+}
+
+// A hold taken away (the page hidden, focus lost) stops every weapon without ending the burst's
+// colour; the next press and release flip as usual.
+TEST(GamePlay, ACancelledHoldStopsTheWeaponWithoutFlippingTheColour) {
+    for (int weapon : {WeaponWorld::kGun, WeaponWorld::kLaser}) {
+        SCOPED_TRACE(weapon);
+        WeaponWorld w({.selectedWeapon = weapon});
+        w.gm->PlayTime(true);
+        w.setColour(bulletType::Red);
+        Weapon* gun = weapon == WeaponWorld::kGun ? static_cast<Weapon*>(w.gun.gun.get())
+                                                  : static_cast<Weapon*>(w.laser.get());
+        ASSERT_NE(gun, nullptr);
+        w.pressAt(kField);
+        w.frame();
+        ASSERT_TRUE(gun->shooting);
+        w.pointer->cancel();
+        w.frame();
+        EXPECT_FALSE(gun->shooting);
+        EXPECT_EQ(w.colour(), bulletType::Red);
+        const int shots = w.gunShots();
+        w.frames(30, 0.03f);
+        EXPECT_EQ(w.gunShots(), shots) << "the trigger stays off";
+        w.pressAt(kField);
+        w.release();
+        w.frame();
+        EXPECT_EQ(w.colour(), bulletType::Blue);
+    }
 }
 
 TEST(GamePlay, PressesAndReleasesWhilePlayTimeIsOffAreIgnored) {

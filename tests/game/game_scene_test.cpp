@@ -95,7 +95,7 @@ std::vector<ContractName> contract() {
           "UpgradeRage", "Shop", "ShopBack", "Wepons", "Guns", "ShopWeapon0", "ShopWeapon1",
           "ShopWeapon2", "ShopWeapon3", "ShopCastle0", "ShopCastle1", "ShopCastle2", "Settings",
           "SettingsBack", "SoundToggle", "VolumeDown", "VolumeUp", "ColourCueToggle",
-          "DamageNumbersToggle"})
+          "DamageNumbersToggle", "VibrationToggle"})
         names.push_back({n, Kind::Button});
     for (const char* n :
          {"coinTXT", "lvlTXT", "levelStateInResultMenu", "coinCollectableBTN", "textBox", "percent",

@@ -55,11 +55,12 @@ TEST(SettingsRecord, ReadsBackWhatItWrites) {
     s.hints = false;
     s.hintStep = 3;
     s.reducedMotion = true;
+    s.vibration = false;
     EXPECT_EQ(toJson(s), R"({"sound":0,"volume":30,"colourCue":0,"damageNumbers":1,"hints":0,)"
-                         R"("hintStep":3,"reducedMotion":1})");
+                         R"("hintStep":3,"reducedMotion":1,"vibration":0})");
     EXPECT_EQ(settingsFromJson(toJson(s)), s);
     EXPECT_EQ(toJson(Settings{}), R"({"sound":1,"volume":80,"colourCue":1,"damageNumbers":0,)"
-                                  R"("hints":1,"hintStep":0,"reducedMotion":0})");
+                                  R"("hints":1,"hintStep":0,"reducedMotion":0,"vibration":1})");
 }
 
 TEST(SettingsRecord, MissingMembersKeepTheirDefaults) {
@@ -76,7 +77,7 @@ TEST(SettingsRecord, UnreadableRecordsAreRefused) {
          {"", "not json", "[1,2]", R"({"sound":true})", R"({"sound":2})", R"({"volume":101})",
           R"({"volume":-1})", R"({"volume":"80"})", R"({"volume":50.5})", R"({"damageNumbers":-1})",
           R"({"colourCue":null})", R"({"volume":1e40})", R"({"hintStep":6})", R"({"hintStep":-1})",
-          R"({"hints":2})", R"({"reducedMotion":"yes"})"}) {
+          R"({"hints":2})", R"({"reducedMotion":"yes"})", R"({"vibration":2})"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(settingsFromJson(bad));
     }
@@ -121,6 +122,7 @@ TEST(SettingsScreen, OpensFromTheMenuAndStoresEachChangeAtOnce) {
     EXPECT_EQ(text(s, "SettingsVolume"), "Volume 80%");
     EXPECT_EQ(caption(s, "ColourCueToggle"), "Colour-blind cue: On");
     EXPECT_EQ(caption(s, "DamageNumbersToggle"), "Damage numbers: Off");
+    EXPECT_EQ(caption(s, "VibrationToggle"), "Vibration: On");
     EXPECT_FALSE(s.store().has(kSettingsKey));  // opening changes nothing
 
     tap(s, "SoundToggle");
@@ -128,13 +130,15 @@ TEST(SettingsScreen, OpensFromTheMenuAndStoresEachChangeAtOnce) {
     EXPECT_FLOAT_EQ(s.mixer().masterVolume(), 0.0f);
     EXPECT_EQ(s.store().find(kSettingsKey),
               R"({"sound":0,"volume":80,"colourCue":1,"damageNumbers":0,"hints":1,"hintStep":0,)"
-              R"("reducedMotion":0})");
+              R"("reducedMotion":0,"vibration":1})");
     tap(s, "VolumeDown");
     tap(s, "DamageNumbersToggle");
     tap(s, "ColourCueToggle");
+    tap(s, "VibrationToggle");
+    EXPECT_EQ(caption(s, "VibrationToggle"), "Vibration: Off");
     EXPECT_EQ(s.store().find(kSettingsKey),
               R"({"sound":0,"volume":70,"colourCue":0,"damageNumbers":1,"hints":1,"hintStep":0,)"
-              R"("reducedMotion":0})");
+              R"("reducedMotion":0,"vibration":0})");
     tap(s, "SoundToggle");
     EXPECT_FLOAT_EQ(s.mixer().masterVolume(), 0.7f);
 

@@ -76,6 +76,25 @@ TEST_F(PointerTest, PositionIsTheLastOneGivenAndSurvivesRelease) {
     EXPECT_EQ(pointer.position(), (ck::Vec2{130, 70}));
 }
 
+TEST_F(PointerTest, ACancelEndsTheHoldWithItsOwnEdgeAndNoRelease) {
+    auto seen = [&] {
+        loop.advance(1.0f / 60);
+        return std::vector<bool>{pointer.pressedThisFrame(), pointer.releasedThisFrame(),
+                                 pointer.cancelledThisFrame(), pointer.isHeld()};
+    };
+    pointer.press({1, 1});
+    seen();
+    pointer.cancel();
+    EXPECT_EQ(seen(), (std::vector<bool>{false, false, true, false}));
+    EXPECT_EQ(seen(), (std::vector<bool>{false, false, false, false})) << "the edge lasts a frame";
+    // Not held: nothing to cancel. A press and a cancel before one frame: both edges.
+    pointer.cancel();
+    EXPECT_EQ(seen(), (std::vector<bool>{false, false, false, false}));
+    pointer.press({1, 1});
+    pointer.cancel();
+    EXPECT_EQ(seen(), (std::vector<bool>{true, false, true, false}));
+}
+
 // Reads the pointer in its per-frame hook and feeds an event of its own mid-frame.
 class PointerReader : public ck::Cloneable<PointerReader> {
 public:

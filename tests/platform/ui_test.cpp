@@ -229,6 +229,31 @@ TEST_F(UiFixture, RectOnScreenScalesWithTheWindow) {
     EXPECT_FALSE(ui.rectOnScreen(loose));
 }
 
+// A phone's notch and home indicator: the layout moves inside the insets, scaled to what is left,
+// and taps find the controls where they are drawn.
+TEST_F(UiFixture, SafeInsetsLayTheCanvasOutInsideThem) {
+    ck::Object& top = panel("top", canvas, ck::UiRect({0, 0}, {0, 0}, {200, 100}, {0, 0}));
+    ck::Button& bottom =
+        button("bottom", canvas, ck::UiRect({0.5f, 1}, {0, 0}, {400, 200}, {0.5f, 1}));
+    ck::Canvas& c = *canvas.get<ck::Canvas>();
+    c.safeInsets = {0, 120, 0, 80};
+    // 1080 x 1720 left: the scale matches the width 1 and the height 1720 / 1920 half each.
+    const float s = std::sqrt(1720.0f / 1920.0f);
+    EXPECT_FLOAT_EQ(c.scale({1080, 1920}), s);
+    expectRect(*ui.rectOnScreen(top), 0, 120, 200 * s, 100 * s);
+    const ck::Rect b = *ui.rectOnScreen(bottom.object());
+    EXPECT_NEAR(b.y + b.height, 1920 - 80, 1e-3);
+    EXPECT_EQ(ui.hitTest(b.center()), &bottom);
+    EXPECT_EQ(ui.hitTest({540, 1900}), nullptr) << "the home indicator's strip is clear";
+    // Insets that leave no room, or are no number, are ignored.
+    for (ck::ScreenInsets bad :
+         {ck::ScreenInsets{0, 1000, 0, 920}, ck::ScreenInsets{-1, 0, 0, 0},
+          ck::ScreenInsets{0, std::numeric_limits<float>::quiet_NaN(), 0, 0}}) {
+        c.safeInsets = bad;
+        expectRect(*ui.rectOnScreen(top), 0, 0, 200, 100);
+    }
+}
+
 TEST_F(UiFixture, HitTestPicksTheTopmostShownInteractableButton) {
     ck::Object& root = panel("root", canvas, ck::UiRect().stretch());
     ck::Button& a = button("A", root, ck::UiRect({0.5f, 0.5f}, {0, 0}, {400, 400}));
@@ -293,6 +318,14 @@ TEST_F(UiFixture, APressTakenByTheUiPressesOnReleaseOverTheSameButton) {
 
     EXPECT_TRUE(ui.tap(on));
     EXPECT_FALSE(ui.tap(off));
+    EXPECT_EQ(b.pressCount(), 2u);
+
+    // A hold taken away presses nothing, and its later release is the game's again.
+    EXPECT_TRUE(ui.pointerDown(on));
+    EXPECT_TRUE(ui.pointerCancel());
+    EXPECT_FALSE(b.held());
+    EXPECT_FALSE(ui.pointerCancel());
+    EXPECT_FALSE(ui.pointerUp(on));
     EXPECT_EQ(b.pressCount(), 2u);
 }
 

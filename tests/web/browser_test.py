@@ -6,18 +6,24 @@ Each test opens its own browser and page server (see web_page.py). Run one with
 after `make web`; CTest runs them all after building the page. With CK_WEB_SHOTS=DIR the
 picture tests also save what the browser showed there (web-menu.png, web-screenshot.png).
 """
+import gzip
 import json
 import math
 import os
+import shutil
+import subprocess
 import sys
+import tempfile
 import time
 import unittest
+import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import web_page  # noqa: E402
 from web_page import Page, Picture, bright, in_colour  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
 # Where the castle stands and the coins are written on the portrait layout (as in the window's
 # picture tests, at the phone's taller shape): on the menu the castle shows between the last upgrade
 # button and Shop.
@@ -29,6 +35,15 @@ GAME_DATA_KEY = "chromakeep/prefs/GameData"
 def scenario(name):
     with open(os.path.join(HERE, name)) as f:
         return [line.rstrip("\n") for line in f if line.strip()]
+
+
+def set_hidden_js(hidden):
+    """A script that makes the page look hidden (or shown again) and says so, as a phone does."""
+    return """
+        Object.defineProperty(document, 'hidden', {value: %s, configurable: true});
+        Object.defineProperty(document, 'visibilityState', {value: '%s', configurable: true});
+        document.dispatchEvent(new Event('visibilitychange'));""" % (
+        "true" if hidden else "false", "hidden" if hidden else "visible")
 
 
 def float_leaves(a, b, path=""):
@@ -90,22 +105,32 @@ class BrowserTest(unittest.TestCase):
     def test_the_loading_line_shows_the_download_then_goes(self):
         self.page.cdp("Network.enable")
         self.page.cdp("Network.emulateNetworkConditions",
-                      {"offline": False, "latency": 20, "downloadThroughput": 1_000_000,
-                       "uploadThroughput": 1_000_000})
+                      {"offline": False, "latency": 20, "downloadThroughput": 250_000,
+                       "uploadThroughput": 250_000})
         self.page.driver.get(self.page.server.url + "?seed=1")
-        seen = set()
+        seen = []
         deadline = time.time() + 60
         while time.time() < deadline:
             text, ready = self.page.js("return [document.getElementById('status').textContent,"
                                        " window.chromakeep.ready];")
-            seen.add(text)
+            seen.append(text)
             if ready:
                 break
             time.sleep(0.02)
         self.assertTrue(ready)
-        shares = [t for t in seen if t.startswith("Loading Chroma Keep… ") and t.endswith("%")]
-        self.assertTrue(any(0 < int(t.split()[-1][:-1]) < 100 for t in shares), seen)
-        self.assertFalse(self.page.js("return document.getElementById('status').offsetParent;"))
+        shares = [int(t.split()[-1][:-1]) for t in seen
+                  if t.startswith("Loading Chroma Keep… ") and t.endswith("%")]
+        self.assertTrue(any(0 < n < 100 for n in shares), seen)
+        self.assertEqual(shares, sorted(shares), "the share went back")
+        # Every file the game needs was counted: the program, its runtime and the fonts.
+        files = ["chromakeep.js", "chromakeep.wasm", "fonts/DejaVuSans.ttf",
+                 "fonts/DejaVuSans-Bold.ttf"]
+        total = sum(os.path.getsize(os.path.join(web_page.WEB_DIR, f)) for f in files)
+        self.assertEqual(self.page.js("return [window.chromakeep.loadedBytes,"
+                                      " window.chromakeep.loadTotal];"), [total, total])
+        # (offsetParent is null for any fixed element, so the style is what says it went.)
+        self.assertEqual(self.page.js(
+            "return getComputedStyle(document.getElementById('status')).display;"), "none")
 
     def test_touch_play_then_a_held_touch_on_a_walker_kills_and_a_release_flips_the_ammo(self):
         self.fresh()
@@ -205,11 +230,7 @@ class BrowserTest(unittest.TestCase):
         self.fresh()
 
         def set_hidden(hidden):
-            self.page.js("""
-                Object.defineProperty(document, 'hidden', {value: arguments[0], configurable: true});
-                Object.defineProperty(document, 'visibilityState',
-                    {value: arguments[0] ? 'hidden' : 'visible', configurable: true});
-                document.dispatchEvent(new Event('visibilitychange'));""", hidden)
+            self.page.js(set_hidden_js(hidden))
 
         set_hidden(True)
         frame = self.page.state()["frame"]
@@ -220,20 +241,260 @@ class BrowserTest(unittest.TestCase):
         set_hidden(False)
         self.page.wait_for("frames again", lambda s: s["frame"] > frame + 5, 10)
 
-    def test_losing_focus_stops_the_frame_loop_and_releases_a_held_touch(self):
+    def test_a_hold_ended_by_lost_focus_or_a_hidden_page_is_cancelled_and_flips_nothing(self):
         self.fresh()
         self.page.touch(*self.page.point_of("Play"))
         self.page.wait_for("the level", lambda s: s["playTime"])
-        self.page.touch_start(206, 400)
-        self.page.wait_for("shooting", lambda s: s["weapon"]["shooting"], 10)
-        self.page.js("window.dispatchEvent(new FocusEvent('blur'));")
-        state = self.page.state()
-        time.sleep(0.5)
-        self.assertEqual(self.page.state()["frame"], state["frame"])
-        self.page.js("window.dispatchEvent(new FocusEvent('focus'));")
-        state = self.page.wait_for("frames again", lambda s: s["frame"] > state["frame"] + 5, 10)
-        self.assertFalse(state["weapon"]["shooting"], "the shot stuck on over the lost focus")
+        for away, back in (("window.dispatchEvent(new FocusEvent('blur'));",
+                            "window.dispatchEvent(new FocusEvent('focus'));"),
+                           (set_hidden_js(True), set_hidden_js(False))):
+            ammo = self.page.state()["ammo"]
+            self.page.touch_start(206, 400)
+            self.page.wait_for("shooting", lambda s: s["weapon"]["shooting"], 10)
+            self.page.js(away)
+            state = self.page.state()
+            time.sleep(0.5)
+            self.assertEqual(self.page.state()["frame"], state["frame"], away)
+            self.page.js(back)
+            state = self.page.wait_for("frames again", lambda s: s["frame"] > state["frame"] + 5, 10)
+            self.assertFalse(state["weapon"]["shooting"], "the shot stuck on over " + away)
+            self.assertEqual(state["ammo"], ammo, "the hold taken away flipped the colour: " + away)
+            # The finger lifted while away: its end is no release either.
+            self.page.touch_end()
+            time.sleep(0.2)
+            self.assertEqual(self.page.state()["ammo"], ammo)
+
+    def test_the_first_touch_starts_the_sound_where_the_browser_wants_a_gesture(self):
+        self.page.close()
+        self.page = Page(extra_args=["--autoplay-policy=document-user-activation-required"])
+        self.fresh()
+        audio = "return Module.ckAudio.ctx.state;"
+        self.assertEqual(self.page.js(audio), "suspended")
+        # Chromium lets a page start sound only once a touch has ended.
+        self.page.touch_start(206, 500)
+        time.sleep(0.2)
+        self.assertEqual(self.page.js(audio), "suspended")
         self.page.touch_end()
+        deadline = time.time() + 5
+        while time.time() < deadline and self.page.js(audio) != "running":
+            time.sleep(0.05)
+        self.assertEqual(self.page.js(audio), "running")
+
+    def test_a_lost_webgl_context_holds_the_game_and_a_restored_one_draws_it_on(self):
+        self.fresh()
+        self.page.touch(*self.page.point_of("Play"))
+        self.page.wait_for("the level", lambda s: s["playTime"] and s["time"] > 1)
+        self.page.js("window.ckLoss = document.getElementById('canvas').getContext('webgl2')"
+                     ".getExtension('WEBGL_lose_context'); window.ckLoss.loseContext();")
+        status = "const e = document.getElementById('status');" \
+                 " return [e.textContent, getComputedStyle(e).display !== 'none'];"
+        deadline = time.time() + 5
+        while time.time() < deadline and self.page.js(status) != ["Restoring the picture…", True]:
+            time.sleep(0.05)
+        self.assertEqual(self.page.js(status), ["Restoring the picture…", True])
+        lost = self.page.state()
+        time.sleep(1.5)
+        held = self.page.state()
+        self.assertEqual((held["frame"], held["time"]), (lost["frame"], lost["time"]))
+        self.page.js("window.ckLoss.restoreContext();")
+        state = self.page.wait_for("frames again", lambda s: s["frame"] > lost["frame"] + 10, 10)
+        self.assertFalse(self.page.js(status)[1], "the line stayed up")
+        self.assertTrue(state["playTime"])
+        self.assertLess(state["time"] - lost["time"], 1.0, "the time away was played")
+        pic = Picture(*self.page.pixels())
+        self.assertGreater(len(pic.colours()), 20, "a picture of a few flat colours")
+        self.assertGreater(pic.share(CASTLE_FOOT, in_colour(state["castle"]["colour"], 12)), 0.3)
+
+    def boss_hits(self, vibration):
+        """A scripted level 1 up to the boss's first hits, with the vibration switch as given;
+        the boss's health at each step, and the pulses the page asked the phone for."""
+        self.page.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            window.ckVibrations = [];
+            navigator.vibrate = function (p) { window.ckVibrations.push(p); return true; };"""})
+        self.fresh("scripted=1&seed=1")
+        cmd = self.page.command
+        cmd({"do": "frames", "n": 1})
+        if not vibration:
+            for button in ("Settings", "VibrationToggle", "SettingsBack"):
+                self.assertEqual(cmd({"do": "tap", "button": button}), {"ok": True}, button)
+                cmd({"do": "frames", "n": 1})
+        # In one go inside the page, so the browser's drawing does not pace the steps: into the
+        # level with a held finger, on to the boss, then after it until it is gone.
+        trace = self.page.js("""
+            const cmd = window.chromakeep.command;
+            cmd({do: "tap", button: "Play"});
+            cmd({do: "seconds", t: 2});
+            cmd({do: "press", world: [0, 1, 5]});
+            for (let i = 0; i < 300 && !cmd({do: "state"}).level.bossGenerated; ++i)
+                cmd({do: "frames", n: 10});
+            const trace = [];
+            for (let i = 0; i < 120; ++i) {
+                const boss = cmd({do: "state"}).enemies.find(e => e.boss && e.alive && e.screen);
+                if (!boss) break;
+                trace.push(boss.hp);
+                cmd({do: "move", at: boss.screen});
+                cmd({do: "frames", n: 3});
+            }
+            return trace;""")
+        self.assertTrue(trace, "no boss came")
+        return trace, self.page.js("return window.ckVibrations;")
+
+    def test_a_boss_hit_vibrates_the_phone_unless_the_switch_is_off(self):
+        on_trace, on_pulses = self.boss_hits(vibration=True)
+        self.assertGreater(len(on_pulses), 0, "no vibration in %r" % on_trace)
+        self.assertTrue(all(isinstance(p, int) and 0 < p <= 100 for p in on_pulses), on_pulses)
+        self.page.close()
+        self.page = Page()
+        off_trace, off_pulses = self.boss_hits(vibration=False)
+        self.assertEqual(off_pulses, [])
+        self.assertEqual(off_trace, on_trace, "the switch changed the game")
+
+    def test_the_page_is_installable_with_its_own_icons(self):
+        self.fresh()
+        self.page.wait_until_offline_ready()
+        errors = self.page.cdp("Page.getInstallabilityErrors")["installabilityErrors"]
+        self.assertEqual(errors, [])
+        manifest = self.page.cdp("Page.getAppManifest")
+        self.assertEqual(manifest["errors"], [])
+        data = json.loads(manifest["data"])
+        self.assertEqual((data["display"], data["orientation"]), ("fullscreen", "portrait"))
+        # The icons are the sizes they say, and the maskable one keeps its picture inside the
+        # middle, on the page's colour at the edge.
+        for icon in data["icons"]:
+            side = int(icon["sizes"].split("x")[0])
+            size = self.icon_size(icon["src"])
+            self.assertEqual(size[:2], [side, side], icon["src"])
+            if icon["purpose"] == "maskable":
+                self.assertEqual(size[2][:3], [29, 35, 48], "the corner is the page's colour")
+        for link in ("icon", "apple-touch-icon"):
+            href = self.page.js("return document.querySelector('link[rel=\"%s\"]').href;" % link)
+            self.assertIsNotNone(self.icon_size(href), link)
+
+    def icon_size(self, src):
+        """[width, height, RGBA of pixel (2, 2)] of a picture the page loads, or None."""
+        return self.page.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            const img = new Image();
+            img.onload = () => {
+                const c = document.createElement('canvas');
+                c.width = img.width; c.height = img.height;
+                const g = c.getContext('2d');
+                g.drawImage(img, 0, 0);
+                done([img.width, img.height, Array.from(g.getImageData(2, 2, 1, 1).data)]);
+            };
+            img.onerror = () => done(null);
+            img.src = arguments[0];""", src)
+
+    def test_after_one_visit_the_game_starts_plays_and_saves_with_the_network_gone(self):
+        self.fresh()
+        self.page.wait_until_offline_ready()
+        record = {"Coin": 100, "Lvl": 1, "selectedWeapon": 0, "selectedTower": 0,
+                  "WeaponUnlock": 0, "TowerUnlock": 0, "UnlockTurn": "T", "WeaponPurchased": "0",
+                  "TowerPurchased": "0", "unlockAmount": 0}
+        self.page.js("localStorage.setItem(arguments[0], arguments[1]);", GAME_DATA_KEY,
+                     json.dumps(record))
+        self.page.server.close()  # no server: every request now fails but the worker's
+        self.assertIsNone(self.page.load("seed=1"))
+        pic = Picture(*self.page.pixels())
+        self.assertGreater(pic.share(COIN_TEXT, bright), 0.05, "the menu's text is not drawn")
+        self.page.touch(*self.page.point_of("UpgradeCastle"))
+        after = self.page.wait_for("the purchase", lambda s: s["coins"] < 100, 10)
+        self.assertIsNone(self.page.load("seed=1"))
+        self.assertEqual(self.page.state()["coins"], after["coins"])
+        self.page.touch(*self.page.point_of("Play"))
+        self.page.wait_for("the level", lambda s: s["playTime"] and s["time"] > 1)
+
+    def test_a_new_build_over_the_old_one_is_what_the_page_runs_after_one_reload(self):
+        with tempfile.TemporaryDirectory() as site:
+            shutil.copytree(web_page.WEB_DIR, site, dirs_exist_ok=True)
+            self.page.close()
+            self.page = Page(directory=site)
+            self.fresh()
+            self.page.wait_until_offline_ready()
+            old = self.page.js("return window.chromakeep.build;")
+            # Another build: one file's content changes, and the page is named after it anew.
+            with open(os.path.join(site, "chromakeep.js"), "a") as f:
+                f.write("\n// another build\n")
+            subprocess.run([sys.executable, os.path.join(ROOT, "scripts", "web-offline"), site,
+                            os.path.join(ROOT, "app", "web", "index.html"),
+                            os.path.join(ROOT, "app", "web", "service_worker.js")],
+                           check=True, capture_output=True)
+            self.assertIsNone(self.page.load("seed=1"))
+            new = self.page.js("return window.chromakeep.build;")
+            self.assertNotEqual(new, old)
+            asked = self.page.js("return performance.getEntriesByType('resource')"
+                                 ".map(e => e.name).filter(n => n.includes('?v='));")
+            self.assertTrue(asked)
+            self.assertTrue(all(n.endswith("?v=" + new) for n in asked), asked)
+            self.assertTrue(self.page.state()["panels"]["menu"])
+
+    def test_the_first_play_asks_for_the_whole_screen_upright_and_a_level_keeps_it_awake(self):
+        # The browser's own answers are stubbed: headless Chromium grants neither.
+        self.page.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            window.ckAsked = [];
+            Element.prototype.requestFullscreen = function () {
+                window.ckAsked.push('fullscreen'); return Promise.resolve(); };
+            screen.orientation.lock = function (o) {
+                window.ckAsked.push('lock ' + o); return Promise.resolve(); };
+            window.ckLocks = 0;
+            Object.defineProperty(navigator, 'wakeLock', {value: {request: function () {
+                ++window.ckLocks;
+                const lock = new EventTarget();
+                lock.release = function () { --window.ckLocks;
+                    lock.dispatchEvent(new Event('release')); return Promise.resolve(); };
+                return Promise.resolve(lock); }}});"""})
+        self.fresh()
+        locks = lambda: self.page.js("return window.ckLocks;")
+        settle = lambda: time.sleep(0.3)
+        settle()
+        self.assertEqual(locks(), 0, "the menu keeps the screen awake")
+        self.page.touch(*self.page.point_of("Play"))
+        self.page.wait_for("the level", lambda s: s["playTime"])
+        settle()
+        self.assertEqual(self.page.js("return window.ckAsked;"), ["fullscreen", "lock portrait"])
+        self.assertEqual(locks(), 1)
+        self.page.touch(*self.page.point_of("Pause"))
+        self.page.wait_for("the pause", lambda s: s["paused"])
+        settle()
+        self.assertEqual(locks(), 0, "a pause keeps the screen awake")
+        self.page.touch(*self.page.point_of("Resume"))
+        self.page.wait_for("play again", lambda s: not s["paused"])
+        settle()
+        self.assertEqual(locks(), 1)
+        self.page.js(set_hidden_js(True))
+        settle()
+        self.assertEqual(locks(), 0, "a hidden page keeps the screen awake")
+        self.page.js(set_hidden_js(False))
+        settle()
+        self.assertEqual(locks(), 1)
+        self.assertEqual(len(self.page.js("return window.ckAsked;")), 2, "asked more than once")
+
+    def test_with_a_notch_and_a_home_indicator_no_control_or_label_lies_under_them(self):
+        self.page.close()
+        self.page = Page(pixel_ratio=2)
+        top, bottom = 48, 34
+        self.page.cdp("Emulation.setSafeAreaInsetsOverride",
+                      {"insets": {"top": top, "bottom": bottom, "left": 0, "right": 0}})
+        self.fresh()
+        height = self.page.state()["screen"][1]
+        ratio = height / 915
+
+        def clear_of_the_insets(where):
+            rects = json.loads(self.page.js(
+                "return Module.ccall('ck_ui_rects', 'string', [], []);"))
+            self.assertGreater(len(rects), 5, where)
+            for name, x, y, w, h in rects:
+                if name.startswith("HitNumber"):
+                    continue  # a damage number floats over the hit in the field, wherever it is
+                self.assertGreaterEqual(y, top * ratio - 0.5, "%s under the notch (%s)"
+                                        % (name, where))
+                self.assertLessEqual(y + h, height - bottom * ratio + 0.5,
+                                     "%s under the home indicator (%s)" % (name, where))
+
+        clear_of_the_insets("menu")
+        self.page.touch(*self.page.point_of("Play"))
+        self.page.wait_for("the level", lambda s: s["playTime"])
+        clear_of_the_insets("level")
 
     def test_a_page_that_may_not_use_storage_still_starts_and_says_so(self):
         self.page.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": """
@@ -262,7 +523,7 @@ class BrowserTest(unittest.TestCase):
     def test_the_page_draws_at_the_device_pixel_ratio(self):
         self.page.close()
         self.page = Page(pixel_ratio=2)
-        self.fresh()
+        self.fresh("seed=1&quality=high")  # no cap below the device's ratio
         state = self.page.state()
         self.assertEqual(state["screen"], [824, 1830])
         self.assertEqual(self.page.js("const c = document.getElementById('canvas');"
@@ -271,6 +532,49 @@ class BrowserTest(unittest.TestCase):
         # A touch lands where the finger is: Play, found in CSS pixels, starts the level.
         self.page.touch(*self.page.point_of("Play"))
         self.page.wait_for("the level", lambda s: s["playTime"])
+
+    def test_the_quality_caps_the_pixels_of_a_dense_screen_and_is_remembered(self):
+        self.page.close()
+        self.page = Page(pixel_ratio=2.625)
+        self.fresh()
+        canvas = ("const c = document.getElementById('canvas');"
+                  "const a = c.getContext('webgl2').getContextAttributes();"
+                  "return [c.width, c.height, a.antialias, a.preserveDrawingBuffer];")
+        for query, want in (("seed=1", [721, 1601, False, False]),
+                            ("seed=1&quality=high", [1082, 2402, True, False]),
+                            ("seed=1", [1082, 2402, True, False]),
+                            ("seed=1&quality=low", [412, 915, False, False]),
+                            ("seed=1&quality=best", [412, 915, False, False])):
+            self.assertIsNone(self.page.load(query))
+            self.assertEqual(self.page.js(canvas), want, query)
+            state = self.page.state()
+            self.assertEqual(state["screen"], want[:2], query)
+        self.assertTrue(any('quality "best" is not' in l for l in state["log"]), state["log"])
+        # The picture is drawn at that size and a touch still lands where the finger is.
+        pic = Picture(*self.page.pixels())
+        self.assertEqual((pic.width, pic.height), (412, 915))
+        self.assertGreater(len(pic.colours()), 20)
+        self.page.touch(*self.page.point_of("Play"))
+        self.page.wait_for("the level", lambda s: s["playTime"])
+
+
+class PageServerTest(unittest.TestCase):
+    def test_files_go_compressed_to_a_browser_that_accepts_gzip_and_plain_to_one_that_does_not(self):
+        server = web_page.Server()
+        self.addCleanup(server.close)
+        with open(os.path.join(web_page.WEB_DIR, "chromakeep.wasm"), "rb") as f:
+            program = f.read()
+        for accepts, encoding in (("gzip, deflate, br", "gzip"), ("identity", None)):
+            request = urllib.request.Request(server.url + "chromakeep.wasm?v=1",
+                                             headers={"Accept-Encoding": accepts})
+            with urllib.request.urlopen(request) as r:
+                body = r.read()
+                self.assertEqual(r.headers["Content-Type"], "application/wasm")
+                self.assertEqual(r.headers["Content-Encoding"], encoding)
+            if encoding:
+                self.assertLess(len(body), len(program) // 2)
+                body = gzip.decompress(body)
+            self.assertEqual(body, program)
 
 
 class DesktopMouseTest(unittest.TestCase):

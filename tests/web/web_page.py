@@ -64,8 +64,8 @@ def chromium_options(profile, extra=()):
 class Page:
     """The browser, on a phone's viewport with touch; load() opens the game's page."""
 
-    def __init__(self, pixel_ratio=1, extra_args=(), touch=True):
-        self.server = Server()
+    def __init__(self, pixel_ratio=1, extra_args=(), touch=True, directory=WEB_DIR):
+        self.server = Server(directory)
         self.closed = False
         # A new profile each time, so no earlier run's storage is seen.
         self.profile = tempfile.mkdtemp(prefix="chromakeep-browser-")
@@ -116,6 +116,17 @@ class Page:
                 return problem
             time.sleep(0.05)
         raise AssertionError("the page drew no frame in %d s; log:\n%s" % (timeout, self.log()))
+
+    def wait_until_offline_ready(self, timeout=30):
+        """Waits until the service worker controls the page with its build's cache filled."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if self.js("return !!navigator.serviceWorker.controller;") and self.js(
+                    "return caches.has('chromakeep-' + window.chromakeep.build);"):
+                return
+            time.sleep(0.1)
+        raise AssertionError("no service worker in control after %d s; log:\n%s"
+                             % (timeout, self.log()))
 
     def clear_storage(self):
         """Forgets everything the page stored (the page must be open)."""
@@ -179,18 +190,18 @@ class Page:
     # --- the picture ---
 
     def pixels(self):
-        """The canvas as [width, height, bytes of RGBA]."""
+        """The game's picture as [width, height, bytes of RGBA], drawn and read back at once (the
+        canvas keeps no picture between frames)."""
         data = self.js("""
-            const c = document.getElementById('canvas');
-            const copy = document.createElement('canvas');
-            copy.width = c.width; copy.height = c.height;
-            const g = copy.getContext('2d');
-            g.drawImage(c, 0, 0);
-            const d = g.getImageData(0, 0, c.width, c.height).data;
+            const p = JSON.parse(Module.ccall('ck_take_picture', 'string', [], []));
+            if (!p) return null;
+            const d = Module.HEAPU8.subarray(p[2], p[2] + p[0] * p[1] * 4);
             let s = '';
             for (let i = 0; i < d.length; i += 8192)
                 s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
-            return [c.width, c.height, btoa(s)];""")
+            return [p[0], p[1], btoa(s)];""")
+        if data is None:
+            raise AssertionError("the page has no picture to read")
         return data[0], data[1], base64.b64decode(data[2])
 
     def screenshot(self, path):

@@ -38,9 +38,14 @@ EM_JS(int, ck_audio_open, (), {
                                  startedAt: a.ctx.currentTime - at, pausedAt: -1});
         };
         Module.ckAudio = a;
-        // Browsers start a page's sound suspended until the player touches the page.
-        const wake = () => { if (!Module.ckAudio.hidden) ctx.resume(); };
-        for (const type of ["pointerdown", "touchstart", "keydown"])
+        // Browsers start a page's sound suspended until the player touches the page, and some
+        // (Chromium among them) count a touch as that only when it ends: every edge of a touch,
+        // click or key tries, until one is let.
+        const wake = () => {
+            if (Module.ckAudio && !Module.ckAudio.hidden && ctx.state !== "running") ctx.resume();
+        };
+        for (const type of ["pointerdown", "pointerup", "touchstart", "touchend", "click",
+                            "keydown", "keyup"])
             window.addEventListener(type, wake, {capture: true, passive: true});
         return 1;
     } catch (e) {

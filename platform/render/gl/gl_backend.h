@@ -102,6 +102,8 @@ public:
     // (Re)makes the targets when the size or the sample count changed. A multisampled target
     // the driver refuses falls back to none.
     void ensure(int width, int height, int samples);
+    // Draws straight into framebuffer 0 from now on: no offscreen buffers, nothing to copy.
+    void drawToWindow() { direct_ = true; }
     void bindForDrawing() const;
     // Resolves the drawing and copies it to framebuffer 0.
     void finish() const;
@@ -116,6 +118,7 @@ private:
     unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
     unsigned fbo_ = 0, color_ = 0, depth_ = 0;
     int width_ = 0, height_ = 0, samples_ = 0, requested_ = -1;
+    bool direct_ = false;
 };
 
 // --- GPU programs ---

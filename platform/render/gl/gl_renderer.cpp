@@ -400,6 +400,10 @@ std::unique_ptr<GlRenderer> GlRenderer::create(const RendererOptions& options, s
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     const int wanted = options.samples < 0 ? (software ? 0 : 4) : options.samples;
     impl->samples = wanted > 1 ? std::min(wanted, static_cast<int>(maxSamples)) : 0;
+    if (options.drawToWindow) {
+        impl->samples = 0;
+        impl->targets.drawToWindow();
+    }
     // Room for a busy level, so the first frames do not grow the buffers one by one.
     impl->frame.opaque.reserve(512);
     impl->frame.transparent.reserve(64);

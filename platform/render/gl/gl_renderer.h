@@ -4,7 +4,7 @@
 //
 // A frame is drawn into an offscreen framebuffer (multisampled when asked), then copied to the
 // window; screenshots read that offscreen picture, so they do not depend on the window being
-// visible or uncovered. What a frame shows:
+// visible or uncovered (unless RendererOptions::drawToWindow). What a frame shows:
 //   1. a sky gradient, then the 3D view from the main camera (ck::Camera::main): every enabled
 //      MeshRenderer / SkinnedMeshRenderer (per bone when it has bones) as a lit shape in its
 //      material's colour, opaque ones first;
@@ -60,6 +60,11 @@ struct RendererOptions {
     Color skyHorizon{0.80f, 0.89f, 0.97f, 1};
     // Height of the ground plane that figures' soft shadows lie on.
     float shadowPlaneY = 0;
+    // Draw straight into the window's framebuffer, where the window's own buffer is all a frame
+    // needs (a browser canvas: its antialiasing is the context's, and each full-frame copy costs
+    // a phone as much as drawing). `samples` is then ignored, and readPixels reads the window's
+    // picture, which is only there until it is shown: read it right after render().
+    bool drawToWindow = false;
 };
 
 // Counters of the last frame, for tests and diagnostics.

@@ -19,6 +19,12 @@ void Targets::release() {
 }
 
 void Targets::ensure(int w, int h, int samples) {
+    if (direct_) {
+        width_ = w;
+        height_ = h;
+        samples_ = 0;
+        return;
+    }
     if (w == width_ && h == height_ && samples == requested_ && fbo_) return;
     release();
     width_ = w;
@@ -66,6 +72,7 @@ void Targets::bindForDrawing() const {
 }
 
 void Targets::finish() const {
+    if (direct_) return;
     if (msFbo_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
@@ -80,7 +87,7 @@ void Targets::finish() const {
 }
 
 bool Targets::read(std::vector<Rgba8>& out, int& width, int& height) const {
-    if (!fbo_) return false;
+    if (!fbo_ && !(direct_ && width_ > 0)) return false;
     width = width_;
     height = height_;
     std::vector<Rgba8> raw(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));

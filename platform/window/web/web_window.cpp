@@ -1,8 +1,9 @@
-// WebWindow on emscripten's HTML5 API: the WebGL2 context, touch and mouse events, visibility,
-// focus and the frame clock.
+// WebWindow on emscripten's HTML5 API: the WebGL2 context (and its loss), touch and mouse events,
+// visibility, focus and the frame clock.
 #include "platform/window/web/web_window.h"
 
 #include <emscripten/html5.h>
+#include <emscripten/html5_webgl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +27,9 @@ struct WebWindow::Events {
             } else if (t.identifier == w.finger_) {
                 if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
                     w.move(px);
+                } else if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
+                    w.finger_ = -1;
+                    w.cancel();
                 } else {
                     w.finger_ = -1;
                     w.up(px);
@@ -54,27 +58,77 @@ struct WebWindow::Events {
 
     static EM_BOOL visibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) {
         auto& w = *static_cast<WebWindow*>(data);
-        w.setSeen(!e->hidden, w.focused_);
+        w.setSeen(!e->hidden, w.focused_, w.drawable_);
         return EM_FALSE;
     }
 
     static EM_BOOL focus(int type, const EmscriptenFocusEvent*, void* data) {
         auto& w = *static_cast<WebWindow*>(data);
-        w.setSeen(w.visible_, type == EMSCRIPTEN_EVENT_FOCUS);
+        w.setSeen(w.visible_, type == EMSCRIPTEN_EVENT_FOCUS, w.drawable_);
         return EM_FALSE;
+    }
+
+    static EM_BOOL contextLost(int, const void*, void* data) {
+        auto& w = *static_cast<WebWindow*>(data);
+        if (w.onContextLost) w.onContextLost();
+        w.setSeen(w.visible_, w.focused_, false);
+        return EM_TRUE;  // the browser then offers the context back
+    }
+
+    static EM_BOOL contextRestored(int, const void*, void* data) {
+        auto& w = *static_cast<WebWindow*>(data);
+        const bool remade = !w.onContextRestored || w.onContextRestored();
+        w.setSeen(w.visible_, w.focused_, remade);
+        return EM_TRUE;
     }
 };
 
-std::unique_ptr<WebWindow> WebWindow::open(const std::string& selector, std::string& error) {
+namespace {
+
+struct QualityLevel {
+    Quality quality;
+    const char* name;
+    double pixelRatioCap;
+};
+constexpr QualityLevel kQualities[] = {{Quality::Low, "low", 1.0},
+                                       {Quality::Standard, "standard", 1.75},
+                                       {Quality::High, "high", 3.0}};
+
+const QualityLevel& levelOf(Quality quality) {
+    for (const QualityLevel& q : kQualities)
+        if (q.quality == quality) return q;
+    return kQualities[1];
+}
+
+}  // namespace
+
+std::optional<Quality> qualityFromName(std::string_view name) {
+    for (const QualityLevel& q : kQualities)
+        if (name == q.name) return q.quality;
+    return std::nullopt;
+}
+
+const char* qualityName(Quality quality) {
+    return levelOf(quality).name;
+}
+
+double pixelRatioCap(Quality quality) {
+    return levelOf(quality).pixelRatioCap;
+}
+
+std::unique_ptr<WebWindow> WebWindow::open(const std::string& selector, Quality quality,
+                                           std::string& error) {
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
     attrs.majorVersion = 2;
     attrs.minorVersion = 0;
     attrs.alpha = EM_FALSE;
-    attrs.depth = EM_FALSE;  // drawing happens offscreen; see GlRenderer
+    // The renderer draws straight into the canvas (RendererOptions::drawToWindow): its depth
+    // buffer and, at High, its antialiasing are the canvas's own.
+    attrs.depth = EM_TRUE;
     attrs.stencil = EM_FALSE;
-    attrs.antialias = EM_FALSE;
-    attrs.preserveDrawingBuffer = EM_TRUE;  // so the page (and its tests) can read the picture
+    attrs.antialias = quality == Quality::High ? EM_TRUE : EM_FALSE;
+    attrs.preserveDrawingBuffer = EM_FALSE;  // kept, it would cost a full-frame copy each frame
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
         emscripten_webgl_create_context(selector.c_str(), &attrs);
     if (context <= 0) {
@@ -88,6 +142,7 @@ std::unique_ptr<WebWindow> WebWindow::open(const std::string& selector, std::str
     }
     std::unique_ptr<WebWindow> w(new WebWindow());
     w->selector_ = selector;
+    w->quality_ = quality;
     w->context_ = static_cast<int>(context);
     const char* target = w->selector_.c_str();
     void* self = w.get();
@@ -101,6 +156,8 @@ std::unique_ptr<WebWindow> WebWindow::open(const std::string& selector, std::str
                                       &Events::mouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, self, EM_FALSE,
                                     &Events::mouse);
+    emscripten_set_webglcontextlost_callback(target, self, EM_FALSE, &Events::contextLost);
+    emscripten_set_webglcontextrestored_callback(target, self, EM_FALSE, &Events::contextRestored);
     emscripten_set_visibilitychange_callback(self, EM_FALSE, &Events::visibility);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, &Events::focus);
     emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, &Events::focus);
@@ -120,6 +177,8 @@ WebWindow::~WebWindow() {
     emscripten_set_mousedown_callback(target, nullptr, EM_FALSE, nullptr);
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, nullptr);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, nullptr);
+    emscripten_set_webglcontextlost_callback(target, nullptr, EM_FALSE, nullptr);
+    emscripten_set_webglcontextrestored_callback(target, nullptr, EM_FALSE, nullptr);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
     emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
@@ -128,7 +187,8 @@ WebWindow::~WebWindow() {
 
 double WebWindow::pixelRatio() const {
     const double r = emscripten_get_device_pixel_ratio();
-    return std::isfinite(r) && r > 0 ? std::clamp(r, 0.25, 8.0) : 1.0;
+    const double device = std::isfinite(r) && r > 0 ? std::clamp(r, 0.25, 8.0) : 1.0;
+    return std::min(device, pixelRatioCap(quality_));
 }
 
 bool WebWindow::syncSize() {
@@ -159,15 +219,16 @@ float WebWindow::frameSeconds() {
     return std::isfinite(dt) ? std::clamp(dt, 0.0f, 1.0f) : 1.0f / 60.0f;
 }
 
-void WebWindow::setSeen(bool visible, bool focused) {
+void WebWindow::setSeen(bool visible, bool focused, bool drawable) {
     const bool was = active();
     visible_ = visible;
     focused_ = focused;
+    drawable_ = drawable;
     if (was == active()) return;
     if (!active()) {
         if (held_) {
             finger_ = -1;
-            up(last_);
+            cancel();
         }
     } else {
         lastTick_ = 0;  // the time away is not played
@@ -193,6 +254,12 @@ void WebWindow::up(Vec2 px) {
     held_ = false;
     last_ = px;
     if (onPointerUp) onPointerUp(px);
+}
+
+void WebWindow::cancel() {
+    if (!held_) return;
+    held_ = false;
+    if (onPointerCancel) onPointerCancel();
 }
 
 }  // namespace ck
