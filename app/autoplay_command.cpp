@@ -10,10 +10,12 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "app/player/auto_player.h"
 #include "app/data_dir_lock.h"
-#include "app/script/game_state.h"
+#include "app/player/attempts.h"
+#include "app/player/auto_player.h"
+#include "app/player/skill.h"
 #include "app/record/session_recorder.h"
+#include "app/script/game_state.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_manager.h"
 #include "game/scene/game_session.h"
@@ -25,7 +27,6 @@ namespace app {
 
 namespace {
 
-constexpr float kFrameSeconds = kAutoplayFrameSeconds;
 constexpr double kStuckSeconds = kAutoplayStuckSeconds;
 
 struct LevelResult {
@@ -117,10 +118,12 @@ void addAutoplayCommand(CLI::App& root, AutoplayOptions& a, CommonOptions& commo
                     "coin_total) to this file");
     cmd->add_option("--strategy", a.strategy, kStrategyHelp)
         ->check(CLI::IsMember({"cheapest", "value", "thrifty"}));
+    cmd->add_option("--skill", a.skill, kSkillHelp)->check(CLI::IsMember(skillNames()));
     cmd->add_option("--record", a.record,
                     "also write the run to this file as a recording that `chromakeep script` "
                     "replays to the same end state");
     addCommonOptions(*cmd, common, {"none: nothing is kept, as with --in-memory", "1"});
+    addValuesOption(*cmd, common.valuesFile);
 }
 
 int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
@@ -156,29 +159,24 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
     const ck::Clock& clock = session.scene().clock();
     const ck::KeyValueStore& store = session.store();
 
-    // The first frame before the first tap, as a window shows the game before a player touches it.
-    session.advance(kFrameSeconds);
     const std::optional<Strategy> strategy = parseStrategy(a.strategy);
     if (!strategy) throw UsageError{"no strategy named \"" + a.strategy + "\""};
-    AutoPlayer player(*strategy);
+    const std::optional<Skill> skill = drawSkill(a.skill, common.seed);
+    if (!skill) throw UsageError{"no skill named \"" + a.skill + "\""};
+    AutoPlayer player(*strategy, *skill);
+    Attempts attempts(session, player, *skill);
     Progress progress(a.levels);
     Tally tally;
     LevelStart start;
-    bool inLevel = false;
-    double lastChange = clock.time;
     while (tally.played < a.levels) {
-        player.act(session);
-        session.advance(kFrameSeconds);
-        const bool playing = gm->PlayTime();
-        if (!inLevel && playing) {
+        const Attempts::Event event = attempts.next();
+        if (event == Attempts::Event::Started) {
             // Writes between two levels (the level number after a win, purchases) belong to the
             // level before.
             if (store.failedWriteCount() != start.failedWrites) tally.lastNotSaved();
             GameData data = savedGame(session);
             start = {data.Lvl, data.Coin, clock.time, store.failedWriteCount()};
-            inLevel = true;
-            lastChange = clock.time;
-        } else if (inLevel && !playing) {
+        } else if (event == Attempts::Event::Ended) {
             GameData data = savedGame(session);
             LevelResult r{start.level,
                           gm->lastLevelState == LevelState::Win,
@@ -196,13 +194,13 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
                 report << line << std::flush;
             }
             tally.add(r);
-            inLevel = false;
-            lastChange = clock.time;
+            if (attempts.closed()) break;
         }
+        const bool inLevel = attempts.inLevel();
         if (session.frames() % 30 == 0)
             progress.show(tally.played, inLevel ? start.level : 0,
                           inLevel ? clock.time - start.time : 0);
-        if (clock.time - lastChange > kStuckSeconds) {
+        if (event == Attempts::Event::Stuck) {
             progress.clear();
             std::fprintf(stderr, "chromakeep autoplay: stuck for %.0f s of game time %s\n",
                          kStuckSeconds, inLevel ? "inside a level" : "between levels");
@@ -211,12 +209,8 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
         }
     }
     progress.clear();
-    // Leave the last result screen as a player would: a win only moves the saved level on when
-    // the result screen is left, and the next run on this data directory starts from there.
-    for (int n = 0; n < 600 && !shown(session, "menu"); ++n) {
-        player.act(session);
-        session.advance(kFrameSeconds);
-    }
+    // The next run on this data directory starts from the level the result screen moved on to.
+    attempts.leaveResultScreen([] {});
 
     if (recorder) recorder->finish();
 
@@ -226,12 +220,16 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
     const int wins = tally.wins, unsaved = tally.unsaved;
     const double gameSeconds = tally.seconds;
     const GameData data = savedGame(session);
+    const int played = tally.played;
     std::string notSaved;
     if (unsaved > 0) notSaved = "; " + std::to_string(unsaved) + " not saved";
+    if (attempts.closed())
+        notSaved += "; the player closed the game after " + std::to_string(attempts.lostInARow()) +
+                    " lost attempts in a row at level " + std::to_string(start.level);
     std::printf(
         "%d levels played: %d won, %d lost%s; %.1f s of game time; now at level %d with %d "
         "coins\n",
-        a.levels, wins, a.levels - wins, notSaved.c_str(), gameSeconds, data.Lvl, data.Coin);
+        played, wins, played - wins, notSaved.c_str(), gameSeconds, data.Lvl, data.Coin);
     std::fflush(stdout);
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -241,7 +239,7 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
         // A write before the first level (a purchase) fails the run as well, though no level
         // line shows it.
         std::fprintf(stderr, "chromakeep autoplay: %d of %d levels not saved: %s\n", unsaved,
-                     a.levels, why->c_str());
+                     played, why->c_str());
         return 1;
     }
     return 0;

@@ -8,17 +8,12 @@
 
 namespace app {
 
-// Fixed frames of a 60 Hz display: the same run on every machine, whatever its speed.
-inline constexpr float kAutoplayFrameSeconds = 1.0f / 60.0f;
-// Game seconds without a level ending after which a run is taken to be stuck (a level lasts at
-// most 80 s and the boss walks for well under a minute after it).
-inline constexpr double kAutoplayStuckSeconds = 600;
-
 struct AutoplayOptions {
     int levels = 0;
     std::string report;  // CSV file; empty: none
     std::string record;  // recording of the run (session_recorder.h); empty: none
     std::string strategy = "cheapest";  // auto_player_strategy.h
+    std::string skill = "perfect";      // player/skill.h
 };
 
 void addAutoplayCommand(CLI::App& root, AutoplayOptions& autoplay, CommonOptions& common);

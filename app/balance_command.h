@@ -1,10 +1,11 @@
-// chromakeep balance --players N --levels L [--seed S] [--strategy NAME] --out DIR: N built-in
-// players, each in a game of its own in memory, play L levels side by side on the machine's cores;
-// DIR gets balance.csv and balance.html.
+// chromakeep balance --players N --levels L [--seed S] [--strategy NAME] [--skill NAME] --out DIR:
+// N built-in players, each in a game of its own in memory, play L levels side by side on the
+// machine's cores; DIR gets balance.csv and balance.html.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace CLI {
 class App;
@@ -17,6 +18,8 @@ struct BalanceOptions {
     int levels = 0;
     std::uint32_t seed = 1;
     std::string strategy = "cheapest";
+    std::string skill = "perfect";
+    std::vector<std::string> values;  // values files, a design each; none: the game's own
     std::string out;
     int threads = 0;  // 0: one per hardware thread
 };

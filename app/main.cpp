@@ -1,4 +1,5 @@
-// chromakeep: the game's executable. Commands: play (default), autoplay, script, prefs, balance.
+// chromakeep: the game's executable. Commands: play (default), autoplay, script, prefs, balance,
+// values.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "app/play_command.h"
 #include "app/prefs_command.h"
 #include "app/script_command.h"
+#include "app/values_command.h"
 
 int main(int argc, char** argv) {
     CLI::App root{
@@ -33,6 +35,8 @@ int main(int argc, char** argv) {
     app::addPrefsCommand(root, prefs, common);
     app::BalanceOptions balance;
     app::addBalanceCommand(root, balance);
+    app::ValuesOptions values;
+    app::addValuesCommand(root, values);
 
     try {
         root.parse(argc, argv);
@@ -50,6 +54,7 @@ int main(int argc, char** argv) {
         if (root.got_subcommand("script")) return app::runScript(script, common);
         if (root.got_subcommand("autoplay")) return app::runAutoplay(autoplay, common);
         if (root.got_subcommand("balance")) return app::runBalance(balance);
+        if (root.got_subcommand("values")) return app::runValues(values);
         return app::runPlay(playOptions, common);
     } catch (const app::UsageError& e) {
         std::fprintf(stderr, "chromakeep: %s\n", e.message.c_str());

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/values/values_document.h"
 #include "platform/ads/ad_key.h"
 #include "platform/device/log.h"
 #include "platform/storage/key_value_store.h"
@@ -60,6 +61,17 @@ void addCommonOptions(CLI::App& cmd, CommonOptions& o, const CommonDefaults& def
         },
         "FILE"));
     key->excludes(keyFile);
+}
+
+void addValuesOption(CLI::App& cmd, std::string& file) {
+    cmd.add_option("--values", file,
+                   "start the game with the scene's values in this JSON file (`chromakeep values` "
+                   "prints the game's own, each with its reason; a file may name only some)")
+        ->check(CLI::Validator(
+            [](std::string& value) {
+                return value.empty() ? std::string("an empty path names no file") : std::string();
+            },
+            "FILE"));
 }
 
 namespace {
@@ -189,6 +201,7 @@ SessionOptions sessionOptions(const CommonOptions& o, bool echoLog) {
     s.inMemory = o.inMemory;
     if (!o.inMemory) s.storeFile = ck::KeyValueStore::defaultFile(prepareDataDir(o));
     s.echoLog = echoLog;
+    if (!o.valuesFile.empty()) s.values = loadValuesFile(o.valuesFile);
     return s;
 }
 

@@ -28,6 +28,7 @@ struct CommonOptions {
     bool screenGiven = false;  // --screen was given (play then opens its window at that size)
     std::optional<std::string> adKey;
     std::string adKeyFile;  // empty: none
+    std::string valuesFile;  // --values: the scene's values; empty: the game's own
 };
 
 // What a command does when --data-dir or --seed is not given, for its --help.
@@ -39,6 +40,9 @@ struct CommonDefaults {
 
 // Adds --data-dir, --in-memory, --seed, --screen, --ad-key and --ad-key-file to a command.
 void addCommonOptions(CLI::App& cmd, CommonOptions& options, const CommonDefaults& defaults = {});
+
+// Adds --values FILE (the scene's values document, app/values/values_document.h) to a command.
+void addValuesOption(CLI::App& cmd, std::string& file);
 
 // $XDG_DATA_HOME/chromakeep when that is an absolute path, else <home>/.local/share/chromakeep,
 // the home directory taken from $HOME (when absolute) or else the password database. nullopt when
@@ -75,9 +79,10 @@ inline constexpr int kHeadlessJobThreads = 2;
 ck::Vec2 screenOf(const CommonOptions& options);
 
 // Everything a game session needs from the common options: the seed, the virtual screen, the
-// store file (the data directory is created here) and the advertising key (--ad-key or
-// --ad-key-file, else CHROMAKEEP_AD_KEY, else the build's). Throws UsageError for a bad --screen,
-// an unreadable --ad-key-file or a data directory that cannot be created.
+// store file (the data directory is created here), the advertising key (--ad-key or
+// --ad-key-file, else CHROMAKEEP_AD_KEY, else the build's) and the scene's values (--values).
+// Throws UsageError for a bad --screen, an unreadable --ad-key-file or values file, or a data
+// directory that cannot be created.
 SessionOptions sessionOptions(const CommonOptions& options, bool echoLog);
 
 // Throws UsageError when a session that was asked to keep its settings could not open its store

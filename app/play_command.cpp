@@ -19,6 +19,7 @@
 #include "app/script/script_runner.h"
 #include "app/record/session_recorder.h"
 #include "app/script/line_limits.h"
+#include "app/values/values_document.h"
 #include "game/scene/game_session.h"
 #include "platform/device/log.h"
 #include "platform/ui/ui_input.h"
@@ -110,10 +111,13 @@ void addPlayCommand(CLI::App& play, PlayOptions& p, CommonOptions& common) {
                      {defaultDataDirText() +
                           "; the headless fallback keeps nothing unless --data-dir is given",
                       "a new one each run; the headless fallback uses 1"});
+    addValuesOption(play, common.valuesFile);
 }
 
 int runPlay(const PlayOptions& p, const CommonOptions& common) {
     screenOf(common);  // a bad --screen is refused here or not at all, display or none
+    // A bad values file is said before anything else is.
+    if (!common.valuesFile.empty()) loadValuesFile(common.valuesFile);
     if (!haveDisplay()) {
         if (!p.screenshot.empty() || !p.script.empty() || !p.record.empty())
             throw UsageError{

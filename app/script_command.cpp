@@ -46,6 +46,7 @@ void addScriptCommand(CLI::App& root, ScriptOptions& s, CommonOptions& common) {
                     "write the run to this file as a recording (see above), ending with its "
                     "state");
     addCommonOptions(*cmd, common);
+    addValuesOption(*cmd, common.valuesFile);
 }
 
 bool reportDivergence(const ScriptRunner& runner) {

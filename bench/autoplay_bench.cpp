@@ -10,6 +10,12 @@
 //                   ones field more enemies at once), so the overall rate of a long run says how
 //                   far it got; the same levels at the same rate in a short run and a long one
 //                   say that nothing slows down as levels pile up.
+//   BM_LevelByNumber/K   every level number from 1 to 40, one attempt each, by the player of skill
+//                   K (0 perfect, 1 casual, seed 1) in a game started at that level with nothing
+//                   bought: "x L<n>", the attempt's game time over its wall time, scaled to a
+//                   0.02 ms floor (the plain-array walk of 10,000 walkers that bench/physics_bench
+//                   times, measured in the same run: a machine that walks it in 0.04 ms has its
+//                   rates doubled), "min x" the lowest of them, "floor ms" the floor as measured.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -17,16 +23,30 @@
 #include <string>
 
 #include "app/player/auto_player.h"
+#include "app/player/skill.h"
+#include "bench/plain_field.h"
+#include "game/flow/game_data.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_manager.h"
 #include "game/scene/game_session.h"
 #include "platform/core/scene.h"
+#include "platform/storage/key_value_store.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
 // A level lasts at most 80 s; far beyond that the run is stuck.
 constexpr double kStuckSeconds = 600;
+
+// A game as `chromakeep autoplay` sets it up: nothing kept, undrawn, two job threads.
+SessionOptions autoplaySession() {
+    SessionOptions o;
+    o.inMemory = true;
+    o.echoLog = false;
+    o.jobThreads = 2;
+    o.drawn = false;
+    return o;
+}
 
 void BM_Autoplay(benchmark::State& state) {
     const int levels = static_cast<int>(state.range(0));
@@ -38,12 +58,7 @@ void BM_Autoplay(benchmark::State& state) {
     std::map<std::int32_t, Spent> byLevel;
     for (auto _ : state) {
         byLevel.clear();
-        SessionOptions o;
-        o.inMemory = true;
-        o.echoLog = false;
-        o.jobThreads = 2;
-        o.drawn = false;
-        GameSession session(o);
+        GameSession session(autoplaySession());
         const GameManager* gm = session.gameManager();
         const ck::Clock& clock = session.scene().clock();
         app::AutoPlayer player;
@@ -100,5 +115,56 @@ void BM_Autoplay(benchmark::State& state) {
     if (first.wall > 0) state.counters["x L1-10"] = first.game / first.wall;
 }
 BENCHMARK(BM_Autoplay)->Arg(10)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The reference machine's floor: the plain walk of kFloorWalkers walkers in 0.02 ms a frame.
+constexpr int kFloorWalkers = 10000;
+constexpr double kReferenceFloorMs = 0.02;
+
+void BM_LevelByNumber(benchmark::State& state) {
+    const char* skillName = state.range(0) == 0 ? "perfect" : "casual";
+    state.SetLabel(skillName);
+    std::map<int, double> rate;
+    double floorMs = 0;
+    for (auto _ : state) {
+        for (int level = 1; level <= 40; ++level) {
+            GameSession session(autoplaySession());
+            GameData record;
+            record.Lvl = level;
+            saveGameData(session.store(), record);
+            const GameManager* gm = session.gameManager();
+            const ck::Clock& clock = session.scene().clock();
+            app::AutoPlayer player(app::Strategy::Cheapest, *app::drawSkill(skillName, 1));
+            session.advance(kFrame);
+            const double startedAt = clock.time;
+            while (!gm->PlayTime() && clock.time - startedAt < kStuckSeconds) {
+                player.act(session);
+                session.advance(kFrame);
+            }
+            const auto wallStart = std::chrono::steady_clock::now();
+            const double gameStart = clock.time;
+            while (gm->PlayTime() && clock.time - gameStart < kStuckSeconds) {
+                player.act(session);
+                session.advance(kFrame);
+            }
+            const double wall =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+            if (gm->PlayTime() || wall <= 0) {
+                state.SkipWithError("an attempt did not end");
+                return;
+            }
+            rate[level] = (clock.time - gameStart) / wall;
+        }
+        floorMs = bench::plainFrameMilliseconds(kFloorWalkers);
+    }
+    const double scale = floorMs / kReferenceFloorMs;
+    double lowest = 0;
+    for (const auto& [level, x] : rate) {
+        state.counters["x L" + std::to_string(level)] = x * scale;
+        lowest = lowest == 0 ? x * scale : std::min(lowest, x * scale);
+    }
+    state.counters["min x"] = lowest;
+    state.counters["floor ms"] = floorMs;
+}
+BENCHMARK(BM_LevelByNumber)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

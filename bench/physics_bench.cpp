@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/plain_field.h"
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
@@ -69,7 +70,7 @@ struct Field {
 
         // A deterministic spread over an arc 20 to 120 units from the castle.
         for (int i = 0; i < enemies; ++i) {
-            const ck::Vec3 at = startOf(i);
+            const ck::Vec3 at = bench::startOf(i);
             ck::Object& root = scene.createObject("enemy");
             root.setPosition(at);
             ck::Object& body = scene.createObject("body", &root);
@@ -79,7 +80,7 @@ struct Field {
             auto& w = body.add<Walker>();
             w.start = at;
             w.goal = {0, 0, 0};
-            w.speed = speedOf(i);
+            w.speed = bench::speedOf(i);
             w.touches = &touches;
             w.attackSteps = attackSteps;
         }
@@ -92,80 +93,20 @@ struct Field {
         // Settle: the tree fills, the limbs land.
         for (int i = 0; i < settleFrames; ++i) loop.advance(1.0f / 60);
     }
-
-    // A deterministic spread over an arc 20 to 120 units from the castle.
-    static ck::Vec3 startOf(int i) {
-        float a = 0.7f * std::sin(i * 12.9898f);
-        float r = 20 + 100 * (0.5f + 0.5f * std::sin(i * 78.233f));
-        return {r * std::sin(a), 0, r * std::cos(a)};
-    }
-    static float speedOf(int i) { return 0.04f + 0.02f * (0.5f + 0.5f * std::sin(i * 3.1f)); }
 };
-
-// The same walk with nothing but arrays: each step every walker moves toward the castle, and one
-// whose capsule (radius 0.4, 2 high, standing on the ground) meets the castle's box goes back.
-struct PlainField {
-    std::vector<float> x, z, startX, startZ, speed;
-    long touches = 0;
-
-    explicit PlainField(int n) {
-        for (int i = 0; i < n; ++i) {
-            const ck::Vec3 at = Field::startOf(i);
-            x.push_back(at.x);
-            z.push_back(at.z);
-            startX.push_back(at.x);
-            startZ.push_back(at.z);
-            speed.push_back(Field::speedOf(i));
-        }
-    }
-    void step() {
-        const std::size_t n = x.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            const float len = std::sqrt(x[i] * x[i] + z[i] * z[i]);
-            if (len <= speed[i] || len < 1e-9f) {
-                x[i] = z[i] = 0;
-            } else {
-                const float k = 1 - speed[i] / len;
-                x[i] *= k;
-                z[i] *= k;
-            }
-            if (std::fabs(x[i]) <= 5.4f && std::fabs(z[i]) <= 5.4f) {
-                ++touches;
-                x[i] = startX[i];
-                z[i] = startZ[i];
-            }
-        }
-    }
-};
-
-double threadMilliseconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
-}
-
-// Milliseconds of this thread's processor time per 60 Hz frame of the plain walk (the frame
-// loop's steps of 0.02 s: five frames make four steps, as in the scene).
-double plainFrameMilliseconds(int walkers) {
-    PlainField plain(walkers);
-    constexpr int kSteps = 400;
-    const double start = threadMilliseconds();
-    for (int i = 0; i < kSteps; ++i) plain.step();
-    benchmark::DoNotOptimize(plain.touches);
-    return (threadMilliseconds() - start) / kSteps * (50.0 / 60.0);
-}
 
 void runFrames(benchmark::State& state, int ragdolls, int attackSteps = 0) {
     const int walkers = static_cast<int>(state.range(0));
     Field field(walkers, ragdolls, attackSteps);
     field.touches = 0;
-    const double start = threadMilliseconds();
+    const double start = bench::threadMilliseconds();
     for (auto _ : state) field.loop.advance(1.0f / 60);
-    const double frameMs = (threadMilliseconds() - start) / static_cast<double>(state.iterations());
+    const double frameMs =
+        (bench::threadMilliseconds() - start) / static_cast<double>(state.iterations());
     state.counters["touches/frame"] =
         benchmark::Counter(static_cast<double>(field.touches), benchmark::Counter::kAvgIterations);
     if (ragdolls == 0 && attackSteps == 0) {
-        const double floorMs = plainFrameMilliseconds(walkers);
+        const double floorMs = bench::plainFrameMilliseconds(walkers);
         state.counters["floor ms"] = floorMs;
         state.counters["x floor"] = frameMs / floorMs;
     }

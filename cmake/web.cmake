@@ -32,7 +32,7 @@ list(REMOVE_ITEM CK_WEB_SOURCES
   ${CMAKE_SOURCE_DIR}/platform/storage/store_write_queue.cpp)
 list(APPEND CK_WEB_SOURCES
   app/script/game_state.cpp app/record/recording.cpp app/script/script_runner.cpp
-  app/script/line_limits.cpp
+  app/script/line_limits.cpp app/values/values_document.cpp
   app/record/session_recorder.cpp
   app/web/web_main.cpp)
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 #include <map>
+#include <set>
 
 #include "app/balance/svg_plot.h"
 
@@ -14,10 +15,11 @@ namespace {
 
 constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 
-// Everything the figures show about one level, over all players who played it.
+// Everything the figures show about one level, over all players of a design who played it.
 struct LevelFigures {
     int reached = 0, passed = 0;
     long long attempts = 0, attemptsOfPassed = 0, lost = 0;
+    std::vector<int> attemptsToPass;  // of each player who passed it
     double seconds = 0;
     double coinsAtEnd = 0;
     double nextPrice = 0;
@@ -39,6 +41,7 @@ std::map<int, LevelFigures> byLevel(const std::vector<PlayerRun>& runs) {
             if (r.won) {
                 ++f.passed;
                 f.attemptsOfPassed += r.attempts;
+                f.attemptsToPass.push_back(r.attempts);
             }
             if (r.nextUpgradePrice >= 0) {
                 f.nextPrice += r.nextUpgradePrice;
@@ -48,11 +51,27 @@ std::map<int, LevelFigures> byLevel(const std::vector<PlayerRun>& runs) {
         if (!run.levels.empty() && !run.levels.back().won && run.levels.back().attempts > 0)
             ++out[run.levels.back().level].endedHere;
     }
+    for (auto& [level, f] : out) std::sort(f.attemptsToPass.begin(), f.attemptsToPass.end());
     return out;
+}
+
+// The highest level a player played at least once.
+int reachedLevel(const PlayerRun& run) {
+    int best = 0;
+    for (const LevelAccount& r : run.levels)
+        if (r.attempts > 0) best = std::max(best, r.level);
+    return best;
 }
 
 double ratio(double a, double b) {
     return b > 0 ? a / b : kNone;
+}
+
+// The nearest-rank percentile of sorted values; NaN when there are none.
+double percentile(const std::vector<int>& sorted, double p) {
+    if (sorted.empty()) return kNone;
+    const auto rank = static_cast<std::size_t>(std::ceil(p * static_cast<double>(sorted.size())));
+    return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
 }
 
 std::string fixed(double v, int digits) {
@@ -62,24 +81,107 @@ std::string fixed(double v, int digits) {
     return buf;
 }
 
+// Colours of the series kinds, one palette per design: the second design's are darker, and its
+// lines are dashed.
+const char* const kPalettes[][3] = {{"#3b7dd8", "#d4a017", "#c0392b"},
+                                    {"#1b3f73", "#7a5c08", "#6e1f17"},
+                                    {"#16a085", "#8e44ad", "#555555"}};
+
+struct Figures {
+    std::vector<std::string> x;  // the levels any design reached
+    std::vector<std::map<int, LevelFigures>> designs;
+};
+
+// One series per design of the values `value(level figures)` gives, over the shared levels.
+template <class Value>
+std::vector<PlotSeries> perDesign(const Figures& f, const std::vector<DesignRuns>& designs,
+                                  const std::string& name, int colour, bool bars, Value value) {
+    std::vector<PlotSeries> out;
+    for (std::size_t d = 0; d < designs.size(); ++d) {
+        PlotSeries s{designs.size() > 1 ? name + " (" + designs[d].name + ")" : name,
+                     {},
+                     kPalettes[d % 3][colour],
+                     bars,
+                     d % 2 == 1};
+        for (const std::string& label : f.x) {
+            auto it = f.designs[d].find(std::stoi(label));
+            s.values.push_back(it == f.designs[d].end() ? kNone : value(it->second));
+        }
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+void append(std::vector<PlotSeries>& to, std::vector<PlotSeries> more) {
+    for (PlotSeries& s : more) to.push_back(std::move(s));
+}
+
+// The share of each profile's players (of each design) who reach each level.
+std::vector<PlotSeries> funnel(const Figures& f, const std::vector<DesignRuns>& designs) {
+    static const char* const kProfileColours[] = {"#c0392b", "#d4a017", "#3b7dd8", "#555555"};
+    std::vector<PlotSeries> out;
+    for (std::size_t d = 0; d < designs.size(); ++d) {
+        std::map<SkillProfile, std::vector<int>> reached;
+        for (const PlayerRun& run : designs[d].runs)
+            reached[run.profile].push_back(reachedLevel(run));
+        for (const auto& [profile, levels] : reached) {
+            std::string name(skillProfileName(profile));
+            if (designs.size() > 1) name += " (" + designs[d].name + ")";
+            PlotSeries s{
+                name, {}, kProfileColours[static_cast<int>(profile) % 4], false, d % 2 == 1};
+            for (const std::string& label : f.x) {
+                const int level = std::stoi(label);
+                const auto n =
+                    std::count_if(levels.begin(), levels.end(), [&](int r) { return r >= level; });
+                s.values.push_back(static_cast<double>(n) / static_cast<double>(levels.size()));
+            }
+            out.push_back(std::move(s));
+        }
+    }
+    return out;
+}
+
+std::string designTable(const std::map<int, LevelFigures>& levels) {
+    std::string h =
+        "<table>\n<tr><th>level</th><th>reached</th><th>passed</th><th>win rate</th>"
+        "<th>attempts to pass</th><th>p10 / p50 / p90</th><th>lost attempts</th>"
+        "<th>s per attempt</th><th>coins held</th><th>next upgrade</th></tr>\n";
+    for (const auto& [level, f] : levels) {
+        h += "<tr><td>" + std::to_string(level) + "</td><td>" + std::to_string(f.reached) +
+             "</td><td>" + std::to_string(f.passed) + "</td><td>" +
+             fixed(ratio(f.passed, f.reached) * 100, 0) + "%</td><td>" +
+             fixed(ratio(static_cast<double>(f.attemptsOfPassed), f.passed), 2) + "</td><td>" +
+             fixed(percentile(f.attemptsToPass, 0.1), 0) + " / " +
+             fixed(percentile(f.attemptsToPass, 0.5), 0) + " / " +
+             fixed(percentile(f.attemptsToPass, 0.9), 0) + "</td><td>" + std::to_string(f.lost) +
+             "</td><td>" + fixed(ratio(f.seconds, static_cast<double>(f.attempts)), 1) +
+             "</td><td>" + fixed(ratio(f.coinsAtEnd, f.reached), 0) + "</td><td>" +
+             fixed(ratio(f.nextPrice, f.priced), 0) + "</td></tr>\n";
+    }
+    return h + "</table>\n";
+}
+
 }  // namespace
 
-void writeBalanceCsv(std::ostream& out, const std::vector<PlayerRun>& runs) {
-    out << "player,seed,level,attempts,win,game_seconds,kills,coins_earned,spent_fire_rate,"
-           "spent_castle_hp,spent_rage,spent_weapon1,spent_weapon2,spent_weapon3,spent_castle1,"
-           "spent_castle2,spent_other,fire_rate_level,castle_hp_level,rage_level,coins_at_end,"
-           "next_upgrade_price\n";
-    for (std::size_t p = 0; p < runs.size(); ++p) {
-        const PlayerRun& run = runs[p];
-        for (const LevelAccount& r : run.levels) {
-            out << p + 1 << ',' << run.seed << ',' << r.level << ',' << r.attempts << ','
-                << (r.won ? 1 : 0) << ',' << fixed(r.seconds, 2) << ',' << r.kills << ','
-                << r.earned;
-            for (long long v : r.spentOnTracks) out << ',' << v;
-            for (long long v : r.spentOnItems) out << ',' << v;
-            out << ',' << r.spentOther;
-            for (int v : r.trackLevels) out << ',' << v;
-            out << ',' << r.coinsAtEnd << ',' << r.nextUpgradePrice << '\n';
+void writeBalanceCsv(std::ostream& out, const std::vector<DesignRuns>& designs) {
+    out << "design,player,seed,profile,level,attempts,win,game_seconds,kills,coins_earned,"
+           "spent_fire_rate,spent_castle_hp,spent_rage,spent_weapon1,spent_weapon2,"
+           "spent_weapon3,spent_castle1,spent_castle2,spent_other,fire_rate_level,"
+           "castle_hp_level,rage_level,coins_at_end,next_upgrade_price\n";
+    for (const DesignRuns& design : designs) {
+        for (std::size_t p = 0; p < design.runs.size(); ++p) {
+            const PlayerRun& run = design.runs[p];
+            for (const LevelAccount& r : run.levels) {
+                out << design.name << ',' << p + 1 << ',' << run.seed << ','
+                    << skillProfileName(run.profile) << ',' << r.level << ',' << r.attempts << ','
+                    << (r.won ? 1 : 0) << ',' << fixed(r.seconds, 2) << ',' << r.kills << ','
+                    << r.earned;
+                for (long long v : r.spentOnTracks) out << ',' << v;
+                for (long long v : r.spentOnItems) out << ',' << v;
+                out << ',' << r.spentOther;
+                for (int v : r.trackLevels) out << ',' << v;
+                out << ',' << r.coinsAtEnd << ',' << r.nextUpgradePrice << '\n';
+            }
         }
     }
 }
@@ -103,55 +205,85 @@ std::string wallSummary(const std::vector<PlayerRun>& runs) {
     return buf;
 }
 
-std::string balanceHtml(const BalanceSettings& settings, const std::vector<PlayerRun>& runs) {
-    const auto levels = byLevel(runs);
-    std::vector<std::string> x;
-    std::vector<double> winRate, attempts, coins, price, seconds, lost, ended;
-    for (const auto& [level, f] : levels) {
-        x.push_back(std::to_string(level));
-        winRate.push_back(ratio(f.passed, f.reached));
-        attempts.push_back(ratio(static_cast<double>(f.attemptsOfPassed), f.passed));
-        coins.push_back(ratio(f.coinsAtEnd, f.reached));
-        price.push_back(ratio(f.nextPrice, f.priced));
-        seconds.push_back(ratio(f.seconds, static_cast<double>(f.attempts)));
-        lost.push_back(static_cast<double>(f.lost));
-        ended.push_back(f.endedHere);
+std::vector<std::string> reachSummary(const std::vector<PlayerRun>& runs, int levels) {
+    std::map<SkillProfile, std::vector<int>> reached;
+    for (const PlayerRun& run : runs) reached[run.profile].push_back(reachedLevel(run));
+    std::vector<std::string> out;
+    for (auto& [profile, highest] : reached) {
+        std::sort(highest.begin(), highest.end());
+        std::string line = std::string(skillProfileName(profile)) + ": " +
+                           std::to_string(highest.size()) + " players, half stop by level " +
+                           fixed(percentile(highest, 0.5), 0);
+        for (int past = 10; past < levels; past += 10) {
+            // Past a level: it was won, so the next one was played.
+            const auto n =
+                std::count_if(highest.begin(), highest.end(), [&](int r) { return r > past; });
+            line += ", " +
+                    fixed(100.0 * static_cast<double>(n) / static_cast<double>(highest.size()), 0) +
+                    " % get past level " + std::to_string(past);
+        }
+        out.push_back(line);
     }
-    std::vector<Plot> plots{
-        {kBalanceFigures[0],
-         "Win rate by level: players who passed it, of those who reached it",
-         "level",
-         "win rate",
-         x,
-         {{"passed", winRate, "#3b7dd8", true}},
-         0,
-         1,
-         true},
-        {kBalanceFigures[1],
-         "Attempts to pass each level (mean, players who passed it)",
-         "level",
-         "attempts",
-         x,
-         {{"attempts", attempts, "#8e44ad", true}}},
-        {kBalanceFigures[2],
-         "Coins held at the end of each level against the next upgrade's price (means)",
-         "level",
-         "coins",
-         x,
-         {{"coins held", coins, "#d4a017", false},
-          {"cheapest next upgrade", price, "#c0392b", false}}},
+    return out;
+}
+
+std::string balanceHtml(const BalanceSettings& settings, const std::vector<DesignRuns>& designs) {
+    Figures f;
+    std::set<int> levels;
+    for (const DesignRuns& d : designs) {
+        f.designs.push_back(byLevel(d.runs));
+        for (const auto& [level, figures] : f.designs.back()) levels.insert(level);
+    }
+    for (int level : levels) f.x.push_back(std::to_string(level));
+
+    std::vector<PlotSeries> spread;
+    const std::pair<const char*, double> kPercentiles[] = {
+        {"p10", 0.1}, {"p50", 0.5}, {"p90", 0.9}};
+    for (int i = 0; i < 3; ++i) {
+        const double p = kPercentiles[i].second;
+        append(spread,
+               perDesign(f, designs, kPercentiles[i].first, i, false,
+                         [p](const LevelFigures& l) { return percentile(l.attemptsToPass, p); }));
+    }
+    std::vector<PlotSeries> coins =
+        perDesign(f, designs, "coins held", 1, false,
+                  [](const LevelFigures& l) { return ratio(l.coinsAtEnd, l.reached); });
+    append(coins, perDesign(f, designs, "cheapest next upgrade", 2, false,
+                            [](const LevelFigures& l) { return ratio(l.nextPrice, l.priced); }));
+    std::vector<PlotSeries> stalls =
+        perDesign(f, designs, "lost attempts", 2, true,
+                  [](const LevelFigures& l) { return static_cast<double>(l.lost); });
+    append(stalls, perDesign(f, designs, "runs ended here", 0, true,
+                             [](const LevelFigures& l) { return l.endedHere; }));
+
+    const std::vector<Plot> plots{
+        {kBalanceFigures[0], "Funnel: the share of players who reach each level, by profile",
+         "level", "players", f.x, funnel(f, designs), 0, 1, true},
+        {kBalanceFigures[1], "Win rate by level: players who passed it, of those who reached it",
+         "level", "win rate", f.x,
+         perDesign(f, designs, "passed", 0, false,
+                   [](const LevelFigures& l) { return ratio(l.passed, l.reached); }),
+         0, 1, true},
+        {kBalanceFigures[2], "Attempts to pass each level (mean, players who passed it)", "level",
+         "attempts", f.x,
+         perDesign(f, designs, "attempts", 0, true,
+                   [](const LevelFigures& l) {
+                       return ratio(static_cast<double>(l.attemptsOfPassed), l.passed);
+                   })},
         {kBalanceFigures[3],
-         "Time per level: game seconds per attempt (mean)",
-         "level",
-         "seconds",
-         x,
-         {{"seconds", seconds, "#16a085", true}}},
+         "Attempts to pass each level: p10, p50 and p90 of the players who passed it", "level",
+         "attempts", f.x, spread},
         {kBalanceFigures[4],
-         "Where players stall: lost attempts, and runs that ended stuck there",
-         "level",
-         "count",
-         x,
-         {{"lost attempts", lost, "#c0392b", true}, {"runs ended here", ended, "#555555", true}}},
+         "Coins held at the end of each level against the next upgrade's price (means)", "level",
+         "coins", f.x, coins},
+        {kBalanceFigures[5], "Time per level: game seconds per attempt (mean)", "level", "seconds",
+         f.x,
+         perDesign(f, designs, "seconds", 0, true,
+                   [](const LevelFigures& l) {
+                       return ratio(l.seconds, static_cast<double>(l.attempts));
+                   })},
+        {kBalanceFigures[6], "Where players stall: lost attempts, and runs that ended there",
+         "level", "count", f.x, stalls},
     };
 
     std::string h =
@@ -163,30 +295,27 @@ std::string balanceHtml(const BalanceSettings& settings, const std::vector<Playe
         ".label{font-size:12px;fill:#222}.grid{stroke:#e2e2e2}.axis{stroke:#888}\n"
         "table{border-collapse:collapse;font-size:12px}td,th{border:1px solid #ccc;padding:2px "
         "6px;text-align:right}\n</style>\n</head>\n<body>\n<h1>Chroma Keep balance report</h1>\n";
-    char buf[320];
+    char buf[400];
     std::snprintf(
         buf, sizeof buf,
-        "<p>%d built-in players (seeds %u to %u), %d levels each, strategy "
-        "<b>%s</b>.</p>\n",
+        "<p>%d built-in players (seeds %u to %u, skill <b>%s</b>), %d levels each, strategy "
+        "<b>%s</b>, on %zu design%s.</p>\n",
         settings.players, settings.seed,
         static_cast<unsigned>(settings.seed + static_cast<unsigned>(settings.players) - 1u),
-        settings.levels, std::string(strategyName(settings.strategy)).c_str());
+        xmlEscape(settings.skill).c_str(), settings.levels,
+        std::string(strategyName(settings.strategy)).c_str(), designs.size(),
+        designs.size() == 1 ? "" : "s, the same players on each");
     h += buf;
-    h += "<p><b>" + xmlEscape(wallSummary(runs)) + ".</b></p>\n";
-    for (const Plot& p : plots) h += svgPlot(p);
-    h += "<h2>By level</h2>\n<table>\n<tr><th>level</th><th>reached</th><th>passed</th>"
-         "<th>win rate</th><th>attempts to pass</th><th>lost attempts</th><th>s per attempt</th>"
-         "<th>coins held</th><th>next upgrade</th></tr>\n";
-    std::size_t i = 0;
-    for (const auto& [level, f] : levels) {
-        h += "<tr><td>" + std::to_string(level) + "</td><td>" + std::to_string(f.reached) +
-             "</td><td>" + std::to_string(f.passed) + "</td><td>" + fixed(winRate[i] * 100, 0) +
-             "%</td><td>" + fixed(attempts[i], 2) + "</td><td>" + std::to_string(f.lost) +
-             "</td><td>" + fixed(seconds[i], 1) + "</td><td>" + fixed(coins[i], 0) + "</td><td>" +
-             fixed(price[i], 0) + "</td></tr>\n";
-        ++i;
+    for (const DesignRuns& d : designs) {
+        h += "<p><b>" + xmlEscape(d.name) + ": " + xmlEscape(wallSummary(d.runs)) + ".</b>";
+        for (const std::string& line : reachSummary(d.runs, settings.levels))
+            h += "<br>\n" + xmlEscape(line);
+        h += "</p>\n";
     }
-    h += "</table>\n</body>\n</html>\n";
+    for (const Plot& p : plots) h += svgPlot(p);
+    for (std::size_t d = 0; d < designs.size(); ++d)
+        h += "<h2>By level: " + xmlEscape(designs[d].name) + "</h2>\n" + designTable(f.designs[d]);
+    h += "</body>\n</html>\n";
     return h;
 }
 

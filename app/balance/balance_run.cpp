@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "app/player/attempts.h"
 #include "app/player/auto_player.h"
-#include "app/autoplay_command.h"
 #include "app/script/game_state.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/update_structor.h"
@@ -13,10 +13,6 @@
 namespace app {
 
 namespace {
-
-// The frame length and the stuck limit of autoplay, so a balance player plays the same game.
-constexpr float kFrameSeconds = kAutoplayFrameSeconds;
-constexpr double kStuckSeconds = kAutoplayStuckSeconds;
 
 std::array<int, 3> trackLevels(const GameManager& gm) {
     return {gm.fireRateUpdateInfo.currentLevel, gm.towerUpdateInfo.currentLevel,
@@ -84,28 +80,35 @@ LevelAccount& rowFor(std::vector<LevelAccount>& rows, int level) {
 }  // namespace
 
 PlayerRun playBalancePlayer(std::uint32_t seed, int levels, Strategy strategy,
+                            std::string_view skillName, const SceneValues& values,
                             std::atomic<long long>& levelsDone) {
     SessionOptions options;
+    options.values = values;
     options.seed = seed;
     options.inMemory = true;
     options.echoLog = false;
     // The players run side by side, one per core: each game's enemy job runs on its own thread.
     options.jobThreads = 1;
+    // Nothing draws a balance player's game, as nothing draws autoplay's: the same game, without
+    // the cost of what only shows.
+    options.drawn = false;
+    const Skill skill = drawSkill(skillName, seed).value_or(Skill{});
     GameSession session(options);
     PlayerRun run;
     run.seed = seed;
+    run.profile = skill.profile;
     GameManager* gm = session.gameManager();
     if (!gm) {
         run.stuck = true;
         return run;
     }
     const ck::Clock& clock = session.scene().clock();
-    session.advance(kFrameSeconds);
-    AutoPlayer player(strategy);
+    AutoPlayer player(strategy, skill);
+    // The same loop as autoplay's, so a balance player plays exactly autoplay's game.
+    Attempts attempts(session, player, skill);
     Ledger ledger(savedGame(session), trackLevels(*gm));
     int played = 0;
-    bool inLevel = false;
-    double startTime = 0, lastChange = clock.time;
+    double startTime = 0;
     // Between levels the record changes only through the menus; in a level only at its end.
     auto book = [&] {
         const GameData now = savedGame(session);
@@ -113,17 +116,14 @@ PlayerRun playBalancePlayer(std::uint32_t seed, int levels, Strategy strategy,
         return now;
     };
     while (played < levels) {
-        player.act(session);
-        session.advance(kFrameSeconds);
-        const bool playing = gm->PlayTime();
-        if (!inLevel && playing) {
+        const Attempts::Event event = attempts.next();
+        if (event == Attempts::Event::Started) {
             const GameData now = book();
             LevelAccount& row = rowFor(run.levels, now.Lvl);
             ++row.attempts;
             row.trackLevels = trackLevels(*gm);
-            inLevel = true;
-            startTime = lastChange = clock.time;
-        } else if (inLevel && !playing) {
+            startTime = clock.time;
+        } else if (event == Attempts::Event::Ended) {
             const GameData now = book();
             LevelAccount& row = rowFor(run.levels, now.Lvl);
             row.won = row.won || gm->lastLevelState == LevelState::Win;
@@ -131,23 +131,22 @@ PlayerRun playBalancePlayer(std::uint32_t seed, int levels, Strategy strategy,
             row.kills += gm->enemyKilled;
             row.coinsAtEnd = now.Coin;
             row.nextUpgradePrice = cheapestNextUpgrade(*gm);
-            inLevel = false;
-            lastChange = clock.time;
             ++played;
             levelsDone.fetch_add(1, std::memory_order_relaxed);
-        } else if (!playing) {
+            if (attempts.closed() && played < levels) {
+                run.closed = true;
+                levelsDone.fetch_add(levels - played, std::memory_order_relaxed);
+                break;
+            }
+        } else if (!attempts.inLevel()) {
             book();
         }
-        if (clock.time - lastChange > kStuckSeconds) {
+        if (event == Attempts::Event::Stuck) {
             run.stuck = true;
             break;
         }
     }
-    for (int n = 0; n < 600 && !run.stuck && !shown(session, "menu"); ++n) {
-        player.act(session);
-        session.advance(kFrameSeconds);
-        book();
-    }
+    if (!run.stuck) attempts.leaveResultScreen([&] { book(); });
     // The level the last win moved the record on to was never played; it has a row only if coins
     // moved on it.
     std::erase_if(run.levels, [](const LevelAccount& r) {

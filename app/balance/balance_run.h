@@ -7,10 +7,13 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "app/player/auto_player_strategy.h"
+#include "app/player/skill.h"
 #include "game/flow/game_data.h"
+#include "game/scene/scene_values.h"
 
 namespace app {
 
@@ -35,16 +38,23 @@ struct LevelAccount {
 
 struct PlayerRun {
     std::uint32_t seed = 0;
+    SkillProfile profile = SkillProfile::Perfect;
+    // The player closed the game (its patience ran out) before playing all its levels.
+    bool closed = false;
     std::vector<LevelAccount> levels;  // by level number, each level played once or more
     GameData finalRecord;              // the saved game record at the end
     std::array<int, 3> finalTracks{};
     bool stuck = false;  // a level or a screen did not end within the run's limit
 };
 
-// Plays `levels` levels (attempts, as autoplay counts them) with seed `seed`, then leaves the last
-// result screen, exactly as `chromakeep autoplay --seed S --levels N --strategy X` plays them.
-// Adds 1 to `levelsDone` after each level.
+// Plays `levels` levels (attempts, as autoplay counts them) with seed `seed` and the skill drawn
+// for it (drawSkill(skillName, seed)), then leaves the last result screen, exactly as
+// `chromakeep autoplay --seed S --levels N --strategy X --skill K` plays them: a player whose
+// patience runs out stops there. Adds 1 to `levelsDone` after each level, and what it did not play
+// when it stops early.
+// `values`: the scene's values the game is set up with (the design played).
 PlayerRun playBalancePlayer(std::uint32_t seed, int levels, Strategy strategy,
+                            std::string_view skillName, const SceneValues& values,
                             std::atomic<long long>& levelsDone);
 
 }  // namespace app

@@ -66,6 +66,32 @@ std::string xmlEscape(std::string_view text) {
 
 std::string svgPlot(const Plot& p) {
     const std::size_t n = p.xLabels.size();
+    // The legend's places, laid out first: in series order, in rows as wide as the chart, each
+    // row set against the right edge; the chart moves down by the rows added.
+    struct LegendItem {
+        std::size_t series;
+        double x, y;
+    };
+    std::vector<LegendItem> legend;
+    double ly = 24;
+    for (std::size_t first = 0; first < p.series.size();) {
+        std::size_t last = first;
+        double width = 0;
+        auto itemWidth = [&](std::size_t i) {
+            return 14 + 7.0 * static_cast<double>(p.series[i].name.size()) + 18;
+        };
+        while (last < p.series.size() &&
+               (last == first || width + itemWidth(last) <= kWidth - kRight - kLeft))
+            width += itemWidth(last++);
+        double lx = kWidth - kRight - width;
+        for (std::size_t i = first; i < last; ++i) {
+            legend.push_back({i, lx, ly});
+            lx += itemWidth(i);
+        }
+        first = last;
+        if (first < p.series.size()) ly += 16;
+    }
+    const double chartTop = kTop + (ly - 24), height = kHeight + (ly - 24);
     double top = p.yMax;
     if (!(top > p.yMin)) {
         top = p.yMin;
@@ -76,13 +102,13 @@ std::string svgPlot(const Plot& p) {
     }
     const double step = tickStep(top - p.yMin);
     top = p.yMin + std::ceil((top - p.yMin) / step - 1e-9) * step;
-    const double plotW = kWidth - kLeft - kRight, plotH = kHeight - kTop - kBottom;
+    const double plotW = kWidth - kLeft - kRight, plotH = height - chartTop - kBottom;
     auto x = [&](double i) { return kLeft + (n > 0 ? (i + 0.5) * plotW / n : 0); };
-    auto y = [&](double v) { return kTop + plotH - (v - p.yMin) / (top - p.yMin) * plotH; };
+    auto y = [&](double v) { return chartTop + plotH - (v - p.yMin) / (top - p.yMin) * plotH; };
 
     std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"" + xmlEscape(p.id) +
-                    "\" class=\"plot\" viewBox=\"0 0 " + num(kWidth) + " " + num(kHeight) +
-                    "\" width=\"" + num(kWidth) + "\" height=\"" + num(kHeight) +
+                    "\" class=\"plot\" viewBox=\"0 0 " + num(kWidth) + " " + num(height) +
+                    "\" width=\"" + num(kWidth) + "\" height=\"" + num(height) +
                     "\" role=\"img\" aria-label=\"" + xmlEscape(p.title) + "\">\n";
     s += "<title>" + xmlEscape(p.title) + "</title>\n";
     s += "<text x=\"" + num(kLeft) + "\" y=\"16\" class=\"title\">" + xmlEscape(p.title) +
@@ -98,15 +124,16 @@ std::string svgPlot(const Plot& p) {
     // X labels: every one when they fit, else every k-th.
     const std::size_t every = std::max<std::size_t>(1, (n + 29) / 30);
     for (std::size_t i = 0; i < n; i += every)
-        s += "<text x=\"" + num(x(static_cast<double>(i))) + "\" y=\"" + num(kTop + plotH + 16) +
-             "\" text-anchor=\"middle\" class=\"tick\">" + xmlEscape(p.xLabels[i]) + "</text>\n";
+        s += "<text x=\"" + num(x(static_cast<double>(i))) + "\" y=\"" +
+             num(chartTop + plotH + 16) + "\" text-anchor=\"middle\" class=\"tick\">" +
+             xmlEscape(p.xLabels[i]) + "</text>\n";
     s += "<line x1=\"" + num(kLeft) + "\" x2=\"" + num(kWidth - kRight) + "\" y1=\"" +
-         num(kTop + plotH) + "\" y2=\"" + num(kTop + plotH) + "\" class=\"axis\"/>\n";
-    s += "<line x1=\"" + num(kLeft) + "\" x2=\"" + num(kLeft) + "\" y1=\"" + num(kTop) +
-         "\" y2=\"" + num(kTop + plotH) + "\" class=\"axis\"/>\n";
-    s += "<text x=\"" + num(kLeft + plotW / 2) + "\" y=\"" + num(kHeight - 10) +
+         num(chartTop + plotH) + "\" y2=\"" + num(chartTop + plotH) + "\" class=\"axis\"/>\n";
+    s += "<line x1=\"" + num(kLeft) + "\" x2=\"" + num(kLeft) + "\" y1=\"" + num(chartTop) +
+         "\" y2=\"" + num(chartTop + plotH) + "\" class=\"axis\"/>\n";
+    s += "<text x=\"" + num(kLeft + plotW / 2) + "\" y=\"" + num(height - 10) +
          "\" text-anchor=\"middle\" class=\"label\">" + xmlEscape(p.xLabel) + "</text>\n";
-    s += "<text transform=\"translate(16 " + num(kTop + plotH / 2) +
+    s += "<text transform=\"translate(16 " + num(chartTop + plotH / 2) +
          ") rotate(-90)\" text-anchor=\"middle\" class=\"label\">" + xmlEscape(p.yLabel) +
          "</text>\n";
 
@@ -142,17 +169,19 @@ std::string svgPlot(const Plot& p) {
                      "</title></circle>\n";
             }
             s += "<polyline points=\"" + points + "\" fill=\"none\" stroke=\"" + colour +
-                 "\" stroke-width=\"2\"/>\n";
+                 "\" stroke-width=\"2\"" +
+                 (series.dashed ? std::string(" stroke-dasharray=\"7 4\"") : std::string()) +
+                 "/>\n";
         }
         s += "</g>\n";
     }
-    // Legend, top right.
-    double lx = kWidth - kRight;
-    for (auto it = p.series.rbegin(); it != p.series.rend(); ++it) {
-        lx -= 14 + 7.0 * static_cast<double>(it->name.size()) + 18;
-        s += "<rect x=\"" + num(lx) + "\" y=\"24\" width=\"12\" height=\"12\" fill=\"" +
-             xmlEscape(it->colour) + "\"/><text x=\"" + num(lx + 16) +
-             "\" y=\"34\" class=\"tick\">" + xmlEscape(it->name) + "</text>\n";
+    // Legend, top right, in as many rows as it needs.
+    for (const LegendItem& item : legend) {
+        const PlotSeries& series = p.series[item.series];
+        s += "<rect x=\"" + num(item.x) + "\" y=\"" + num(item.y) +
+             "\" width=\"12\" height=\"12\" fill=\"" + xmlEscape(series.colour) + "\"/><text x=\"" +
+             num(item.x + 16) + "\" y=\"" + num(item.y + 10) + "\" class=\"tick\">" +
+             xmlEscape(series.name) + "</text>\n";
     }
     s += "</svg>\n";
     return s;

@@ -14,6 +14,7 @@ struct PlotSeries {
     std::vector<double> values;  // one per x label; NaN: no value there
     std::string colour;          // any SVG colour
     bool bars = false;           // bars, else a line with points
+    bool dashed = false;         // a line drawn in dashes (a second design beside the first)
 };
 
 struct Plot {

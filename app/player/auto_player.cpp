@@ -206,6 +206,7 @@ void AutoPlayer::act(GameSession& s) {
     }
     shots_.clear();
     aimedAt_ = 0;
+    forgetPlans();
     if (on(flow.result)) {
         tap(s, "Continue");
     } else if (on(flow.shop)) {
@@ -325,11 +326,30 @@ void AutoPlayer::playField(GameSession& s) {
         if (!sameColour && (rage || t.colour == ammo)) sameColour = &t;
         if (sameColour) break;
     }
+    if (!skill_.perfect()) {
+        playAsPerson(s, *model, nearest, chooseAim(s, nearest, sameColour));
+        return;
+    }
     if (!nearest) {
         release(s);
         aimedAt_ = 0;
         return;
     }
+    const Target* aim = chooseAim(s, nearest, sameColour);
+    if (!aim) {
+        // The nearest threat is of the other colour: letting go flips the ammunition. With the
+        // pointer already up, a tap flips it too; its one shot goes where it hurts nobody.
+        flip(s);
+        aimedAt_ = 0;
+        return;
+    }
+    hold(s, aim->screen);
+    aimedAt_ = aim->id;
+}
+
+const AutoPlayer::Target* AutoPlayer::chooseAim(GameSession& s, const Target* nearest,
+                                                const Target* sameColour) const {
+    if (!nearest) return nullptr;
     const double now = s.scene().clock().time;
     const Target* aim = nullptr;
     if (sameColour == nearest) {
@@ -338,20 +358,16 @@ void AutoPlayer::playField(GameSession& s) {
                               (held_ && now - heldSince_ < kMinBurstSeconds))) {
         aim = sameColour;
     }
-    if (!aim) {
-        // The nearest threat is of the other colour: letting go flips the ammunition. With the
-        // pointer already up, a tap flips it too; its one shot goes where it hurts nobody.
-        if (held_) {
-            release(s);
-        } else if (std::optional<ck::Vec2> away = harmlessPoint(s)) {
-            s.pointerDown(*away);
-            s.pointerUp();
-        }
-        aimedAt_ = 0;
-        return;
+    return aim;
+}
+
+void AutoPlayer::flip(GameSession& s) {
+    if (held_) {
+        release(s);
+    } else if (std::optional<ck::Vec2> away = harmlessPoint(s)) {
+        s.pointerDown(*away);
+        s.pointerUp();
     }
-    hold(s, aim->screen);
-    aimedAt_ = aim->id;
 }
 
 bool AutoPlayer::purchasesRefused(GameSession& s) {

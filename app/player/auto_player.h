@@ -9,6 +9,10 @@
 // levels it spends by its strategy (auto_player_strategy.h; by default the cheapest upgrade it can
 // afford until it can afford none), visits the shop when an item it buys might be in reach, and
 // starts the next level.
+//
+// A player with less than perfect skill (skill.h) acts on each decision a reaction time after it
+// took it, presses about its point rather than on it, and now and then fires the wrong colour
+// instead of flipping (auto_player_skill.cpp).
 #pragma once
 
 #include <cstdint>
@@ -20,7 +24,9 @@
 
 #include "app/player/auto_player_strategy.h"
 #include "app/player/field_index.h"
+#include "app/player/skill.h"
 #include "app/script/game_state.h"
+#include "game/enemies/xorshift32.h"
 #include "game/weapons/bullet_type.h"
 #include "platform/core/math.h"
 #include "platform/ui/ui_input.h"
@@ -40,7 +46,8 @@ public:
         float ahead = 0;    // the aim point lies this far beyond the ground point (world z)
     };
 
-    explicit AutoPlayer(Strategy strategy = Strategy::Cheapest) : strategy_(strategy) {}
+    explicit AutoPlayer(Strategy strategy = Strategy::Cheapest, Skill skill = {})
+        : strategy_(strategy), skill_(skill), noise_(skill.noiseSeed) {}
 
     // Acts once; call it between frames.
     void act(GameSession& session);
@@ -68,6 +75,10 @@ private:
 
     static std::optional<ShotModel> shotModel(GameSession& session);
     void playField(GameSession& session);
+    // The target to hold on among the nearest threat and the nearest of the current colour (or
+    // in rage, of any colour); null: flip the colour first.
+    const Target* chooseAim(GameSession& session, const Target* nearest,
+                            const Target* sameColour) const;
     void menu(GameSession& session);
     void shop(GameSession& session);
     bool tap(GameSession& session, const char* button);
@@ -85,6 +96,31 @@ private:
     bool onControl(GameSession& session, ck::Vec2 at);
     void hold(GameSession& session, ck::Vec2 at);
     void release(GameSession& session);
+    // A flip of the colour: letting go when held, else a tap where the shot hurts nobody.
+    void flip(GameSession& session);
+
+    // --- a player of less than perfect skill (auto_player_skill.cpp) ---
+    // What a person decided to do: hold on a target (and fire at it, whatever the colour) or
+    // flip the colour; neither: let go.
+    struct Plan {
+        int target = 0;
+        bool flip = false;
+        ck::Vec2 offset{};  // the press's error about the target's point, pixels
+    };
+    // Takes the decision the perfect player would (`aim`, or a flip when the nearest threat
+    // `nearest` is of the other colour), carries it out a reaction time later, and meanwhile
+    // carries out the decision before.
+    void playAsPerson(GameSession& session, const ShotModel& model, const Target* nearest,
+                      const Target* aim);
+    // Where a press meant for `exact` lands with the plan's error: the erred point when it is on
+    // the screen, on the ground and (for a new press) clear of the controls, else `exact`.
+    ck::Vec2 pressPoint(GameSession& session, ck::Vec2 exact, ck::Vec2 offset);
+    static bool onGround(GameSession& session, ck::Vec2 at);
+    float gaussian();
+    void forgetPlans();
+    std::optional<Plan> pending_;
+    double pendingAt_ = 0;
+    Plan committed_;
 
     std::vector<ck::UiElement> layout_;
     bool layoutTaken_ = false;
@@ -116,6 +152,8 @@ private:
     bool buyingStopped_ = false;
     std::uint64_t taps_ = 0;
     Strategy strategy_;
+    Skill skill_;
+    Xorshift32 noise_;
 };
 
 }  // namespace app

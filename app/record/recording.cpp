@@ -98,6 +98,7 @@ SessionOptions startedSessionOptions(const SessionStart& start, const SessionOpt
     s.echoLog = base.echoLog;
     s.jobThreads = base.jobThreads;
     s.window = start.window;
+    s.values = start.values;
     if (start.ads) {
         s.adKey = ck::resolveAdKey(common.adKey);
         if (!s.adKey)

@@ -3,11 +3,12 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/script/game_state.h"
-#include "app/script/json_number.h"
 #include "app/options.h"
 #include "app/record/recording.h"
+#include "app/script/game_state.h"
+#include "app/script/json_number.h"
 #include "app/script/script_runner.h"
+#include "app/values/values_document.h"
 #include "platform/input/screen.h"
 
 using nlohmann::json;
@@ -55,6 +56,9 @@ void SessionRecorder::attach(GameSession& session) {
                {"ads", session.options().adKey.has_value()}};
     // Only a game drawn in a window says so; a headless recording reads as it always has.
     if (session.options().window) start["window"] = true;
+    // Likewise only a game of other values than the game's own carries them, all of them.
+    if (!defaultValues(session.options().values))
+        start["values"] = json::parse(valuesDocument(session.options().values, false).dump());
     write(start);
     // A started game runs at the default frame length until a dt line says otherwise.
     frameSeconds_ = 1.0f / 60.0f;

@@ -5,12 +5,13 @@
 #include <cmath>
 #include <string>
 
+#include "app/options.h"
+#include "app/record/session_recorder.h"
 #include "app/script/game_state.h"
 #include "app/script/json_number.h"
 #include "app/script/line_limits.h"
-#include "app/options.h"
 #include "app/script/scene_names.h"
-#include "app/record/session_recorder.h"
+#include "app/values/values_document.h"
 #include "game/scene/game_session.h"
 #include "platform/storage/key_value_store.h"
 
@@ -283,6 +284,13 @@ json ScriptRunner::start(const json& c) {
     if (c.contains("window")) {
         if (!c["window"].is_boolean()) throw CommandError{"\"window\" must be true or false"};
         start.window = c["window"].get<bool>();
+    }
+    if (c.contains("values")) {
+        try {
+            start.values = readValues(c["values"]);
+        } catch (const ValuesError& e) {
+            throw CommandError{"\"values\": " + e.message};
+        }
     }
     if (!restart_) throw CommandError{"this run cannot start a new game"};
     session_ = &restart_(start);

@@ -88,10 +88,8 @@ void buildRage(ck::Scene& scene, GameSceneObjects& out) {
     holder.activate();
 }
 
-void buildEnemies(ck::Scene& scene, GameSceneObjects& out) {
-    using scene_values::kBoss;
-    using scene_values::kBrute;
-    using scene_values::kWalker;
+void buildEnemies(ck::Scene& scene, const SceneValues& v, GameSceneObjects& out) {
+    const EnemyTemplateValues &kWalker = v.walker, &kBrute = v.brute, &kBoss = v.boss;
     ck::Object& holder = scene.createObject("EnemyTemplates", nullptr, false);
     EnemyTemplates& t = out.enemyTemplates;
     t.red = buildEnemyTemplate(scene, "EnemyRed", bulletType::Red, kWalker, &holder).ref();
@@ -107,7 +105,7 @@ void buildEnemies(ck::Scene& scene, GameSceneObjects& out) {
     out.enemyTemplateList = {t.red, t.blue, t.red, t.blue, redBrute, blueBrute};
     out.bossTemplateList = {t.boss, blueBoss};
 
-    const scene_values::GeneratorValues values;
+    const scene_values::GeneratorValues& values = v.generator;
     ck::Object& destination = scene.createObject("Destination");
     destination.localPosition = values.destination;
     out.destination = destination.ref();
@@ -128,12 +126,12 @@ void buildEnemies(ck::Scene& scene, GameSceneObjects& out) {
     out.enemyJob = ck::ref(job.add<JobSystem::EnemyAIController>());
 }
 
-void buildWeapons(ck::Scene& scene, GameSceneObjects& out) {
+void buildWeapons(ck::Scene& scene, const scene_values::WeaponSetValues& v, GameSceneObjects& out) {
     // Ids 0..3 in the order of the shop and of WeaponsName.
-    out.weapons = {buildProjectileGun(scene, scene_values::gunValues()).gun,
-                   buildLaser(scene, scene_values::beamValues()),
-                   buildProjectileGun(scene, scene_values::bombValues()).gun,
-                   buildProjectileGun(scene, scene_values::twinValues()).gun};
+    out.weapons = {buildProjectileGun(scene, scene_values::gunValues(v)).gun,
+                   buildLaser(scene, scene_values::beamValues(v)),
+                   buildProjectileGun(scene, scene_values::bombValues(v)).gun,
+                   buildProjectileGun(scene, scene_values::twinValues(v)).gun};
     out.selector = buildWeaponSelector(scene, out.weapons, out.flow.upgradeFireRate);
     // The fire-rate purchase belongs to the selector, so its button is bound here.
     out.flow.upgradeFireRate->bindPress(
@@ -144,18 +142,16 @@ void buildWeapons(ck::Scene& scene, GameSceneObjects& out) {
         });
 }
 
-void buildScreens(ck::Scene& scene, GameSceneObjects& out) {
+void buildScreens(ck::Scene& scene, const scene_values::WeaponSetValues& w,
+                  GameSceneObjects& out) {
     const EconomyValues economy;
     // What each weapon card tells of its weapon, from the values the weapons are built with.
-    const ProjectileGunSettings gun = scene_values::gunValues(), bomb = scene_values::bombValues(),
-                                twin = scene_values::twinValues();
     char splash[32];
-    std::snprintf(splash, sizeof splash, "Splash %.0f m",
-                  static_cast<double>(bomb.projectile.radios));
-    const std::vector<WeaponCard> cards{{gun.projectile.damage, "Single shots"},
-                                        {scene_values::beamValues().damage, "Beam, no flight"},
-                                        {bomb.projectile.damage, splash},
-                                        {twin.projectile.damage, "Two barrels"}};
+    std::snprintf(splash, sizeof splash, "Splash %.0f m", static_cast<double>(w.bomb.radius));
+    const std::vector<WeaponCard> cards{{w.gun.damage, "Single shots"},
+                                        {w.beam.damage, "Beam, no flight"},
+                                        {w.bomb.damage, splash},
+                                        {w.twin.damage, "Two barrels"}};
     out.shop = buildShopContents(scene, *out.flow.shop, out.selector.gunManager, economy, cards);
     out.result = buildResultContents(scene, *out.flow.result, *out.flow.extraBouns, economy);
     out.colourQueue = buildColourQueue(scene, *out.flow.play);
@@ -178,20 +174,20 @@ void buildScreens(ck::Scene& scene, GameSceneObjects& out) {
 
 }  // namespace
 
-GameSceneObjects buildGameScene(ck::Scene& scene) {
+GameSceneObjects buildGameScene(ck::Scene& scene, const SceneValues& values) {
     // Before any rule runs: the rules raise their events from the first activation on.
     if (!scene.system<GameEvents>()) scene.addSystem<GameEvents>();
     if (!scene.system<ck::ViewShake>()) scene.addSystem<ck::ViewShake>();
     GameSceneObjects out;
-    out.flow = buildFlowObjects(scene, scene_values::flowValues());
+    out.flow = buildFlowObjects(scene, values.flow);
     // The game manager first: its creation loads the upgrade tracks that the castle, the weapons
     // and the rage system read when they activate.
     activateFlowObjects(out.flow);
     buildField(scene, out);
     buildRage(scene, out);
-    buildEnemies(scene, out);
-    buildWeapons(scene, out);
-    buildScreens(scene, out);
+    buildEnemies(scene, values, out);
+    buildWeapons(scene, values.weapons, out);
+    buildScreens(scene, values.weapons, out);
     out.feel = buildFeelObjects(scene, out.flow, out.rageSlider);
     out.colourMarks = buildColourMarks(scene, out.flow, out.feel.settings);
     return out;

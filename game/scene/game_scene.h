@@ -4,7 +4,7 @@
 // Creation order: the game manager's object is activated first (its creation loads the upgrade
 // tracks that the castle, the weapons and the rage system read when they activate), then the
 // pool, audio, castle and screens, then the rest. The values each template is given live in
-// scene_values.h, one block per template, each with the reason for it.
+// scene_values.h, and the reason for each in scene_value_table.h.
 #pragma once
 
 #include <vector>
@@ -13,6 +13,7 @@
 #include "game/scene/feel_objects.h"
 #include "game/scene/flow_objects.h"
 #include "game/scene/result_objects.h"
+#include "game/scene/scene_values.h"
 #include "game/scene/shop_objects.h"
 #include "game/scene/weapon_objects.h"
 #include "platform/core/math.h"
@@ -68,8 +69,9 @@ struct GameSceneObjects {
 // Builds the whole game into `scene`, which must already hold the engine systems the game uses
 // (log, random source, store, physics, input, screen, audio mixer, job scheduler, UI input; the
 // ad system is optional). It adds the game's own systems (GameEvents, ck::ViewShake) when the scene
-// has none. Returns with everything active that should be.
-GameSceneObjects buildGameScene(ck::Scene& scene);
+// has none. Returns with everything active that should be. `values` (scene_values.h): what the
+// scene is set up with; the defaults are the game's own.
+GameSceneObjects buildGameScene(ck::Scene& scene, const SceneValues& values = {});
 
 // The smallest portrait screen, in pixels, on which the whole layout of every screen shows (on its
 // side, the landscape layout needs the same turned: 400 x 225): below it the canvas stops

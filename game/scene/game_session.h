@@ -71,6 +71,8 @@ struct SessionOptions {
     // Saved settings written into the store before the game is built, as if a player had left
     // them there: a replay starts from the records its recording started from.
     std::vector<std::pair<std::string, std::string>> records;
+    // What the scene is set up with (scene_values.h); the defaults are the game's own.
+    SceneValues values;
 };
 
 // Told of everything that moves a session on: frames and a player's input. A recording of these

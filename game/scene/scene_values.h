@@ -1,6 +1,10 @@
-// The values the game scene is set up with, one block per template or object, each with the reason
-// for it. The field: the castle stands at z 2 facing +z, the enemies come from a spawn box about 40
-// units up the field, the camera looks down the field from behind and above the castle.
+// The values the game scene is set up with, where the game's rules leave them to the scene: the
+// enemy templates, the generator, the castle, the audio channels and the weapons. SceneValues
+// holds them all; its defaults are the game's own. The reason for each value, with the range it
+// may take, is in scene_value_table.h, which `chromakeep values` prints and `--values FILE` reads.
+//
+// The field: the castle stands at z 2 facing +z, the enemies come from a spawn box about 40 units
+// up the field, the camera looks down the field from behind and above the castle.
 //
 // The pace they give, at the generator's own rules (groups of clamp(level / 2, 2, 7), the group
 // interval 0.1 s shorter at every even level start, in 0.8..2.0 s):
@@ -22,85 +26,40 @@ namespace scene_values {
 
 // --- enemies (speed is in world units per physics step of 0.02 s) ---
 
-// Walkers of both colours are alike, so the colour is the only thing the player must read. Two
-// shots of the gun (1 each) kill one; 4 units a second (±25 % per life, so a group strings out)
-// cross the 41 units to the castle in about 10 s; ten attacks of 10 a second apart bring down an
-// unupgraded castle.
 inline constexpr EnemyTemplateValues kWalker{2, 10, 1, 0.08f, 0.02f, false, 1};
-// The brute: a slower, tougher walker of either colour that hits harder, so a group is worth
-// reading before it is shot at: five shots, 3 units a second, 20 a blow every 1.5 s.
 inline constexpr EnemyTemplateValues kBrute{5, 20, 1.5f, 0.06f, 0.01f, false, 1.3f};
-// The boss: comes at three quarters of the level, when the generator stops; 25 shots of its own
-// colour (it heals on the other), half a walker's speed so the field is clear when it arrives,
-// 25 a blow every 1.5 s, and half as tall again.
 inline constexpr EnemyTemplateValues kBoss{25, 25, 1.5f, 0.04f, 0.0f, true, 1.5f};
 
 // --- the generator ---
 
 struct GeneratorValues {
-    // The slowest interval the generator allows: level 1 is the gentlest it can be, and each even
-    // level brings the next step down (1.9 at level 2, 1.5 at level 10, 0.8 from level 24).
     float enemyGenRate = 2.0f;
-    // Far enough up the field that a walker takes about ten seconds to the castle, which is the
-    // time the player has to read its colour and shoot.
     ck::Vec3 position{0, 0, 44};
-    // A box 14 wide and 6 deep: a group spreads across the castle's width, never beyond the
-    // castle's trigger (16 wide), so every walker that reaches the castle attacks it.
     ck::Vec3 size{7, 0, 3};
-    // The point they walk to: just inside the castle's trigger, so each one stops on touching it.
     ck::Vec3 destination{0, 0, 1};
 };
 
-// --- the castle, pool and audio: the flow builder's defaults are the game's ---
-
-inline FlowValues flowValues() {
-    return FlowValues{};
-}
-
 // --- weapons ---
 
-// The weapons stand low behind the castle's wall. A shot stops about three units short of its aim
-// point along its path, so a muzzle high over the field would stop shots meant for walkers at the
-// wall well above their heads; from 2.5 units up they arrive at body height there, and at knee
-// height far up the field.
-inline constexpr ck::Vec3 kWeaponPosition{0, 2.5f, -1.5f};
+// What the scene sets of a projectile weapon; the rest (names, looks) is the builders'.
+struct ShooterValues {
+    float damage = 1;
+    float speed = 60;       // of its projectiles, world units a second
+    float radius = 1;       // of its projectiles' hit sphere
+    float interval = 0.1f;  // between shots at fire-rate level 0, seconds
+};
+struct BeamValues {
+    float damage = 1;
+    float interval = 0.1f;
+};
 
-// Shots fly at 100 units a second: 2 units a physics step, so a shot stops between 1 and 3 units
-// short of its aim point (3 units past the ground point), within a walker's reach of the ground
-// point; and 0.4 s up the field, so the player leads a walker by under two units and few shots are
-// still in the air at a target that is already dead. Faster shots stop less predictably (a step of
-// 3 units spreads the stop over 3), slower ones need a long lead and waste more on dead targets.
-inline constexpr float kShotSpeed = 100;
-
-// The projectile gun (id 0), the default weapon: the weapon builders' values, faster shots.
-inline ProjectileGunSettings gunValues() {
-    ProjectileGunSettings settings = projectileGunValues();
-    settings.position = kWeaponPosition;
-    settings.projectile.speed = kShotSpeed;
-    return settings;
-}
-// The beam (id 1) deals its ticks where the finger is, no flight: the builders' values.
-inline LaserSettings beamValues() {
-    LaserSettings settings = laserValues();
-    settings.position = kWeaponPosition;
-    return settings;
-}
-// The bomb launcher (id 2): its bombs stay slow (60, a lob) since their blast of 4 units forgives
-// the lead; the builders' other values.
-inline ProjectileGunSettings bombValues() {
-    ProjectileGunSettings settings = bombLauncherValues();
-    settings.position = kWeaponPosition;
-    settings.projectile.speed = 60;
-    return settings;
-}
-// The twin gun (id 3): the fourth weapon, twice the gun's rate at half its damage, with the gun's
-// shot speed so the two aim alike.
-inline ProjectileGunSettings twinValues() {
-    ProjectileGunSettings settings = twinGunValues();
-    settings.position = kWeaponPosition;
-    settings.projectile.speed = kShotSpeed;
-    return settings;
-}
+struct WeaponSetValues {
+    ck::Vec3 position{0, 2.5f, -1.5f};
+    ShooterValues gun{1, 100, 1, 0.1f};
+    BeamValues beam{1, 0.1f};
+    ShooterValues bomb{3, 60, 4, 0.5f};
+    ShooterValues twin{0.5f, 100, 1, 0.05f};
+};
 
 // --- rage ---
 
@@ -129,5 +88,27 @@ struct GroundValues {
     ck::Vec3 size{80, 1, 160};
     ck::Vec3 center{0, 0, 50};
 };
+
+}  // namespace scene_values
+
+// Everything of the scene a designer may change without touching the rules.
+struct SceneValues {
+    EnemyTemplateValues walker = scene_values::kWalker;
+    EnemyTemplateValues brute = scene_values::kBrute;
+    EnemyTemplateValues boss = scene_values::kBoss;
+    scene_values::GeneratorValues generator;
+    // The castle's base hit points, place and trigger, and the audio channels.
+    FlowValues flow;
+    scene_values::WeaponSetValues weapons;
+};
+
+namespace scene_values {
+
+// The weapons' builder settings with the scene's values: ids 0..3, the gun, the beam, the bomb
+// launcher and the twin gun.
+ProjectileGunSettings gunValues(const WeaponSetValues& values);
+LaserSettings beamValues(const WeaponSetValues& values);
+ProjectileGunSettings bombValues(const WeaponSetValues& values);
+ProjectileGunSettings twinValues(const WeaponSetValues& values);
 
 }  // namespace scene_values

@@ -1,10 +1,17 @@
 // chromakeep balance through the executable: a small run is the same for the same seed, its CSV
 // rows add up to what each player's game saved, and the page holds one plot per figure and
 // nothing from elsewhere.
+#include <signal.h>
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
 
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -143,8 +150,9 @@ TEST_F(Balance, ThePageHoldsOnePlotPerFigureAndOpensOffline) {
     const std::string page = readBytes(out / "balance.html");
     std::size_t plots = 0;
     for (std::size_t at = 0; (at = page.find("<svg", at)) != std::string::npos; ++at) ++plots;
-    EXPECT_EQ(plots, 5u);
-    for (const char* id : {"win-rate", "attempts", "coins-vs-price", "time", "stalls"})
+    EXPECT_EQ(plots, 7u);
+    for (const char* id :
+         {"funnel", "win-rate", "attempts", "attempts-spread", "coins-vs-price", "time", "stalls"})
         EXPECT_NE(page.find(std::string("id=\"") + id + "\""), std::string::npos) << id;
     // Nothing loaded from elsewhere: no scripts, style sheets, images or fonts by address.
     for (const char* outside : {"<script", "<link", "<img", "src=", "url(", "@import"})
@@ -184,13 +192,140 @@ TEST_F(Balance, StrategiesSpendByTheirRules) {
     EXPECT_NE(csvs["value"], csvs["cheapest"]);
 }
 
+// Players of a mix are different people: their rows differ, each names its profile, and each
+// plays exactly what autoplay plays with its seed and the same skill.
+TEST_F(Balance, MixedPlayersAreDifferentPeopleEachAsAutoplayPlaysThem) {
+    const int players = 6, levels = e2e::quick() ? 5 : 8;
+    const auto out = dir.path() / "mix";
+    e2e::RunResult r =
+        e2e::run({"balance", "--players", std::to_string(players), "--levels",
+                  std::to_string(levels), "--seed", "1", "--skill", "mix", "--out", out.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::map<long long, std::string> byPlayer;
+    std::map<long long, std::map<std::string, std::string>> lastRow;
+    std::map<long long, long long> attempts, kills;
+    for (const auto& row : readCsv(out / "balance.csv")) {
+        const long long p = num(row, "player");
+        EXPECT_TRUE(row.at("profile") == "novice" || row.at("profile") == "casual" ||
+                    row.at("profile") == "skilled")
+            << row.at("profile");
+        for (const auto& [name, value] : row)
+            if (name != "player" && name != "seed" && name != "profile") byPlayer[p] += value + ",";
+        attempts[p] += num(row, "attempts");
+        kills[p] += num(row, "kills");
+        lastRow[p] = row;
+    }
+    std::set<std::string> distinct;
+    for (const auto& [p, rows] : byPlayer) distinct.insert(rows);
+    EXPECT_EQ(distinct.size(), static_cast<std::size_t>(players));
+
+    for (long long p : {2, 5}) {
+        SCOPED_TRACE("player " + std::to_string(p));
+        const auto report = dir.path() / ("autoplay" + std::to_string(p) + ".csv");
+        e2e::RunResult a =
+            e2e::run({"autoplay", "--levels", std::to_string(levels), "--seed", std::to_string(p),
+                      "--skill", "mix", "--report", report.string()});
+        ASSERT_EQ(a.exitCode, 0) << a.err;
+        auto lines = readCsv(report);
+        ASSERT_FALSE(lines.empty());
+        long long autoplayKills = 0;
+        for (const auto& line : lines) autoplayKills += num(line, "kills");
+        EXPECT_EQ(static_cast<long long>(lines.size()), attempts[p]);
+        EXPECT_EQ(autoplayKills, kills[p]);
+        EXPECT_EQ(num(lines.back(), "coin_total"), num(lastRow[p], "coins_at_end"));
+        if (attempts[p] < levels) {
+            EXPECT_NE(a.out.find("the player closed the game after"), std::string::npos) << a.out;
+        }
+    }
+}
+
+// Two designs side by side: the same players play both, each row names its design, the harder
+// design keeps fewer players, every plot draws both, and the same seed gives the same files.
+TEST_F(Balance, TwoDesignsArePlayedByTheSamePlayersSideBySide) {
+    const auto own = dir.path() / "own.json", hard = dir.path() / "hard.json";
+    std::ofstream(own) << "{}";
+    std::ofstream(hard) << R"({"walker": {"hp": 6}, "brute": {"hp": 12}})";
+    auto run = [&](const std::filesystem::path& out) {
+        return e2e::run({"balance", "--players", "4", "--levels", std::to_string(levels() + 3),
+                         "--seed", "7", "--skill", "casual", "--values", own.string(), "--values",
+                         hard.string(), "--out", out.string()});
+    };
+    const auto a = dir.path() / "a", b = dir.path() / "b";
+    e2e::RunResult first = run(a);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ASSERT_EQ(run(b).exitCode, 0);
+    EXPECT_EQ(readBytes(a / "balance.csv"), readBytes(b / "balance.csv"));
+    EXPECT_EQ(readBytes(a / "balance.html"), readBytes(b / "balance.html"));
+
+    std::map<std::string, std::set<long long>> seeds;
+    std::map<std::string, long long> wins;
+    for (const auto& row : readCsv(a / "balance.csv")) {
+        seeds[row.at("design")].insert(num(row, "seed"));
+        wins[row.at("design")] += num(row, "win");
+        EXPECT_EQ(row.at("profile"), "casual");
+    }
+    ASSERT_EQ(seeds.size(), 2u);
+    EXPECT_EQ(seeds["own"], (std::set<long long>{7, 8, 9, 10}));
+    EXPECT_EQ(seeds["hard"], seeds["own"]);
+    EXPECT_LT(wins["hard"], wins["own"]);
+    // How far each design's players get, a line per design and profile.
+    for (const char* line : {"own:   casual: 4 players, half stop by level ",
+                             "hard:   casual: 4 players, half stop by level "})
+        EXPECT_NE(first.out.find(line), std::string::npos) << first.out;
+    const std::string page = readBytes(a / "balance.html");
+    for (const char* series : {"casual (own)", "casual (hard)", "p50 (own)", "p90 (hard)",
+                               "coins held (hard)", "cheapest next upgrade (own)"})
+        EXPECT_NE(page.find(std::string("data-name=\"") + series + "\""), std::string::npos)
+            << series;
+}
+
+// The report is written whole: a run stopped part-way or failing on one file leaves the report
+// that was there byte for byte, and no file of its own beside it.
+TEST_F(Balance, AStoppedOrFailedRunLeavesTheOldReportAsItWas) {
+    auto files = [](const std::filesystem::path& d) {
+        std::map<std::string, std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(d))
+            out[e.path().filename().string()] =
+                e.is_regular_file() ? readBytes(e.path()) : std::string("(not a file)");
+        return out;
+    };
+    const auto out = dir.path() / "report";
+    ASSERT_EQ(balance(out.string(), "1").exitCode, 0);
+    const auto old = files(out);
+    ASSERT_EQ(old.size(), 2u);
+    {
+        SCOPED_TRACE("stopped");
+        e2e::Conversation run(
+            {"balance", "--players", "5000", "--levels", "30", "--out", out.string()});
+        // Long enough to be well inside the run; the run itself takes many seconds more.
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        ASSERT_EQ(kill(run.pid(), SIGTERM), 0);
+        EXPECT_EQ(run.finish(), -1) << "stopped by the signal, not finished";
+        EXPECT_EQ(files(out), old);
+    }
+    {
+        SCOPED_TRACE("failed on the page");
+        std::filesystem::remove(out / "balance.html");
+        std::filesystem::create_directory(out / "balance.html");
+        std::ofstream(out / "balance.html" / "keep") << "x";
+        const auto before = files(out);
+        e2e::RunResult r = balance(out.string(), "2");
+        EXPECT_EQ(r.exitCode, 2);
+        ASSERT_EQ(r.errLines().size(), 1u) << r.err;
+        EXPECT_NE(r.err.find("balance.html"), std::string::npos) << r.err;
+        EXPECT_EQ(files(out), before);
+        EXPECT_EQ(readBytes(out / "balance.csv"), old.at("balance.csv"));
+    }
+}
+
 TEST(BalanceHelp, StatesEachStrategysRule) {
     EXPECT_NE(e2e::run({"--help"}).out.find("balance"), std::string::npos);
     for (const char* command : {"balance", "autoplay"}) {
         e2e::RunResult r = e2e::run({command, "--help"});
         EXPECT_EQ(r.exitCode, 0) << command;
         for (const char* rule : {"cheapest (default) buys the cheapest upgrade", "value buys the",
-                                 "thrifty buys nothing", "--strategy"})
+                                 "thrifty buys nothing", "--strategy", "--skill", "novice",
+                                 "reaction time", "aim error", "mix"})
             EXPECT_NE(r.out.find(rule), std::string::npos) << command << ": " << rule;
     }
     e2e::RunResult r = e2e::run({"balance", "--help"});
@@ -205,12 +340,15 @@ TEST_F(Balance, BadOptionsEndWithOneLine) {
     struct Case {
         std::vector<std::string> args;
     };
-    for (const Case& c :
-         std::vector<Case>{{{"balance", "--players", "2", "--levels", "1", "--out", file}},
-                           {{"balance", "--players", "2", "--levels", "1", "--strategy", "greedy",
-                             "--out", dir.str()}},
-                           {{"balance", "--players", "0", "--levels", "1", "--out", dir.str()}},
-                           {{"balance", "--levels", "1", "--out", dir.str()}}}) {
+    for (const Case& c : std::vector<Case>{
+             {{"balance", "--players", "2", "--levels", "1", "--out", file}},
+             {{"balance", "--players", "2", "--levels", "1", "--strategy", "greedy", "--out",
+               dir.str()}},
+             {{"balance", "--players", "0", "--levels", "1", "--out", dir.str()}},
+             {{"balance", "--levels", "1", "--out", dir.str()}},
+             {{"balance", "--players", "2", "--levels", "1", "--skill", "expert", "--out",
+               dir.str()}},
+             {{"autoplay", "--levels", "1", "--skill", "mixed", "--in-memory", "--seed", "1"}}}) {
         e2e::RunResult r = e2e::run(c.args);
         EXPECT_EQ(r.exitCode, 2) << c.args[5];
         EXPECT_EQ(r.errLines().size(), 1u) << r.err;

@@ -4,7 +4,6 @@
 // every spending strategy.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <ostream>
@@ -22,6 +21,7 @@
 #include "game/scene/game_session.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
+#include "tests/support/frame_digest.h"
 
 namespace {
 
@@ -30,30 +30,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 // A level that runs this long has stuck; no level lasts more than 80 s of play.
 constexpr double kStuckSeconds = 600;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
-// FNV-1a over 32-bit words.
-struct Digest {
-    std::uint64_t h = 14695981039346656037ull;
-    void add(std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) {
-            h ^= (v >> (8 * i)) & 0xffu;
-            h *= 1099511628211ull;
-        }
-    }
-    void add(float v) { add(std::bit_cast<std::uint32_t>(v)); }
-    void add(int v) { add(static_cast<std::uint32_t>(v)); }
-};
+using ck::test::Digest;
+using ck::test::kSanitized;
 
 struct Played {
     std::vector<std::string> levels;    // one line per level: number, result, time, kills, coins

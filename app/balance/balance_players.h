@@ -1,0 +1,36 @@
+// Many balance players side by side: every player of a run on every design, spread over the
+// machine's cores, with a progress bar and an estimate of the time left on a terminal.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/balance/balance_report.h"
+#include "app/player/auto_player_strategy.h"
+#include "game/scene/scene_values.h"
+
+namespace app {
+
+// The scene's values a run is played on, and the name the report gives them.
+struct Design {
+    std::string name;
+    SceneValues values;
+};
+
+struct BalancePlan {
+    int players = 0;
+    int levels = 0;
+    std::uint32_t seed = 1;  // of the first player; player k has seed + k - 1
+    Strategy strategy = Strategy::Cheapest;
+    std::string skill = "perfect";
+    int threads = 0;  // players played at once; 0: one per hardware thread
+};
+
+// Plays every player of `plan` on every design (the same players, seed for seed, on each) and
+// returns the runs by design, players in seed order. Returns the number of threads used in
+// `threadsUsed`.
+std::vector<DesignRuns> playDesigns(const BalancePlan& plan, const std::vector<Design>& designs,
+                                    int& threadsUsed);
+
+}  // namespace app
