@@ -12,6 +12,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import unittest
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -19,6 +20,12 @@ from selenium.webdriver.chrome.service import Service
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 WEB_DIR = os.environ.get("CK_WEB_DIR", os.path.join(ROOT, "build", "web"))
 PHONE = {"width": 412, "height": 915}
+# Where the castle stands and the coins are written on the portrait layout (as in the window's
+# picture tests, at the phone's taller shape): on the menu the castle shows between the last upgrade
+# button and Shop.
+CASTLE_FOOT = (0.25, 0.76, 0.75, 0.80)
+COIN_TEXT = (0.11, 0.018, 0.20, 0.042)
+GAME_DATA_KEY = "chromakeep/prefs/GameData"
 
 
 class Server:
@@ -250,3 +257,27 @@ def run_native_script(lines, screen, seed=1):
                           "--screen", screen], input="".join(l + "\n" for l in lines),
                          capture_output=True, text=True, timeout=300, check=True)
     return [json.loads(l) for l in out.stdout.splitlines()]
+
+
+def set_hidden_js(hidden):
+    """A script that makes the page look hidden (or shown again) and says so, as a phone does."""
+    return """
+        Object.defineProperty(document, 'hidden', {value: %s, configurable: true});
+        Object.defineProperty(document, 'visibilityState', {value: '%s', configurable: true});
+        document.dispatchEvent(new Event('visibilitychange'));""" % (
+        "true" if hidden else "false", "hidden" if hidden else "visible")
+
+
+class PageTest(unittest.TestCase):
+    """A test with a page of its own, closed after it."""
+
+    def setUp(self):
+        self.page = Page()
+        self.addCleanup(lambda: self.page.close())
+
+    def fresh(self, query="seed=1"):
+        """The page on an empty storage."""
+        self.page.load(query)
+        self.page.clear_storage()
+        problem = self.page.load(query)
+        self.assertIsNone(problem)

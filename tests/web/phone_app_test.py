@@ -1,0 +1,218 @@
+#!/usr/bin/python3
+"""The web page as a phone app: installable, offline, a new build taken whole, full screen and
+awake, inside a notch's safe area, a capped pixel density, and files served compressed.
+
+Run one with
+    /usr/bin/python3 tests/web/phone_app_test.py PhoneAppTest.test_the_page_is_installable_with_its_own_icons
+after `make web`; CTest runs them all after building the page.
+"""
+import gzip
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import urllib.request
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import web_page  # noqa: E402
+from web_page import (COIN_TEXT, GAME_DATA_KEY, ROOT, Page, PageTest, Picture,  # noqa: E402
+                      bright, set_hidden_js)
+
+
+class PhoneAppTest(PageTest):
+    def test_the_page_is_installable_with_its_own_icons(self):
+        self.fresh()
+        self.page.wait_until_offline_ready()
+        errors = self.page.cdp("Page.getInstallabilityErrors")["installabilityErrors"]
+        self.assertEqual(errors, [])
+        manifest = self.page.cdp("Page.getAppManifest")
+        self.assertEqual(manifest["errors"], [])
+        data = json.loads(manifest["data"])
+        self.assertEqual((data["display"], data["orientation"]), ("fullscreen", "portrait"))
+        # The icons are the sizes they say, and the maskable one keeps its picture inside the
+        # middle, on the page's colour at the edge.
+        for icon in data["icons"]:
+            side = int(icon["sizes"].split("x")[0])
+            size = self.icon_size(icon["src"])
+            self.assertEqual(size[:2], [side, side], icon["src"])
+            if icon["purpose"] == "maskable":
+                self.assertEqual(size[2][:3], [29, 35, 48], "the corner is the page's colour")
+        for link in ("icon", "apple-touch-icon"):
+            href = self.page.js("return document.querySelector('link[rel=\"%s\"]').href;" % link)
+            self.assertIsNotNone(self.icon_size(href), link)
+
+    def icon_size(self, src):
+        """[width, height, RGBA of pixel (2, 2)] of a picture the page loads, or None."""
+        return self.page.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            const img = new Image();
+            img.onload = () => {
+                const c = document.createElement('canvas');
+                c.width = img.width; c.height = img.height;
+                const g = c.getContext('2d');
+                g.drawImage(img, 0, 0);
+                done([img.width, img.height, Array.from(g.getImageData(2, 2, 1, 1).data)]);
+            };
+            img.onerror = () => done(null);
+            img.src = arguments[0];""", src)
+
+    def test_after_one_visit_the_game_starts_plays_and_saves_with_the_network_gone(self):
+        self.fresh()
+        self.page.wait_until_offline_ready()
+        record = {"Coin": 100, "Lvl": 1, "selectedWeapon": 0, "selectedTower": 0,
+                  "WeaponUnlock": 0, "TowerUnlock": 0, "UnlockTurn": "T", "WeaponPurchased": "0",
+                  "TowerPurchased": "0", "unlockAmount": 0}
+        self.page.js("localStorage.setItem(arguments[0], arguments[1]);", GAME_DATA_KEY,
+                     json.dumps(record))
+        self.page.server.close()  # no server: every request now fails but the worker's
+        self.assertIsNone(self.page.load("seed=1"))
+        pic = Picture(*self.page.pixels())
+        self.assertGreater(pic.share(COIN_TEXT, bright), 0.05, "the menu's text is not drawn")
+        self.page.touch(*self.page.point_of("UpgradeCastle"))
+        after = self.page.wait_for("the purchase", lambda s: s["coins"] < 100, 10)
+        self.assertIsNone(self.page.load("seed=1"))
+        self.assertEqual(self.page.state()["coins"], after["coins"])
+        self.page.touch(*self.page.point_of("Play"))
+        self.page.wait_for("the level", lambda s: s["playTime"] and s["time"] > 1)
+
+    def test_a_new_build_over_the_old_one_is_what_the_page_runs_after_one_reload(self):
+        with tempfile.TemporaryDirectory() as site:
+            shutil.copytree(web_page.WEB_DIR, site, dirs_exist_ok=True)
+            self.page.close()
+            self.page = Page(directory=site)
+            self.fresh()
+            self.page.wait_until_offline_ready()
+            old = self.page.js("return window.chromakeep.build;")
+            # Another build: one file's content changes, and the page is named after it anew.
+            with open(os.path.join(site, "chromakeep.js"), "a") as f:
+                f.write("\n// another build\n")
+            subprocess.run([sys.executable, os.path.join(ROOT, "scripts", "web-offline"), site,
+                            os.path.join(ROOT, "app", "web", "index.html"),
+                            os.path.join(ROOT, "app", "web", "service_worker.js")],
+                           check=True, capture_output=True)
+            self.assertIsNone(self.page.load("seed=1"))
+            new = self.page.js("return window.chromakeep.build;")
+            self.assertNotEqual(new, old)
+            asked = self.page.js("return performance.getEntriesByType('resource')"
+                                 ".map(e => e.name).filter(n => n.includes('?v='));")
+            self.assertTrue(asked)
+            self.assertTrue(all(n.endswith("?v=" + new) for n in asked), asked)
+            self.assertTrue(self.page.state()["panels"]["menu"])
+
+    def test_the_first_play_asks_for_the_whole_screen_upright_and_a_level_keeps_it_awake(self):
+        # The browser's own answers are stubbed: headless Chromium grants neither.
+        self.page.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            window.ckAsked = [];
+            Element.prototype.requestFullscreen = function () {
+                window.ckAsked.push('fullscreen'); return Promise.resolve(); };
+            screen.orientation.lock = function (o) {
+                window.ckAsked.push('lock ' + o); return Promise.resolve(); };
+            window.ckLocks = 0;
+            Object.defineProperty(navigator, 'wakeLock', {value: {request: function () {
+                ++window.ckLocks;
+                const lock = new EventTarget();
+                lock.release = function () { --window.ckLocks;
+                    lock.dispatchEvent(new Event('release')); return Promise.resolve(); };
+                return Promise.resolve(lock); }}});"""})
+        self.fresh()
+        locks = lambda: self.page.js("return window.ckLocks;")
+        settle = lambda: time.sleep(0.3)
+        settle()
+        self.assertEqual(locks(), 0, "the menu keeps the screen awake")
+        self.page.touch(*self.page.point_of("Play"))
+        self.page.wait_for("the level", lambda s: s["playTime"])
+        settle()
+        self.assertEqual(self.page.js("return window.ckAsked;"), ["fullscreen", "lock portrait"])
+        self.assertEqual(locks(), 1)
+        self.page.touch(*self.page.point_of("Pause"))
+        self.page.wait_for("the pause", lambda s: s["paused"])
+        settle()
+        self.assertEqual(locks(), 0, "a pause keeps the screen awake")
+        self.page.touch(*self.page.point_of("Resume"))
+        self.page.wait_for("play again", lambda s: not s["paused"])
+        settle()
+        self.assertEqual(locks(), 1)
+        self.page.js(set_hidden_js(True))
+        settle()
+        self.assertEqual(locks(), 0, "a hidden page keeps the screen awake")
+        self.page.js(set_hidden_js(False))
+        settle()
+        self.assertEqual(locks(), 1)
+        self.assertEqual(len(self.page.js("return window.ckAsked;")), 2, "asked more than once")
+
+    def test_with_a_notch_and_a_home_indicator_no_control_or_label_lies_under_them(self):
+        self.page.close()
+        self.page = Page(pixel_ratio=2)
+        top, bottom = 48, 34
+        self.page.cdp("Emulation.setSafeAreaInsetsOverride",
+                      {"insets": {"top": top, "bottom": bottom, "left": 0, "right": 0}})
+        self.fresh()
+        height = self.page.state()["screen"][1]
+        ratio = height / 915
+
+        def clear_of_the_insets(where):
+            rects = json.loads(self.page.js(
+                "return Module.ccall('ck_ui_rects', 'string', [], []);"))
+            self.assertGreater(len(rects), 5, where)
+            for name, x, y, w, h in rects:
+                if name.startswith("HitNumber"):
+                    continue  # a damage number floats over the hit in the field, wherever it is
+                self.assertGreaterEqual(y, top * ratio - 0.5, "%s under the notch (%s)"
+                                        % (name, where))
+                self.assertLessEqual(y + h, height - bottom * ratio + 0.5,
+                                     "%s under the home indicator (%s)" % (name, where))
+
+        clear_of_the_insets("menu")
+        self.page.touch(*self.page.point_of("Play"))
+        self.page.wait_for("the level", lambda s: s["playTime"])
+        clear_of_the_insets("level")
+
+    def test_the_quality_caps_the_pixels_of_a_dense_screen_and_is_remembered(self):
+        self.page.close()
+        self.page = Page(pixel_ratio=2.625)
+        self.fresh()
+        canvas = ("const c = document.getElementById('canvas');"
+                  "const a = c.getContext('webgl2').getContextAttributes();"
+                  "return [c.width, c.height, a.antialias, a.preserveDrawingBuffer];")
+        for query, want in (("seed=1", [721, 1601, False, False]),
+                            ("seed=1&quality=high", [1082, 2402, True, False]),
+                            ("seed=1", [1082, 2402, True, False]),
+                            ("seed=1&quality=low", [412, 915, False, False]),
+                            ("seed=1&quality=best", [412, 915, False, False])):
+            self.assertIsNone(self.page.load(query))
+            self.assertEqual(self.page.js(canvas), want, query)
+            state = self.page.state()
+            self.assertEqual(state["screen"], want[:2], query)
+        self.assertTrue(any('quality "best" is not' in l for l in state["log"]), state["log"])
+        # The picture is drawn at that size and a touch still lands where the finger is.
+        pic = Picture(*self.page.pixels())
+        self.assertEqual((pic.width, pic.height), (412, 915))
+        self.assertGreater(len(pic.colours()), 20)
+        self.page.touch(*self.page.point_of("Play"))
+        self.page.wait_for("the level", lambda s: s["playTime"])
+
+
+class PageServerTest(unittest.TestCase):
+    def test_files_go_compressed_to_a_browser_that_accepts_gzip_and_plain_to_one_that_does_not(self):
+        server = web_page.Server()
+        self.addCleanup(server.close)
+        with open(os.path.join(web_page.WEB_DIR, "chromakeep.wasm"), "rb") as f:
+            program = f.read()
+        for accepts, encoding in (("gzip, deflate, br", "gzip"), ("identity", None)):
+            request = urllib.request.Request(server.url + "chromakeep.wasm?v=1",
+                                             headers={"Accept-Encoding": accepts})
+            with urllib.request.urlopen(request) as r:
+                body = r.read()
+                self.assertEqual(r.headers["Content-Type"], "application/wasm")
+                self.assertEqual(r.headers["Content-Encoding"], encoding)
+            if encoding:
+                self.assertLess(len(body), len(program) // 2)
+                body = gzip.decompress(body)
+            self.assertEqual(body, program)
+
+if __name__ == "__main__":
+    unittest.main()
