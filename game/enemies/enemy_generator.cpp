@@ -36,11 +36,11 @@ float EnemyGenerator::genRateForLevel(float sceneGenRate, std::int32_t level) {
     // The steps of a session that started at level 1 and won every level up to this one, in the
     // order and the precision it would take them: each level start clamps, each even one first
     // takes 0.1 off. Once at the floor nothing changes any more, so even a huge level number
-    // from a damaged save costs a dozen steps; a non-finite value stops at once.
+    // from a damaged save costs a dozen steps (and `l` stays far from int32's top); a non-finite
+    // value stops at once.
     float rate = std::clamp(sceneGenRate, kMinGenRate, kMaxGenRate);
     for (std::int32_t l = 2; l <= level && rate > kMinGenRate; l += 2) {
         rate = std::clamp(rate - 0.1f, kMinGenRate, kMaxGenRate);
-        if (l > std::numeric_limits<std::int32_t>::max() - 2) break;  // no overflow at the top
     }
     return rate;
 }
