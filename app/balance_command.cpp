@@ -89,15 +89,14 @@ int runBalance(const BalanceOptions& b) {
     report.probe();
 
     const auto wallStart = std::chrono::steady_clock::now();
-    const BalancePlan plan{b.players, b.levels, b.seed, *strategy, b.skill, b.threads};
+    const BalancePlan plan{{b.players, b.levels, b.seed, *strategy, b.skill}, b.threads};
     int threads = 0;
     const std::vector<DesignRuns> runs = playDesigns(plan, plays, threads);
 
     std::ostringstream csv;
     writeBalanceCsv(csv, runs);
     report.add("balance.csv", csv.str());
-    const BalanceSettings settings{b.players, b.levels, b.seed, *strategy, b.skill};
-    report.add("balance.html", balanceHtml(settings, runs));
+    report.add("balance.html", balanceHtml(plan, runs));
     report.commit();
 
     int stuck = 0;
