@@ -12,6 +12,7 @@
 #include "app/balance/balance_report.h"
 #include "app/balance/whole_files.h"
 #include "app/options.h"
+#include "app/player/attempts.h"
 #include "app/player/auto_player_strategy.h"
 #include "app/player/skill.h"
 #include "app/values/values_document.h"
@@ -115,8 +116,8 @@ int runBalance(const BalanceOptions& b) {
     std::fprintf(stderr, "balance: %d players on %d threads in %.1f s of wall time\n",
                  b.players * static_cast<int>(plays.size()), threads, wall);
     if (stuck > 0) {
-        std::fprintf(stderr, "chromakeep balance: %d players got stuck (no level end for 600 s)\n",
-                     stuck);
+        std::fprintf(stderr, "chromakeep balance: %d players got stuck (no level end for %.0f s)\n",
+                     stuck, kAutoplayStuckSeconds);
         return 1;
     }
     return 0;
