@@ -27,8 +27,6 @@ namespace app {
 
 namespace {
 
-constexpr double kStuckSeconds = kAutoplayStuckSeconds;
-
 struct LevelResult {
     int level = 0;
     bool won = false;
@@ -203,7 +201,7 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
         if (event == Attempts::Event::Stuck) {
             progress.clear();
             std::fprintf(stderr, "chromakeep autoplay: stuck for %.0f s of game time %s\n",
-                         kStuckSeconds, inLevel ? "inside a level" : "between levels");
+                         kAutoplayStuckSeconds, inLevel ? "inside a level" : "between levels");
             if (recorder) recorder->finish();
             return 1;
         }

@@ -12,6 +12,7 @@
 #include "app/balance/balance_report.h"
 #include "app/balance/whole_files.h"
 #include "app/options.h"
+#include "app/player/attempts.h"
 #include "app/player/auto_player_strategy.h"
 #include "app/player/skill.h"
 #include "app/values/values_document.h"
@@ -89,15 +90,14 @@ int runBalance(const BalanceOptions& b) {
     report.probe();
 
     const auto wallStart = std::chrono::steady_clock::now();
-    const BalancePlan plan{b.players, b.levels, b.seed, *strategy, b.skill, b.threads};
+    const BalancePlan plan{{b.players, b.levels, b.seed, *strategy, b.skill}, b.threads};
     int threads = 0;
     const std::vector<DesignRuns> runs = playDesigns(plan, plays, threads);
 
     std::ostringstream csv;
     writeBalanceCsv(csv, runs);
     report.add("balance.csv", csv.str());
-    const BalanceSettings settings{b.players, b.levels, b.seed, *strategy, b.skill};
-    report.add("balance.html", balanceHtml(settings, runs));
+    report.add("balance.html", balanceHtml(plan, runs));
     report.commit();
 
     int stuck = 0;
@@ -116,8 +116,8 @@ int runBalance(const BalanceOptions& b) {
     std::fprintf(stderr, "balance: %d players on %d threads in %.1f s of wall time\n",
                  b.players * static_cast<int>(plays.size()), threads, wall);
     if (stuck > 0) {
-        std::fprintf(stderr, "chromakeep balance: %d players got stuck (no level end for 600 s)\n",
-                     stuck);
+        std::fprintf(stderr, "chromakeep balance: %d players got stuck (no level end for %.0f s)\n",
+                     stuck, kAutoplayStuckSeconds);
         return 1;
     }
     return 0;

@@ -18,12 +18,9 @@ struct Design {
     SceneValues values;
 };
 
-struct BalancePlan {
-    int players = 0;
-    int levels = 0;
-    std::uint32_t seed = 1;  // of the first player; player k has seed + k - 1
-    Strategy strategy = Strategy::Cheapest;
-    std::string skill = "perfect";
+// The run the report describes (the first player's seed: player k has seed + k - 1), and how many
+// players are played at once.
+struct BalancePlan : BalanceSettings {
     int threads = 0;  // players played at once; 0: one per hardware thread
 };
 
