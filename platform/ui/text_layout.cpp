@@ -23,9 +23,9 @@ std::uint32_t decodeUtf8(const std::string& text, std::size_t& i) {
     return cp;
 }
 
-std::vector<TextLine> breakLines(const std::string& text, float wrapWidth, const Advance& advance,
-                                 bool* cutWord) {
-    std::vector<TextLine> lines;
+void breakLines(const std::string& text, float wrapWidth, const Advance& advance,
+                std::vector<TextLine>& lines, bool* cutWord) {
+    lines.clear();
     if (cutWord) *cutWord = false;
     const bool wrap = wrapWidth > 0;
     constexpr std::size_t kDone = std::string::npos;
@@ -63,7 +63,6 @@ std::vector<TextLine> breakLines(const std::string& text, float wrapWidth, const
         if (next == kDone) break;
         start = next;
     }
-    return lines;
 }
 
 TextExtent measureLabel(const FontMetrics& font, const TextLabel& label, const Rect& rect,
@@ -80,8 +79,8 @@ TextExtent measureLabel(const FontMetrics& font, const TextLabel& label, const R
     const Advance advance = [&](std::uint32_t prev, std::uint32_t cp) {
         return font.advance(prev, cp, size);
     };
-    const std::vector<TextLine> lines =
-        breakLines(label.text, label.wrap ? rect.width : 0, advance, &out.cutWord);
+    std::vector<TextLine> lines;
+    breakLines(label.text, label.wrap ? rect.width : 0, advance, lines, &out.cutWord);
     out.lines = lines.size();
     const float lineH = font.ascent(size) - font.descent(size) + font.lineGap(size);
     const float blockH = lineH * static_cast<float>(lines.size()) - font.lineGap(size);

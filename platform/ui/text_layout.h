@@ -29,10 +29,11 @@ struct TextLine {
 
 using Advance = std::function<float(std::uint32_t prev, std::uint32_t cp)>;
 
-// The lines of `text`; `wrapWidth` <= 0 for no wrapping. `cutWord` (when given) is set when a
-// word had to be cut.
-std::vector<TextLine> breakLines(const std::string& text, float wrapWidth, const Advance& advance,
-                                 bool* cutWord = nullptr);
+// The lines of `text` into `lines` (cleared first, so a caller that lays out every frame reuses
+// its buffer); `wrapWidth` <= 0 for no wrapping. `cutWord` (when given) is set when a word had to
+// be cut.
+void breakLines(const std::string& text, float wrapWidth, const Advance& advance,
+                std::vector<TextLine>& lines, bool* cutWord = nullptr);
 
 // The smallest text drawn on a screen, in pixels: smaller layouts are drawn at this size.
 inline constexpr float kMinTextPx = 12;

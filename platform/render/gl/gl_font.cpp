@@ -115,6 +115,7 @@ struct FontAtlas::Impl {
     // Crisp bakes by pixel height, made the first time a size is drawn. A failed bake is kept
     // with texture 0, so it is not retried every frame and that size falls back to `main`.
     std::map<int, GlyphSet> crisp;
+    std::vector<TextLine> lines;  // reused by every layout: labels are laid out every frame
 
     const stbtt_packedchar* find(std::uint32_t cp) const { return main.find(cp); }
     float kern(std::uint32_t a, std::uint32_t b) const {
@@ -208,11 +209,13 @@ void FontAtlas::emit(QuadBuffer& out, const TextLabel& label, const Rect& rect,
     const float k = size / kBakePx;
     const std::string& text = label.text;
     // Line breaking, as every layout of the game measures it.
-    const std::vector<TextLine> lines =
-        breakLines(text, label.wrap && rect.width > 0 ? rect.width : 0,
-                   [&](std::uint32_t prev, std::uint32_t cp) {
-                       return (impl_->kern(prev, cp) + impl_->find(cp)->xadvance) * k;
-                   });
+    std::vector<TextLine>& lines = impl_->lines;
+    breakLines(
+        text, label.wrap && rect.width > 0 ? rect.width : 0,
+        [&](std::uint32_t prev, std::uint32_t cp) {
+            return (impl_->kern(prev, cp) + impl_->find(cp)->xadvance) * k;
+        },
+        lines);
 
     const float lineH = (impl_->ascent - impl_->descent + impl_->lineGap) * k;
     const float blockH = lineH * static_cast<float>(lines.size()) - impl_->lineGap * k;
