@@ -7,6 +7,7 @@
 
 #include "game/enemies/enemy_generator.h"
 #include "game/scene/scene_values.h"
+#include "platform/time/clock.h"
 
 // One value's place in the document and what it may be.
 struct SceneValueInfo {
@@ -27,7 +28,10 @@ void visitSceneValues(SceneValues& v, Visit&& visit) {
                      std::string_view spread, std::string_view scale) {
         visit(SceneValueInfo{group, "hp", 0.01f, 1e6f, hp}, e.hp);
         visit(SceneValueInfo{group, "damage", 0, 1e6f, damage}, e.damage);
-        visit(SceneValueInfo{group, "damageRate", 0.01f, 3600, rate}, e.damageRate);
+        // Attacks are timed in physics steps and strike when the timer reaches the interval
+        // exactly once: an interval shorter than a step would be passed over and never strike.
+        visit(SceneValueInfo{group, "damageRate", ck::Clock::kFixedStep, 3600, rate},
+              e.damageRate);
         visit(SceneValueInfo{group, "speed", 0, 1, speed}, e.speed);
         visit(SceneValueInfo{group, "speedRange", 0, 1, spread}, e.speedRange);
         visit(SceneValueInfo{group, "scale", 0.1f, 10, scale}, e.scale);
@@ -86,8 +90,10 @@ void visitSceneValues(SceneValues& v, Visit&& visit) {
                          "that a walker's step never skips it"},
           f.castleTriggerSize);
     visit(SceneValueInfo{"audio", "children", 2, 64,
-                         "the audio manager's children: 0 is not a channel, 1..4 are, so a few "
-                         "deaths and the rage sound overlap and a fifth sound is dropped"},
+                         "the audio manager's children: child 0 is not a channel and the first "
+                         "channel is never chosen, so n children play n - 2 sounds at once: five "
+                         "play three (a few deaths and the rage sound overlap) and drop a fourth, "
+                         "two play none"},
           f.audioChildren);
 
     scene_values::WeaponSetValues& w = v.weapons;

@@ -1,0 +1,385 @@
+// Every value of the scene's values document at both ends of its range plays five seconds of a
+// level and does what its reason says: an attack interval strikes at its interval, a speed moves
+// at its speed, hit points take the hits they promise, a weapon's interval fires at its pace, and
+// so on. A range that reaches past where the game's rules work fails here.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/castle/tower.h"
+#include "game/enemies/enemy.h"
+#include "game/enemies/enemy_generator.h"
+#include "game/enemies/pool_manager.h"
+#include "game/flow/audio_manager.h"
+#include "game/flow/game_manager.h"
+#include "game/scene/game_session.h"
+#include "game/scene/scene_value_table.h"
+#include "game/weapons/bullet.h"
+#include "game/weapons/gun_manager.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+#include "platform/time/clock.h"
+#include "tests/game/session_player.h"
+
+namespace {
+
+using session_test::AimingPlayer;
+using session_test::frames;
+using session_test::liveEnemies;
+using session_test::quietSession;
+using session_test::screenPoint;
+using session_test::startLevel;
+
+constexpr int kFiveSeconds = 300;  // frames of 1/60 s
+
+// One end of one value: "walker.damageRate" at its lower bound.
+struct End {
+    std::string group, name;
+    float at = 0;
+    bool top = false;
+};
+
+std::vector<End> everyEnd() {
+    std::vector<End> out;
+    SceneValues v;
+    visitSceneValues(v, [&](const SceneValueInfo& info, auto&) {
+        out.push_back({std::string(info.group), std::string(info.name), info.min, false});
+        out.push_back({std::string(info.group), std::string(info.name), info.max, true});
+    });
+    return out;
+}
+
+void put(float& value, float at) {
+    value = at;
+}
+void put(int& value, float at) {
+    value = static_cast<int>(at);
+}
+void put(ck::Vec3& value, float at) {
+    value = {at, at, at};
+}
+
+SceneValues withEnd(const End& e) {
+    SceneValues v;
+    visitSceneValues(v, [&](const SceneValueInfo& info, auto& value) {
+        if (info.group == e.group && info.name == e.name) put(value, e.at);
+    });
+    return v;
+}
+
+// A level of the game with one value at one end, under way.
+class Level {
+public:
+    explicit Level(const SceneValues& values) : s(options(values)) { startLevel(s); }
+
+    static SessionOptions options(const SceneValues& values) {
+        SessionOptions o = quietSession();
+        o.values = values;
+        o.jobThreads = 1;
+        return o;
+    }
+
+    // The template of an enemy group's kind: a red walker, a red brute, a red boss.
+    ck::Ref<ck::Object> templateOf(const std::string& kind) {
+        const GameSceneObjects& o = s.objects();
+        if (kind == "brute") return o.enemyTemplateList.at(4);
+        if (kind == "boss") return o.enemyTemplates.boss;
+        return o.enemyTemplates.red;
+    }
+
+    // An enemy of `kind` placed by the generator at `at`.
+    ck::Ref<Enemy> place(const std::string& kind, ck::Vec3 at) {
+        std::vector<Enemy*> before = liveEnemies(s);
+        s.generator()->Spawn(templateOf(kind), at);
+        for (Enemy* e : liveEnemies(s))
+            if (std::find(before.begin(), before.end(), e) == before.end()) return ck::ref(*e);
+        ADD_FAILURE() << "no " << kind << " placed";
+        return {};
+    }
+
+    void run(int n, const std::function<void()>& eachFrame = {}) {
+        for (int i = 0; i < n && s.gameManager()->PlayTime(); ++i) {
+            if (eachFrame) eachFrame();
+            s.advance(1.0f / 60);
+        }
+    }
+
+    bool lost() const {
+        return !s.gameManager()->PlayTime() && s.gameManager()->lastLevelState == LevelState::Lose;
+    }
+    float castleHp() const { return s.tower()->currentHp; }
+
+    // Projectiles in flight.
+    std::vector<ck::Object*> shots() {
+        std::vector<ck::Object*> out;
+        for (const auto& root : s.scene().roots())
+            if (root->activeInHierarchy() && root->get<Bullet>()) out.push_back(root.get());
+        return out;
+    }
+
+    GameSession s;
+};
+
+// A walker of the ammunition's colour up the field, shot at for five seconds by a player who
+// aims; the generator's own groups come too. Returns the kills.
+int aimedFire(Level& level, int weapon) {
+    level.s.gunManager()->ChangeGun(weapon);
+    level.place("walker", {0, 0, 16});
+    AimingPlayer player(level.s);
+    level.run(kFiveSeconds, [&] { player.beforeFrame(); });
+    return level.s.gameManager()->enemyKilled;
+}
+
+// The pointer held on the ground far up the field for `n` frames.
+void holdFar(Level& level, int weapon, int n, const std::function<void()>& eachFrame = {}) {
+    level.s.gunManager()->ChangeGun(weapon);
+    level.s.pointerDown(screenPoint(level.s, {0, 0, 40}));
+    level.run(n, eachFrame);
+}
+
+EnemyTemplateValues kindOf(const SceneValues& v, const std::string& kind) {
+    return kind == "brute" ? v.brute : kind == "boss" ? v.boss : v.walker;
+}
+
+void checkEnemy(const End& e) {
+    Level level(withEnd(e));
+    const std::string& kind = e.group;
+    const float full = level.castleHp();
+    if (e.name == "hp") {
+        ck::Ref<Enemy> enemy = level.place(kind, {0, 0, 30});
+        ASSERT_TRUE(enemy);
+        enemy->Hit(enemy->type, 1);
+        level.run(1);
+        EXPECT_EQ(enemy->myHealth <= 0, !e.top) << "one hit of its colour kills only the weakest";
+    } else if (e.name == "damage" || e.name == "damageRate") {
+        ck::Ref<Enemy> enemy = level.place(kind, {0, 0, 4});
+        ASSERT_TRUE(enemy);
+        level.run(kFiveSeconds);
+        // The blow that brings the castle down at once, or blows so fast that ten land in five
+        // seconds; no blow at all, or one an hour away.
+        const bool falls = e.name == "damage" ? e.top : !e.top;
+        EXPECT_EQ(level.lost(), falls) << "castle hp " << level.castleHp();
+        if (!falls) {
+            EXPECT_EQ(level.castleHp(), full);
+            EXPECT_FALSE(enemy->moving) << "it stands at the wall";
+        }
+    } else if (e.name == "speed") {
+        const ck::Vec3 from{0, 0, 30};
+        ck::Ref<Enemy> enemy = level.place(kind, from);
+        ASSERT_TRUE(enemy);
+        level.run(e.top ? 60 : kFiveSeconds);
+        if (e.top) {
+            EXPECT_FALSE(enemy->moving) << "a unit a step crosses the field within a second";
+        } else {
+            // Only its life's spread moves it, a step at a time.
+            const float spread = kindOf(withEnd(e), kind).speedRange;
+            EXPECT_LE(ck::length(enemy->object().position() - from), spread * 250 + 1e-3f);
+            EXPECT_TRUE(enemy->moving) << "it never reaches the castle";
+        }
+    } else if (e.name == "speedRange") {
+        std::vector<float> speeds;
+        for (int i = 0; i < 8; ++i) {
+            ck::Ref<Enemy> enemy = level.place(kind, {static_cast<float>(i) - 4, 0, 30});
+            ASSERT_TRUE(enemy);
+            speeds.push_back(enemy->speed);
+        }
+        const auto [low, high] = std::minmax_element(speeds.begin(), speeds.end());
+        const float own = kindOf(SceneValues{}, kind).speed;
+        if (e.top) {
+            EXPECT_TRUE(*low != own || *high != own) << "a life's speed is drawn around its own";
+            EXPECT_GE(*low, own - e.at);
+            EXPECT_LE(*high, own + e.at);
+        } else {
+            EXPECT_EQ(*low, own);
+            EXPECT_EQ(*high, own);
+        }
+    } else if (e.name == "scale") {
+        ck::Ref<Enemy> enemy = level.place(kind, {0, 0, 7});
+        ASSERT_TRUE(enemy);
+        level.run(kFiveSeconds);
+        EXPECT_LT(level.castleHp(), full) << "it reaches the wall and strikes at any size";
+    }
+}
+
+void checkGenerator(const End& e) {
+    Level level(withEnd(e));
+    const scene_values::GeneratorValues g = withEnd(e).generator;
+    PoolManager* pool = PoolManager::instance;
+    ASSERT_NE(pool, nullptr);
+    int groups = 0, last = pool->spawnedUnits;
+    std::map<Enemy*, float> firstDistance;
+    std::vector<ck::Vec3> spawnedAt;
+    level.run(kFiveSeconds, [&] {
+        if (pool->spawnedUnits != last) {
+            ++groups;
+            last = pool->spawnedUnits;
+        }
+        for (Enemy* enemy : liveEnemies(level.s))
+            if (!firstDistance.contains(enemy)) {
+                firstDistance[enemy] = ck::length(enemy->object().position() - g.destination);
+                spawnedAt.push_back(enemy->object().position());
+            }
+    });
+    ASSERT_FALSE(spawnedAt.empty()) << "groups come";
+    if (e.name == "enemyGenRate") {
+        // A group at every interval, rounded up to whole frames.
+        EXPECT_LE(groups, static_cast<int>(5 / e.at));
+        EXPECT_GE(groups, static_cast<int>(5 / (e.at + 1.0f / 60)));
+    } else if (e.name == "position" || e.name == "size") {
+        for (const ck::Vec3& p : spawnedAt) {
+            EXPECT_LE(std::fabs(p.x - g.position.x), g.size.x + 1e-3f);
+            EXPECT_LE(std::fabs(p.z - g.position.z), g.size.z + 1e-3f);
+        }
+        ASSERT_GE(spawnedAt.size(), 2u);
+        if (e.name == "size") {
+            if (e.top) {
+                EXPECT_GT(ck::length(spawnedAt[0] - spawnedAt[1]), 1.0f) << "a group spreads";
+            } else {
+                EXPECT_EQ(spawnedAt[0], spawnedAt[1]) << "a group stands on one point";
+            }
+        }
+    } else if (e.name == "destination") {
+        for (Enemy* enemy : liveEnemies(level.s))
+            EXPECT_LT(ck::length(enemy->object().position() - g.destination), firstDistance[enemy])
+                << "they walk toward it";
+    }
+}
+
+void checkCastle(const End& e) {
+    const SceneValues values = withEnd(e);
+    Level level(values);
+    if (e.name == "baseHP") {
+        EXPECT_EQ(level.castleHp(), e.at);
+        level.place("walker", {0, 0, 4});
+        level.run(kFiveSeconds);
+        EXPECT_EQ(level.lost(), !e.top) << "one blow fells a castle of 1";
+    } else if (e.name == "position") {
+        EXPECT_EQ(level.s.tower()->object().position(), values.flow.castlePosition);
+        level.run(kFiveSeconds);
+        EXPECT_TRUE(level.s.gameManager()->PlayTime());
+    } else if (e.name == "triggerSize") {
+        const float full = level.castleHp();
+        ck::Ref<Enemy> enemy = level.place("walker", {0, 0, 8});
+        ASSERT_TRUE(enemy);
+        level.run(kFiveSeconds);
+        EXPECT_FALSE(enemy->moving) << "it stops on touching the castle";
+        EXPECT_LT(level.castleHp(), full) << "and strikes";
+    }
+}
+
+void checkAudio(const End& e) {
+    Level level(withEnd(e));
+    for (int i = 0; i < 6; ++i) {
+        ck::Ref<Enemy> enemy = level.place("walker", {static_cast<float>(3 * i) - 8, 0, 30});
+        ASSERT_TRUE(enemy);
+        enemy->Hit(enemy->type, 1000);
+    }
+    level.run(1);
+    ck::Object& manager = AudioManager::instance->object();
+    int playing = 0;
+    for (std::size_t i = 1; i < manager.childCount(); ++i)
+        if (ck::AudioSource* source = manager.child(i).get<ck::AudioSource>())
+            playing += source->isPlaying() ? 1 : 0;
+    EXPECT_EQ(playing, std::min(6, static_cast<int>(e.at) - 2)) << "n children play n - 2";
+}
+
+// The id of the weapon a group of values sets up, found by the weapon's name in the scene.
+int weaponId(GameSession& s, const std::string& group) {
+    const std::string name = group == "bomb"   ? "Bomb"
+                             : group == "beam" ? "Laser"
+                             : group == "twin" ? "TwinGun"
+                                               : "TirBar";
+    const auto& weapons = s.objects().weapons;
+    for (std::size_t id = 0; id < weapons.size(); ++id)
+        if (weapons[id] && weapons[id]->object().name() == name) return static_cast<int>(id);
+    ADD_FAILURE() << "no weapon named " << name;
+    return 0;
+}
+
+void checkWeapon(const End& e) {
+    const SceneValues values = withEnd(e);
+    Level level(values);
+    const int weapon = weaponId(level.s, e.group);
+    const bool beam = e.group == "beam";
+    if (e.group == "weapons") {
+        // The first shot leaves from the weapons' place, wherever that is.
+        float nearest = 1e9f;
+        holdFar(level, 0, 2, [&] {
+            for (ck::Object* shot : level.shots())
+                nearest = std::min(nearest,
+                                   ck::length(shot->position() - values.weapons.position));
+        });
+        EXPECT_LT(nearest, 5.0f);
+    } else if (e.name == "damage") {
+        const int kills = aimedFire(level, weapon);
+        if (e.top)
+            EXPECT_GE(kills, 1);
+        else
+            EXPECT_EQ(kills, 0) << "a harmless weapon kills nobody";
+    } else if (e.name == "radius") {
+        EXPECT_GE(aimedFire(level, weapon), 1) << "aimed shots hit at any hit sphere";
+    } else if (e.name == "speed") {
+        // A tenth of a second of a shot's flight, once it is under way; it moves in physics
+        // steps, so to within a step's travel.
+        const ck::Clock& clock = level.s.scene().clock();
+        ck::Object* shot = nullptr;
+        ck::Vec3 was{};
+        double since = 0;
+        float moved = -1, took = 0;
+        holdFar(level, weapon, 10, [&] {
+            if (shot && moved < 0 && clock.time - since >= 0.099) {
+                moved = ck::length(shot->position() - was);
+                took = static_cast<float>(clock.time - since);
+            }
+            std::vector<ck::Object*> now = level.shots();
+            if (!shot && !now.empty()) {
+                shot = now.front();
+                was = shot->position();
+                since = clock.time;
+            }
+        });
+        ASSERT_GE(moved, 0) << "a shot flew";
+        EXPECT_NEAR(moved, e.at * took, e.at * ck::Clock::kFixedStep + 1e-3f) << "units a second";
+    } else if (e.name == "interval" && beam) {
+        // A tick every interval on the walker at the beam's end: a walker of 2 hit points dies
+        // within a second at the shortest, and lives through five at the longest.
+        const int kills = aimedFire(level, weapon);
+        if (e.top)
+            EXPECT_EQ(kills, 0);
+        else
+            EXPECT_GE(kills, 1);
+    } else if (e.name == "interval") {
+        // Shots in the air after a quarter second of holding: a shot every interval.
+        std::size_t most = 0;
+        holdFar(level, weapon, 15, [&] { most = std::max(most, level.shots().size()); });
+        if (e.top)
+            EXPECT_LE(most, 1u) << "one shot, the next ten seconds away";
+        else
+            EXPECT_GE(most, 15u) << "a hundred shots a second";
+    }
+}
+
+TEST(ValueEnds, EveryValueAtEitherEndOfItsRangePlaysAsItsReasonSays) {
+    for (const End& e : everyEnd()) {
+        SCOPED_TRACE(e.group + "." + e.name + (e.top ? " at its top, " : " at its floor, ") +
+                     std::to_string(e.at));
+        if (e.group == "walker" || e.group == "brute" || e.group == "boss")
+            checkEnemy(e);
+        else if (e.group == "generator")
+            checkGenerator(e);
+        else if (e.group == "castle")
+            checkCastle(e);
+        else if (e.group == "audio")
+            checkAudio(e);
+        else
+            checkWeapon(e);
+    }
+}
+
+}  // namespace
