@@ -107,7 +107,21 @@ public:
         for (int i = 0; i < n && s.gameManager()->PlayTime(); ++i) {
             if (eachFrame) eachFrame();
             s.advance(1.0f / 60);
+            ++played_;
         }
+    }
+
+    // The rest of the five seconds, with the game's numbers whole all along: the castle's hit
+    // points and every enemy's place stay finite.
+    void playOn() {
+        run(kFiveSeconds - played_, [&] {
+            ASSERT_TRUE(std::isfinite(castleHp()));
+            for (Enemy* enemy : liveEnemies(s)) {
+                const ck::Vec3 p = enemy->object().position();
+                ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+                ASSERT_TRUE(std::isfinite(enemy->myHealth));
+            }
+        });
     }
 
     bool lost() const {
@@ -124,6 +138,9 @@ public:
     }
 
     GameSession s;
+
+private:
+    int played_ = 0;
 };
 
 // A walker of the ammunition's colour up the field, shot at for five seconds by a player who
@@ -147,8 +164,7 @@ EnemyTemplateValues kindOf(const SceneValues& v, const std::string& kind) {
     return kind == "brute" ? v.brute : kind == "boss" ? v.boss : v.walker;
 }
 
-void checkEnemy(const End& e) {
-    Level level(withEnd(e));
+void checkEnemy(Level& level, const End& e) {
     const std::string& kind = e.group;
     const float full = level.castleHp();
     if (e.name == "hp") {
@@ -207,8 +223,7 @@ void checkEnemy(const End& e) {
     }
 }
 
-void checkGenerator(const End& e) {
-    Level level(withEnd(e));
+void checkGenerator(Level& level, const End& e) {
     const scene_values::GeneratorValues g = withEnd(e).generator;
     PoolManager* pool = PoolManager::instance;
     ASSERT_NE(pool, nullptr);
@@ -251,9 +266,8 @@ void checkGenerator(const End& e) {
     }
 }
 
-void checkCastle(const End& e) {
+void checkCastle(Level& level, const End& e) {
     const SceneValues values = withEnd(e);
-    Level level(values);
     if (e.name == "baseHP") {
         EXPECT_EQ(level.castleHp(), e.at);
         level.place("walker", {0, 0, 4});
@@ -273,8 +287,7 @@ void checkCastle(const End& e) {
     }
 }
 
-void checkAudio(const End& e) {
-    Level level(withEnd(e));
+void checkAudio(Level& level, const End& e) {
     for (int i = 0; i < 6; ++i) {
         ck::Ref<Enemy> enemy = level.place("walker", {static_cast<float>(3 * i) - 8, 0, 30});
         ASSERT_TRUE(enemy);
@@ -302,9 +315,8 @@ int weaponId(GameSession& s, const std::string& group) {
     return 0;
 }
 
-void checkWeapon(const End& e) {
+void checkWeapon(Level& level, const End& e) {
     const SceneValues values = withEnd(e);
-    Level level(values);
     const int weapon = weaponId(level.s, e.group);
     const bool beam = e.group == "beam";
     if (e.group == "weapons") {
@@ -369,16 +381,18 @@ TEST(ValueEnds, EveryValueAtEitherEndOfItsRangePlaysAsItsReasonSays) {
     for (const End& e : everyEnd()) {
         SCOPED_TRACE(e.group + "." + e.name + (e.top ? " at its top, " : " at its floor, ") +
                      std::to_string(e.at));
+        Level level(withEnd(e));
         if (e.group == "walker" || e.group == "brute" || e.group == "boss")
-            checkEnemy(e);
+            checkEnemy(level, e);
         else if (e.group == "generator")
-            checkGenerator(e);
+            checkGenerator(level, e);
         else if (e.group == "castle")
-            checkCastle(e);
+            checkCastle(level, e);
         else if (e.group == "audio")
-            checkAudio(e);
+            checkAudio(level, e);
         else
-            checkWeapon(e);
+            checkWeapon(level, e);
+        level.playOn();
     }
 }
 
