@@ -70,8 +70,7 @@ std::optional<bool> holdsLock(long pid, const std::string& file) {
         std::ifstream info(it->path());
         std::string line;
         while (std::getline(info, line))
-            if (line.starts_with("lock:") && flockHolderIn(line.substr(5), file) != 0)
-                return true;
+            if (line.starts_with("lock:") && flockHolderIn(line.substr(5), file) != 0) return true;
     }
     return false;
 }

@@ -161,7 +161,8 @@ private:
 json parseStrictJson(std::string_view text) {
     StrictBuilder builder(text);
     const bool ok = json::sax_parse(text.begin(), text.end(), &builder);
-    if (!ok) throw StrictJsonError{builder.error().empty() ? "not a JSON document" : builder.error()};
+    if (!ok)
+        throw StrictJsonError{builder.error().empty() ? "not a JSON document" : builder.error()};
     return builder.take();
 }
 

@@ -201,8 +201,7 @@ std::string readValuesText(const std::filesystem::path& file, const std::string&
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0)
-            throw UsageError{"cannot read values file " + shownName + ": " +
-                             std::strerror(errno)};
+            throw UsageError{"cannot read values file " + shownName + ": " + std::strerror(errno)};
         if (n == 0) break;
         text.append(buffer, static_cast<std::size_t>(n));
         // A file that grows while it is read is held to the same bound.

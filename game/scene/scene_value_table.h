@@ -30,8 +30,7 @@ void visitSceneValues(SceneValues& v, Visit&& visit) {
         visit(SceneValueInfo{group, "damage", 0, 1e6f, damage}, e.damage);
         // Attacks are timed in physics steps and strike when the timer reaches the interval
         // exactly once: an interval shorter than a step would be passed over and never strike.
-        visit(SceneValueInfo{group, "damageRate", ck::Clock::kFixedStep, 3600, rate},
-              e.damageRate);
+        visit(SceneValueInfo{group, "damageRate", ck::Clock::kFixedStep, 3600, rate}, e.damageRate);
         visit(SceneValueInfo{group, "speed", 0, 1, speed}, e.speed);
         visit(SceneValueInfo{group, "speedRange", 0, 1, spread}, e.speedRange);
         visit(SceneValueInfo{group, "scale", 0.1f, 10, scale}, e.scale);

@@ -240,8 +240,8 @@ TEST_F(Values, OnlyARegularFileOfAtMostAMebibyteIsRead) {
         }
     }
     // Up to the bound a document reads as any other.
-    const std::string padded = file("padded.json", R"({"walker": {"hp": 3}})" +
-                                                       std::string((1 << 20) - 21, ' '));
+    const std::string padded =
+        file("padded.json", R"({"walker": {"hp": 3}})" + std::string((1 << 20) - 21, ' '));
     e2e::RunResult r = e2e::run({"values", "--values", padded});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(json::parse(r.out)["walker"]["hp"], 3);

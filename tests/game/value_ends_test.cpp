@@ -324,8 +324,7 @@ void checkWeapon(Level& level, const End& e) {
         float nearest = 1e9f;
         holdFar(level, 0, 2, [&] {
             for (ck::Object* shot : level.shots())
-                nearest = std::min(nearest,
-                                   ck::length(shot->position() - values.weapons.position));
+                nearest = std::min(nearest, ck::length(shot->position() - values.weapons.position));
         });
         EXPECT_LT(nearest, 5.0f);
     } else if (e.name == "damage") {
