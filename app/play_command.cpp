@@ -204,6 +204,7 @@ int runWindowedPlay(const PlayOptions& p, const CommonOptions& commonIn) {
     window->onPointerDown = [&session](ck::Vec2 px) { session->pointerDown(px); };
     window->onPointerMove = [&session](ck::Vec2 px) { session->pointerMove(px); };
     window->onPointerUp = [&session](ck::Vec2) { session->pointerUp(); };
+    window->onPointerCancel = [&session] { session->pointerCancel(); };
     // Escape is the pause control while a level runs, and resumes a paused game; on the settings
     // screen it goes back from it first.
     window->onEscape = [&session] {
