@@ -21,11 +21,6 @@ namespace {
 // Above the boss's head: it is larger than a walker.
 constexpr ck::Vec3 kAboveBoss{0, 3.4f, 0};
 
-ck::Color mix(ck::Color a, ck::Color b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
-            a.a + (b.a - a.a) * t};
-}
-
 }  // namespace
 
 void BossCues::onActivate() {
@@ -77,7 +72,7 @@ void BossCues::onFrame() {
             const float fade = std::min(1.0f, left_ * 2);
             w->color = {kBannerText.r, kBannerText.g, kBannerText.b, fade};
             if (c) {
-                const ck::Color shade = mix(kCardDark, kCardLight, beat);
+                const ck::Color shade = ck::lerp(kCardDark, kCardLight, beat);
                 c->color = {shade.r, shade.g, shade.b, shade.a * fade};
             }
         }

@@ -108,6 +108,12 @@ struct Color {
     friend bool operator==(Color, Color) = default;
 };
 
+// The colour a share t of the way from a to b, every channel alike (t = 0 is a, t = 1 is b).
+inline Color lerp(Color a, Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+            a.a + (b.a - a.a) * t};
+}
+
 inline float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 }  // namespace ck

@@ -11,10 +11,6 @@ constexpr int kSamples = 4;  // per axis, per pixel
 int side(int v) {
     return std::clamp(v, 1, Texture::kMaxSide);
 }
-Color lerp(Color a, Color b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
-            a.a + (b.a - a.a) * t};
-}
 float distToSegment(Vec2 p, Vec2 a, Vec2 b) {
     Vec2 ab = b - a, ap = p - a;
     float len2 = ab.x * ab.x + ab.y * ab.y;

@@ -65,6 +65,20 @@ void breakLines(const std::string& text, float wrapWidth, const Advance& advance
     }
 }
 
+float blockTop(TextAlign alignment, const Rect& rect, float blockH) {
+    const int row = static_cast<int>(alignment) / 3;  // 0 top, 1 middle, 2 bottom
+    if (row == 1) return rect.y + (rect.height - blockH) * 0.5f;
+    if (row == 2) return rect.y + rect.height - blockH;
+    return rect.y;
+}
+
+float lineLeft(TextAlign alignment, const Rect& rect, float lineW) {
+    const int column = static_cast<int>(alignment) % 3;  // 0 left, 1 centre, 2 right
+    if (column == 1) return rect.x + (rect.width - lineW) * 0.5f;
+    if (column == 2) return rect.x + rect.width - lineW;
+    return rect.x;
+}
+
 TextExtent measureLabel(const FontMetrics& font, const TextLabel& label, const Rect& rect,
                         float pixelsPerUnit) {
     TextExtent out;
@@ -84,11 +98,7 @@ TextExtent measureLabel(const FontMetrics& font, const TextLabel& label, const R
     out.lines = lines.size();
     const float lineH = font.ascent(size) - font.descent(size) + font.lineGap(size);
     const float blockH = lineH * static_cast<float>(lines.size()) - font.lineGap(size);
-    float top = rect.y;
-    const int row = static_cast<int>(label.alignment) / 3;     // 0 top, 1 middle, 2 bottom
-    const int column = static_cast<int>(label.alignment) % 3;  // 0 left, 1 centre, 2 right
-    if (row == 1) top = rect.y + (rect.height - blockH) * 0.5f;
-    if (row == 2) top = rect.y + rect.height - blockH;
+    const float top = blockTop(label.alignment, rect, blockH);
     float left = 0, right = 0;
     bool first = true;
     for (const TextLine& line : lines) {
@@ -99,9 +109,7 @@ TextExtent measureLabel(const FontMetrics& font, const TextLabel& label, const R
             w += advance(prev, cp);
             prev = cp;
         }
-        const float x = column == 0   ? rect.x
-                        : column == 1 ? rect.x + (rect.width - w) * 0.5f
-                                      : rect.x + rect.width - w;
+        const float x = lineLeft(label.alignment, rect, w);
         left = first ? x : std::min(left, x);
         right = first ? x + w : std::max(right, x + w);
         first = false;

@@ -19,6 +19,7 @@ namespace ck {
 
 class TextLabel;
 class FontMetrics;
+enum class TextAlign;
 
 // Decodes one UTF-8 sequence at text[i] and advances i; malformed input gives U+FFFD.
 std::uint32_t decodeUtf8(const std::string& text, std::size_t& i);
@@ -34,6 +35,12 @@ using Advance = std::function<float(std::uint32_t prev, std::uint32_t cp)>;
 // be cut.
 void breakLines(const std::string& text, float wrapWidth, const Advance& advance,
                 std::vector<TextLine>& lines, bool* cutWord = nullptr);
+
+// Where a block of lines `blockH` high starts in `rect`, by the alignment's row (top, middle,
+// bottom), and where a line `lineW` wide starts, by its column (left, centre, right). The
+// renderer and the measure place lines by these two, so they agree to the pixel.
+float blockTop(TextAlign alignment, const Rect& rect, float blockH);
+float lineLeft(TextAlign alignment, const Rect& rect, float lineW);
 
 // The smallest text drawn on a screen, in pixels: smaller layouts are drawn at this size.
 inline constexpr float kMinTextPx = 12;

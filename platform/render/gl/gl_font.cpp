@@ -219,22 +219,7 @@ void FontAtlas::emit(QuadBuffer& out, const TextLabel& label, const Rect& rect,
 
     const float lineH = (impl_->ascent - impl_->descent + impl_->lineGap) * k;
     const float blockH = lineH * static_cast<float>(lines.size()) - impl_->lineGap * k;
-    float top = rect.y;
-    switch (label.alignment) {
-        case TextAlign::Left:
-        case TextAlign::Center:
-        case TextAlign::Right:
-            top = rect.y + (rect.height - blockH) * 0.5f;
-            break;
-        case TextAlign::BottomLeft:
-        case TextAlign::Bottom:
-        case TextAlign::BottomRight:
-            top = rect.y + rect.height - blockH;
-            break;
-        default:
-            break;
-    }
-    const int column = static_cast<int>(label.alignment) % 3;  // 0 left, 1 centre, 2 right
+    const float top = blockTop(label.alignment, rect, blockH);
     const Color c{label.color.r, label.color.g, label.color.b, label.color.a * alphaScale};
     const float invW = 1.0f / kAtlasW, invH = 1.0f / kAtlasH;
     auto glyph = [&](unsigned tex, float x0, float y0, float x1, float y1, float u0, float v0,
@@ -249,9 +234,7 @@ void FontAtlas::emit(QuadBuffer& out, const TextLabel& label, const Rect& rect,
     for (std::size_t l = 0; l < lines.size(); ++l) {
         const auto [b, e] = lines[l];
         float lineW = measure(text, b, e, size);
-        float x = column == 0   ? rect.x
-                  : column == 1 ? rect.x + (rect.width - lineW) * 0.5f
-                                : rect.x + rect.width - lineW;
+        float x = lineLeft(label.alignment, rect, lineW);
         float baseline = top + static_cast<float>(l) * lineH + impl_->ascent * k;
         std::uint32_t prev = 0;
         for (std::size_t i = b; i < e;) {
