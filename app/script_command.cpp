@@ -11,6 +11,7 @@
 #include <istream>
 
 #include "app/data_dir_lock.h"
+#include "app/saving_exit.h"
 #include "app/record/recording.h"
 #include "app/script/line_limits.h"
 #include "app/script/script_runner.h"
@@ -112,6 +113,7 @@ int runScript(const ScriptOptions& s, const CommonOptions& common) {
                                           recordingLine(first, true));
     CommonOptions own = common;
     if (replay) own.inMemory = true;
+    StopSignals stops("script");
     const DataDirLock lock = lockDataDir(own);
     std::unique_ptr<SessionRecorder> recorder;
     if (!s.record.empty()) recorder = std::make_unique<SessionRecorder>(s.record);
@@ -121,7 +123,11 @@ int runScript(const ScriptOptions& s, const CommonOptions& common) {
     auto session = std::make_unique<GameSession>(options);
     requirePersistentStore(*session, own);
     if (recorder) recorder->attach(*session);
+    StopWatch saving(stops, session->store());
     ScriptRunner runner(*session, [&](const SessionStart& start) -> GameSession& {
+        // The started game keeps nothing; what the first one saved is flushed with it.
+        finishSaving(session->store(), "script", 0);
+        saving.release();
         return replaceSession(session, startedSessionOptions(start, options, common),
                               recorder.get());
     });
@@ -140,7 +146,8 @@ int runScript(const ScriptOptions& s, const CommonOptions& common) {
         writeLine(runner.handle(line));
     runner.inputEnded();
     if (recorder) recorder->finish();
-    return reportDivergence(runner) ? 1 : 0;
+    const int code = reportDivergence(runner) ? 1 : 0;
+    return finishSaving(session->store(), "script", code);
 }
 
 }  // namespace app
