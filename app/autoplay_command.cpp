@@ -175,6 +175,7 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
     Tally tally;
     LevelStart start;
     while (tally.played < a.levels) {
+        stops.holdIfStopping();
         const Attempts::Event event = attempts.next();
         if (event == Attempts::Event::Started) {
             // Writes between two levels (the level number after a win, purchases) belong to the

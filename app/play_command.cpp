@@ -247,6 +247,7 @@ int runWindowedPlay(const PlayOptions& p, const CommonOptions& commonIn) {
         runner.setRecorder(recorder.get());
         std::string line;
         while (!runner.quitRequested() && script.next(line)) {
+            stops->holdIfStopping();
             writeLine(runner.handle(line));
             if (!window->pumpEvents(session->scene())) return done();
             renderer->render(session->scene(), window->drawableSize());
@@ -256,6 +257,7 @@ int runWindowedPlay(const PlayOptions& p, const CommonOptions& commonIn) {
     }
     // A fixed frame length when the run is counted in frames, so it comes out the same each time.
     for (int n = 0; frames == 0 || n < frames; ++n) {
+        stops->holdIfStopping();
         if (!window->pumpEvents(session->scene())) break;
         frame(frames > 0 ? 1.0f / 60.0f : window->frameSeconds());
     }

@@ -49,11 +49,16 @@ void StopSignals::watch(ck::KeyValueStore* store) {
     store_ = store;
 }
 
+void StopSignals::holdIfStopping() const {
+    while (stopping_) pause();  // woken by nothing it waits for: the watcher ends the process
+}
+
 void StopSignals::run() {
     int signal = 0;
     while (sigwait(&stops_, &signal) == 0) {
         std::unique_lock lock(mutex_);
         if (closing_) return;
+        stopping_ = true;
         int code = 0;
         if (store_) code = finishSaving(*store_, command_, 0);
         std::fflush(stdout);

@@ -6,6 +6,7 @@
 
 #include <signal.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -32,6 +33,9 @@ public:
 
     // The store a stop flushes; null for none (a stop then ends the process at once).
     void watch(ck::KeyValueStore* store);
+    // Once a stop has come, the calling thread goes no further (the game makes no more progress
+    // while its saves are flushed); the process ends from the watcher.
+    void holdIfStopping() const;
 
 private:
     void run();
@@ -43,6 +47,7 @@ private:
     std::mutex mutex_;
     ck::KeyValueStore* store_ = nullptr;
     bool closing_ = false;
+    std::atomic<bool> stopping_{false};
     std::thread watcher_;
 };
 

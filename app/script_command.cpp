@@ -142,8 +142,10 @@ int runScript(const ScriptOptions& s, const CommonOptions& common) {
     const bool refused = fileRecording && !runner.started();
     std::string line;
     // Line by line as it arrives: a client may wait for each reply before sending the next line.
-    while (!refused && !runner.quitRequested() && readScriptLine(*in, line))
+    while (!refused && !runner.quitRequested() && readScriptLine(*in, line)) {
+        stops.holdIfStopping();
         writeLine(runner.handle(line));
+    }
     runner.inputEnded();
     if (recorder) recorder->finish();
     const int code = reportDivergence(runner) ? 1 : 0;
