@@ -55,7 +55,8 @@ void forget(sqlite3* db, std::string_view journal) {
     if (!db || store_connection::runFixed(db, "BEGIN IMMEDIATE") != SQLITE_OK) return;
     store_connection::Stmt stmt =
         prepare(db, "DELETE FROM prefs_waiting_applied WHERE journal = ?1");
-    const bool ok = stmt && bindName(stmt.get(), journal) && sqlite3_step(stmt.get()) == SQLITE_DONE;
+    const bool ok =
+        stmt && bindName(stmt.get(), journal) && sqlite3_step(stmt.get()) == SQLITE_DONE;
     stmt.reset();
     // No table yet (nothing was ever marked) fails the prepare: nothing to forget either way.
     store_connection::runFixed(db, ok ? "COMMIT" : "ROLLBACK");

@@ -204,10 +204,8 @@ std::unique_ptr<File> File::create(const std::filesystem::path& store, std::stri
                         std::chrono::system_clock::now().time_since_epoch())
                         .count();
     std::filesystem::path path = store;
-    path.replace_filename(prefixOf(store) + std::to_string(::getpid()) + "-" +
-                          std::to_string(ns));
-    const int fd =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0644);
+    path.replace_filename(prefixOf(store) + std::to_string(::getpid()) + "-" + std::to_string(ns));
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = "cannot create " + path.string() + ": " + std::strerror(errno);
         return nullptr;
@@ -230,8 +228,7 @@ bool File::append(const Record& record, std::string& error) {
         const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            error = "cannot write " + path_.string() + ": " +
-                    std::strerror(n < 0 ? errno : EIO);
+            error = "cannot write " + path_.string() + ": " + std::strerror(n < 0 ? errno : EIO);
             // What did get in is cut short and reads as never written; later records must not
             // follow it, so this file takes no more.
             ::close(fd_);
@@ -289,9 +286,10 @@ std::vector<Orphan> Orphans::take(const std::filesystem::path& store, Log& log) 
             aside += ".damaged-" + utcStamp();
             fs::rename(path, aside, ec);
             syncDirectory(dir);
-            log.warning("the waiting writes in \"" + path.string() + "\" are damaged (" +
-                        contents.why + "); none of them was applied, and the file was moved " +
-                        (ec ? "nowhere (" + ec.message() + ")" : "aside to \"" + aside.string() + "\""));
+            log.warning(
+                "the waiting writes in \"" + path.string() + "\" are damaged (" + contents.why +
+                "); none of them was applied, and the file was moved " +
+                (ec ? "nowhere (" + ec.message() + ")" : "aside to \"" + aside.string() + "\""));
             continue;
         }
         if (contents.cutShort)

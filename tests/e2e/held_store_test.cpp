@@ -62,8 +62,7 @@ Settings storeAlone(const fs::path& dir) {
     if (sqlite3_open_v2((dir / "prefs.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
         SQLITE_OK) {
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &stmt, nullptr) ==
-            SQLITE_OK)
+        if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &stmt, nullptr) == SQLITE_OK)
             while (sqlite3_step(stmt) == SQLITE_ROW)
                 out[reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))] =
                     reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
@@ -94,8 +93,12 @@ struct Stop {
 };
 
 const Stop kStops[] = {
-    {"SIGKILL", SIGKILL, false}, {"SIGTERM", SIGTERM, true},  {"SIGHUP", SIGHUP, true},
-    {"SIGINT", SIGINT, true},    {"its end", 0, true},        {"SIGTERM, long hold", SIGTERM, false},
+    {"SIGKILL", SIGKILL, false},
+    {"SIGTERM", SIGTERM, true},
+    {"SIGHUP", SIGHUP, true},
+    {"SIGINT", SIGINT, true},
+    {"its end", 0, true},
+    {"SIGTERM, long hold", SIGTERM, false},
     {"its end, long hold", 0, false},
 };
 
@@ -105,17 +108,16 @@ protected:
     void freshSave() {
         dir_ = tmp_.path() / ("save" + std::to_string(++runs_));
         err_ = tmp_.path() / ("err" + std::to_string(runs_));
-        ASSERT_EQ(e2e::run({"prefs", "set", "GameData",
-                            R"({"Coin":)" + std::to_string(kStartingCoins) + "}", "--data-dir",
-                            dir_})
-                      .exitCode,
-                  0);
+        ASSERT_EQ(
+            e2e::run({"prefs", "set", "GameData",
+                      R"({"Coin":)" + std::to_string(kStartingCoins) + "}", "--data-dir", dir_})
+                .exitCode,
+            0);
     }
 
     // Stops the game as `stop` says, letting the hold go 300 ms later when it ends soon; returns
     // the game's exit code (-1 when a signal ended it).
-    int stopGame(e2e::Conversation& game, const Stop& stop, test_lock& hold,
-                 const char* quitLine) {
+    int stopGame(e2e::Conversation& game, const Stop& stop, test_lock& hold, const char* quitLine) {
         std::thread release;
         if (stop.holdEndsSoon)
             release = std::thread([&hold] {
@@ -204,8 +206,8 @@ TEST_F(HeldStoreTest, EveryLevelAutoplayPrintedIsStoredHoweverItStops) {
         ASSERT_TRUE(hold.held()) << when;
         // Its own end comes after a few levels; a signal comes after a few level lines.
         constexpr int kLevels = 4;
-        e2e::Conversation game({"autoplay", "--levels", stop.signal ? "100000" : "4", "--seed",
-                                "7", "--data-dir", dir_.string()},
+        e2e::Conversation game({"autoplay", "--levels", stop.signal ? "100000" : "4", "--seed", "7",
+                                "--data-dir", dir_.string()},
                                errorsTo(err_));
         std::vector<std::string> lines;
         std::int64_t earned = 0;

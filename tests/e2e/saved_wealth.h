@@ -19,8 +19,7 @@ constexpr std::int64_t kTrackBase[3] = {25, 20, 20};
 constexpr std::int64_t kWeaponPrices[] = {0, 600, 1000, 1300};
 constexpr std::int64_t kCastlePrices[] = {0, 300, 800};
 
-inline std::int64_t shopSpent(const std::string& purchased, const std::int64_t* prices,
-                              int count) {
+inline std::int64_t shopSpent(const std::string& purchased, const std::int64_t* prices, int count) {
     std::int64_t spent = 0;
     // A leading "0" (the default item) and then the bought ids, one digit each.
     for (std::size_t i = 1; i < purchased.size(); ++i) {

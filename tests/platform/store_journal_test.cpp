@@ -71,12 +71,14 @@ TEST(WaitingJournal, RecordsReadBackWholeAndAnyDamageRefusesTheWholeFile) {
     // A value's byte changed and the record's own checksum made to match again: only the
     // setting's checksum can tell.
     std::string entryDamage = sound;
-    const std::size_t valueByte = first + kHead + 8 + 8 + 8 + records[1].what.size() + 8 + 8 + 4 + 8;
+    const std::size_t valueByte =
+        first + kHead + 8 + 8 + 8 + records[1].what.size() + 8 + 8 + 4 + 8;
     ASSERT_EQ(entryDamage[valueByte], '3');
     entryDamage[valueByte] = '9';
-    putU64(entryDamage, first + 12,
-           static_cast<std::uint64_t>(recordChecksum(
-               "waiting write", std::string_view(entryDamage).substr(first + kHead, second - kHead))));
+    putU64(
+        entryDamage, first + 12,
+        static_cast<std::uint64_t>(recordChecksum(
+            "waiting write", std::string_view(entryDamage).substr(first + kHead, second - kHead))));
     std::string outOfOrder = encodeAll({records[1], records[0]});
 
     struct Case {
@@ -257,10 +259,10 @@ TEST_F(StoreJournalTest, AJournalIsAppliedOnceThoughItsFileOutlivedItsApplying) 
         // Set as the prefs tool would, on the store alone.
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db,
-                               "INSERT INTO prefs (key, value, checksum) VALUES ('Lvl', '9', NULL)",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(db, "INSERT INTO prefs (key, value, checksum) VALUES ('Lvl', '9', NULL)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
         sqlite3_close(db);
     }
     QuietLog log;
@@ -283,9 +285,10 @@ TEST_F(StoreJournalTest, ADamagedJournalIsSetAsideWholeWithAWarning) {
     EXPECT_NE(lines[0].text.find("damaged (record 2 fails its checksum)"), std::string::npos)
         << lines[0].text;
     EXPECT_NE(lines[0].text.find("none of them was applied"), std::string::npos);
-    EXPECT_TRUE(journals().size() == 1 && journals()[0].string().find(".damaged-") !=
-                                               std::string::npos);
-    const std::vector<fs::path> aside = filesStartingWith(journal.filename().string() + ".damaged-");
+    EXPECT_TRUE(journals().size() == 1 &&
+                journals()[0].string().find(".damaged-") != std::string::npos);
+    const std::vector<fs::path> aside =
+        filesStartingWith(journal.filename().string() + ".damaged-");
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(test::readBytes(aside[0]), bytes);  // kept as it was, for whoever looks
     // Set aside once: the next opening neither applies nor reports it again.
@@ -295,8 +298,8 @@ TEST_F(StoreJournalTest, ADamagedJournalIsSetAsideWholeWithAWarning) {
 }
 
 TEST_F(StoreJournalTest, AJournalCutShortAppliesItsWholeRecordsAndDropsTheUnfinishedOne) {
-    const fs::path journal = leftJournal({setting(1, "Coin", "10"), setting(2, "Lvl", "7"),
-                                          setting(3, "Coin", "99")});
+    const fs::path journal =
+        leftJournal({setting(1, "Coin", "10"), setting(2, "Lvl", "7"), setting(3, "Coin", "99")});
     std::string bytes = test::readBytes(journal);
     test::writeBytes(journal, bytes.substr(0, bytes.size() - 5));
     QuietLog log;
