@@ -15,6 +15,7 @@
 #include "app/player/auto_player.h"
 #include "app/player/skill.h"
 #include "app/record/session_recorder.h"
+#include "app/saving_exit.h"
 #include "app/script/game_state.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_manager.h"
@@ -35,12 +36,16 @@ struct LevelResult {
     long long earned = 0;
     int total = 0;
     bool saved = true;  // every write of the store from this level's start to the next's committed
+    bool waiting = false;  // some of them still wait for a store another process holds
 };
 
 // The levels played so far as the summary counts them. Totals, not a row per level, so a run
 // takes no more memory at level 20,000 than at level 1,000.
 struct Tally {
     int played = 0, wins = 0, unsaved = 0;
+    // The last levels whose lines said "waiting to save", since the store last had nothing
+    // waiting: their writes are stored once it takes the waiting ones.
+    int waiting = 0;
     double seconds = 0;
     bool lastSaved = true;
 
@@ -48,6 +53,7 @@ struct Tally {
         ++played;
         wins += r.won ? 1 : 0;
         unsaved += r.saved ? 0 : 1;
+        waiting = r.waiting ? waiting + 1 : 0;
         seconds += r.seconds;
         lastSaved = r.saved;
     }
@@ -95,7 +101,7 @@ private:
 void printLevel(const LevelResult& r) {
     std::printf("level %3d  %-4s  %6.1f s  %4d kills  %+6lld coins  %8d total%s\n", r.level,
                 r.won ? "Win" : "Lose", r.seconds, r.kills, r.earned, r.total,
-                r.saved ? "" : "  not saved");
+                r.saved ? (r.waiting ? "  waiting to save" : "") : "  not saved");
     std::fflush(stdout);
 }
 
@@ -139,6 +145,7 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
         report << "level,result,seconds,kills,coins_earned,coin_total\n" << std::flush;
     }
 
+    StopSignals stops("autoplay");
     const DataDirLock lock = lockDataDir(common);
     std::unique_ptr<SessionRecorder> recorder;
     if (!a.record.empty()) recorder = std::make_unique<SessionRecorder>(a.record);
@@ -147,6 +154,7 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
     options.drawn = false;
     GameSession session(options);
     requirePersistentStore(session, common);
+    StopWatch saving(stops, session.store());
     if (recorder) recorder->attach(session);
     // Warnings still reach the console; the rest of the log would drown the level lines.
     session.log().setEchoLevel(ck::LogLevel::Warning);
@@ -169,6 +177,7 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
     Tally tally;
     LevelStart start;
     while (tally.played < a.levels) {
+        stops.holdIfStopping();
         const Attempts::Event event = attempts.next();
         if (event == Attempts::Event::Started) {
             // Writes between two levels (the level number after a win, purchases) belong to the
@@ -184,7 +193,8 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
                           gm->enemyKilled,
                           static_cast<long long>(data.Coin) - start.coins,
                           data.Coin,
-                          store.failedWriteCount() == start.failedWrites};
+                          store.failedWriteCount() == start.failedWrites,
+                          store.waitingWrites() > 0};
             progress.clear();
             printLevel(r);
             if (report) {
@@ -205,7 +215,7 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
             std::fprintf(stderr, "chromakeep autoplay: stuck for %.0f s of game time %s\n",
                          kAutoplayStuckSeconds, inLevel ? "inside a level" : "between levels");
             if (recorder) recorder->finish();
-            return 1;
+            return finishSaving(session.store(), "autoplay", 1);
         }
     }
     progress.clear();
@@ -214,15 +224,21 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
 
     if (recorder) recorder->finish();
 
-    // Level ends that found the store busy are committed by now, or counted as not saved.
-    session.store().flush();
+    // Level ends that found the store busy are committed by now, or still wait in its journal
+    // for the next start.
+    const int savingCode = finishSaving(session.store(), "autoplay", 0);
     if (store.failedWriteCount() != start.failedWrites) tally.lastNotSaved();
+    const std::size_t stillWaiting = store.waitingWrites();
     const int wins = tally.wins, unsaved = tally.unsaved;
     const double gameSeconds = tally.seconds;
     const GameData data = savedGame(session);
     const int played = tally.played;
     std::string notSaved;
     if (unsaved > 0) notSaved = "; " + std::to_string(unsaved) + " not saved";
+    if (stillWaiting > 0)
+        notSaved += "; " + std::to_string(tally.waiting) + " waiting to save (" +
+                    std::to_string(stillWaiting) + (stillWaiting == 1 ? " write" : " writes") +
+                    ", stored at the next start)";
     if (attempts.closed())
         notSaved += "; the player closed the game after " + std::to_string(attempts.lostInARow()) +
                     " lost attempts in a row at level " + std::to_string(start.level);
@@ -242,7 +258,7 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
                      played, why->c_str());
         return 1;
     }
-    return 0;
+    return savingCode;
 }
 
 }  // namespace app

@@ -9,6 +9,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "app/script/script_runner.h"
 #include "app/record/session_recorder.h"
 #include "app/script/line_limits.h"
+#include "app/saving_exit.h"
 #include "app/values/values_document.h"
 #include "game/scene/game_session.h"
 #include "platform/device/log.h"
@@ -133,6 +135,8 @@ int runWindowedPlay(const PlayOptions& p, const CommonOptions& commonIn) {
     CommonOptions common = commonIn;
     // A game in a window is a game of its own each time, unless a seed is asked for.
     if (!common.seedGiven) common.seed = std::random_device{}();
+    // Before the window starts its threads, so that they leave the stops to the watcher.
+    std::optional<StopSignals> stops(std::in_place, "play");
     ScriptLines script;
     if (!p.script.empty()) {
         std::error_code ec;
@@ -167,12 +171,14 @@ int runWindowedPlay(const PlayOptions& p, const CommonOptions& commonIn) {
     const bool mustWindow = capture || script.isOpen() || recorder;
     if (!window) {
         if (mustWindow) throw UsageError{"cannot open a window (" + error + ")"};
+        stops.reset();  // the headless player watches the stops itself
         return headless(commonIn, "cannot open a window (" + error + ")");
     }
     std::unique_ptr<ck::GlRenderer> renderer = ck::GlRenderer::create({}, error);
     if (!renderer) {
         if (mustWindow) throw UsageError{"cannot draw in the window (" + error + ")"};
         window.reset();
+        stops.reset();
         return headless(commonIn, "cannot draw in the window (" + error + ")");
     }
     ck::WindowSound sound = ck::openWindowSound();
@@ -186,6 +192,7 @@ int runWindowedPlay(const PlayOptions& p, const CommonOptions& commonIn) {
     auto session = std::make_unique<GameSession>(options);
     requirePersistentStore(*session, common);
     if (recorder) recorder->attach(*session);
+    StopWatch saving(*stops, session->store());
     auto setUp = [&](GameSession& s) {
         s.log().setEchoLevel(ck::LogLevel::Warning);
         // The game's log holds only what the game wrote when it is recorded, so that its replay,
@@ -216,7 +223,7 @@ int runWindowedPlay(const PlayOptions& p, const CommonOptions& commonIn) {
     // The recording ends with the state the session ended in, however the window was left.
     auto done = [&] {
         if (recorder) recorder->finish();
-        return 0;
+        return finishSaving(session->store(), "play", 0);
     };
     auto frame = [&](float seconds) {
         session->advance(seconds);
@@ -229,6 +236,9 @@ int runWindowedPlay(const PlayOptions& p, const CommonOptions& commonIn) {
         // A recording's start line begins a game of its own; the window was opened at its
         // screen size, so the recorded presses land where they did.
         ScriptRunner runner(*session, [&](const SessionStart& start) -> GameSession& {
+            // The started game keeps nothing; what the first one saved is flushed with it.
+            finishSaving(session->store(), "play", 0);
+            saving.release();
             GameSession& next = replaceSession(
                 session, startedSessionOptions(start, options, common), recorder.get());
             // Nothing of this window goes into the started game's log: it replays a game that
@@ -239,6 +249,7 @@ int runWindowedPlay(const PlayOptions& p, const CommonOptions& commonIn) {
         runner.setRecorder(recorder.get());
         std::string line;
         while (!runner.quitRequested() && script.next(line)) {
+            stops->holdIfStopping();
             writeLine(runner.handle(line));
             if (!window->pumpEvents(session->scene())) return done();
             renderer->render(session->scene(), window->drawableSize());
@@ -248,6 +259,7 @@ int runWindowedPlay(const PlayOptions& p, const CommonOptions& commonIn) {
     }
     // A fixed frame length when the run is counted in frames, so it comes out the same each time.
     for (int n = 0; frames == 0 || n < frames; ++n) {
+        stops->holdIfStopping();
         if (!window->pumpEvents(session->scene())) break;
         frame(frames > 0 ? 1.0f / 60.0f : window->frameSeconds());
     }

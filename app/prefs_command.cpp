@@ -9,8 +9,10 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 
+#include "app/saving_exit.h"
 #include "app/text_escape.h"
 #include "platform/device/log.h"
 #include "platform/storage/key_value_store.h"
@@ -107,10 +109,17 @@ int runPrefs(const PrefsOptions& p, const CommonOptions& common) {
     ck::Log log;
     log.setEcho(false);
     const bool create = p.action == "set";
+    StopSignals stops("prefs");
     auto store = openStore(common, create, log);
+    std::optional<StopWatch> saving;
+    if (store) saving.emplace(stops, *store);
     int code = runAction(p, store.get());
-    // A write that found the store busy waits its turn here.
-    if (store && !store->flush() && code == 0) code = 1;
+    // A write that found the store busy waits its turn here, a bounded time; a read leaves what
+    // an ended process left waiting to the store's own thread and the next start.
+    if (store && (p.action == "set" || p.action == "delete")) {
+        code = finishSaving(*store, "prefs", code);
+        if (store->failedWriteCount() > 0 && code == 0) code = 1;
+    }
     // What the store had to say (a damaged file moved aside, a record read from its previous
     // version) is shown, one line each; the first error is the reason of the failure, and a read
     // that met one has failed too, even if it printed something.

@@ -11,6 +11,7 @@
 #include <istream>
 
 #include "app/data_dir_lock.h"
+#include "app/saving_exit.h"
 #include "app/record/recording.h"
 #include "app/script/line_limits.h"
 #include "app/script/script_runner.h"
@@ -115,6 +116,7 @@ int runScript(const ScriptOptions& s, const CommonOptions& common) {
     // The log reaches the script through the state object; the console stays for the replies.
     // Checked before the lock or the recording makes anything.
     SessionOptions options = sessionOptions(own, /*echoLog=*/false);
+    StopSignals stops("script");
     const DataDirLock lock = lockDataDir(own);
     std::unique_ptr<SessionRecorder> recorder;
     if (!s.record.empty()) recorder = std::make_unique<SessionRecorder>(s.record);
@@ -122,7 +124,11 @@ int runScript(const ScriptOptions& s, const CommonOptions& common) {
     auto session = std::make_unique<GameSession>(options);
     requirePersistentStore(*session, own);
     if (recorder) recorder->attach(*session);
+    StopWatch saving(stops, session->store());
     ScriptRunner runner(*session, [&](const SessionStart& start) -> GameSession& {
+        // The started game keeps nothing; what the first one saved is flushed with it.
+        finishSaving(session->store(), "script", 0);
+        saving.release();
         return replaceSession(session, startedSessionOptions(start, options, common),
                               recorder.get());
     });
@@ -137,11 +143,14 @@ int runScript(const ScriptOptions& s, const CommonOptions& common) {
     const bool refused = fileRecording && !runner.started();
     std::string line;
     // Line by line as it arrives: a client may wait for each reply before sending the next line.
-    while (!refused && !runner.quitRequested() && readScriptLine(*in, line))
+    while (!refused && !runner.quitRequested() && readScriptLine(*in, line)) {
+        stops.holdIfStopping();
         writeLine(runner.handle(line));
+    }
     runner.inputEnded();
     if (recorder) recorder->finish();
-    return reportDivergence(runner) ? 1 : 0;
+    const int code = reportDivergence(runner) ? 1 : 0;
+    return finishSaving(session->store(), "script", code);
 }
 
 }  // namespace app

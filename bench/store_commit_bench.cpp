@@ -1,8 +1,11 @@
 // Cost of one committed write of the settings store: a level end's saved game record (one key)
 // and a purchase (a track and the record in one transaction), on a file in the temporary
 // directory (TMPDIR; point it at the disk the game's data directory lives on) and, as the floor
-// without any sync, in memory. Every file commit is synced to the disk before it returns.
+// without any sync, in memory. Every file commit is synced to the disk before it returns. Beside
+// them, a level end while another process holds the store: the write is synced into the waiting
+// journal instead, which is what a frame pays for it then.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -57,8 +60,27 @@ void purchase(benchmark::State& state) {
     }
 }
 
+void levelEndWhileHeld(benchmark::State& state) {
+    TempStore t(false);
+    sqlite3* other = nullptr;
+    if (sqlite3_open((t.dir / "prefs.sqlite").c_str(), &other) != SQLITE_OK ||
+        sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        state.SkipWithError("could not hold the store");
+        sqlite3_close(other);
+        return;
+    }
+    for (auto _ : state) {
+        if (!t.store->set("GameData", kRecord)) state.SkipWithError("the journal refused it");
+    }
+    // What waits stays in the journal; the directory goes with it.
+    t.store.reset();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+}
+
 }  // namespace
 
 // Argument: 1 for the file store, 0 for the in-memory floor.
 BENCHMARK(levelEnd)->ArgName("file")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(purchase)->ArgName("file")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(levelEndWhileHeld)->Unit(benchmark::kMicrosecond);

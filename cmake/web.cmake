@@ -25,11 +25,13 @@ file(GLOB_RECURSE CK_WEB_SOURCES CONFIGURE_DEPENDS platform/*.cpp game/*.cpp)
 list(FILTER CK_WEB_SOURCES EXCLUDE REGEX "/platform/[a-z]+/sdl/")
 list(REMOVE_ITEM CK_WEB_SOURCES
   ${CMAKE_SOURCE_DIR}/platform/jobs/job_scheduler.cpp
+  ${CMAKE_SOURCE_DIR}/platform/storage/journal_marks.cpp
   ${CMAKE_SOURCE_DIR}/platform/storage/key_value_store.cpp
   ${CMAKE_SOURCE_DIR}/platform/storage/record_checksum.cpp
   ${CMAKE_SOURCE_DIR}/platform/storage/store_connection.cpp
   ${CMAKE_SOURCE_DIR}/platform/storage/store_file.cpp
-  ${CMAKE_SOURCE_DIR}/platform/storage/store_write_queue.cpp)
+  ${CMAKE_SOURCE_DIR}/platform/storage/store_write_queue.cpp
+  ${CMAKE_SOURCE_DIR}/platform/storage/waiting_journal.cpp)
 list(APPEND CK_WEB_SOURCES
   app/script/game_state.cpp app/record/recording.cpp app/script/script_runner.cpp
   app/script/line_limits.cpp app/values/values_document.cpp

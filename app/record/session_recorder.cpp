@@ -131,6 +131,9 @@ json SessionRecorder::finish() {
         noteScreen();
         flushFrames();
         state = gameState(*session_);
+        // How long saves waited for a busy store is this machine's, not the game's: a replay,
+        // in memory, never waits.
+        state["storeWaiting"] = nullptr;
         write({{"do", "state"}, {"expect", state}});
         session_->setObserver(nullptr);
         session_ = nullptr;

@@ -2,6 +2,7 @@
 #include "app/script/game_state.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "app/script/json_number.h"
@@ -15,6 +16,7 @@
 #include "game/flow/level_manager.h"
 #include "game/flow/ui_manager.h"
 #include "game/scene/game_session.h"
+#include "game/scene/store_waiting_line.h"
 #include "game/weapons/gun_manager.h"
 #include "game/weapons/rage_system.h"
 #include "game/weapons/weapon.h"
@@ -261,6 +263,10 @@ json gameState(GameSession& s) {
     // Why progress is not being saved (the first write that failed), or null while it is.
     const std::optional<std::string> storeError = s.store().writeError();
     st["storeError"] = storeError ? json(*storeError) : json(nullptr);
+    // How long saves have waited for a store another process holds (tenths of a second), once
+    // that is long enough to tell the player; null otherwise.
+    const std::optional<double> waited = noticeableStoreWait(s.store());
+    st["storeWaiting"] = waited ? json(std::floor(*waited * 10) / 10) : json(nullptr);
     json log = json::array();
     for (ck::LogLine& line : s.log().takeLines()) log.push_back(std::move(line.text));
     st["log"] = std::move(log);

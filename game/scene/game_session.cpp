@@ -14,6 +14,7 @@
 #include "game/flow/level_manager.h"
 #include "game/flow/massage_center.h"
 #include "game/flow/ui_manager.h"
+#include "game/scene/store_waiting_line.h"
 #include "game/weapons/game_play.h"
 #include "game/weapons/gun_manager.h"
 #include "game/weapons/rage_system.h"
@@ -58,6 +59,7 @@ GameSession::GameSession(SessionOptions options)
     addSystems();
     loop_ = std::make_unique<ck::FrameLoop>(*scene_);
     objects_ = buildGameScene(*scene_, options_.values);
+    buildStoreWaitingLine(*scene_);
     if (InterstitialCard* card = objects_.feel.interstitial.get()) card->drawn = options_.window;
     if (!options_.drawn) switchOffUndrawnCues();
 }

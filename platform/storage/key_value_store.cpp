@@ -9,10 +9,12 @@
 #include <system_error>
 
 #include "platform/device/log.h"
+#include "platform/storage/journal_marks.h"
 #include "platform/storage/record_checksum.h"
 #include "platform/storage/store_connection.h"
 #include "platform/storage/store_file.h"
 #include "platform/storage/store_write_queue.h"
+#include "platform/storage/waiting_journal.h"
 
 namespace ck {
 
@@ -48,6 +50,8 @@ struct KeyValueStore::Impl {
     // Commits `w` now, or (the store being busy) leaves it to the queue behind the writes already
     // waiting there; false when the store refused it.
     bool write(Write w);
+    // Leaves `w` to the queue (and its journal); false when the journal could not take it.
+    bool wait(Write w);
 
     void reportDamage(std::string_view key, const std::string& text) const {
         if (reportedDamage.insert(std::string(key)).second) log->warning(text);
@@ -161,6 +165,16 @@ CommitResult commitWrite(const Connection& c, const Write& w) {
     sqlite3* db = c.db.get();
     if (!db) return {Commit::Refused, "no store is open"};
     bool ok = runFixed(db, "BEGIN IMMEDIATE") == SQLITE_OK;
+    if (ok && w.journal) {
+        // A write kept in a journal is applied once: the store notes its number with it.
+        const std::optional<std::uint64_t> applied = journal_marks::applied(db, w.journal->name);
+        ok = applied.has_value();
+        if (ok && *applied >= w.seq) {
+            if (runFixed(db, "COMMIT") == SQLITE_OK) return {Commit::Done, {}};
+            ok = false;
+        }
+        ok = ok && journal_marks::mark(db, w.journal->name, w.seq);
+    }
     if (ok && w.remove) {
         // The previous version goes too: a deleted setting must not come back as its old value.
         const std::string& key = w.entries.front().first;
@@ -182,20 +196,23 @@ CommitResult commitWrite(const Connection& c, const Write& w) {
 }  // namespace
 
 bool KeyValueStore::Impl::write(Write w) {
-    if (waiting && !waiting->empty()) {
-        waiting->push(std::move(w));  // never ahead of the writes made before it
-        return true;
-    }
+    if (waiting && !waiting->empty()) return wait(std::move(w));  // never ahead of those before
     CommitResult r = commitWrite(connection, w);
     if (r.state == Commit::Done) {
         ++writes;
         return true;
     }
-    if (r.state == Commit::Busy && waiting) {
-        waiting->push(std::move(w));
-        return true;
-    }
+    if (r.state == Commit::Busy && waiting) return wait(std::move(w));
     reportWriteError(w.what + ": " + r.why);
+    return false;
+}
+
+bool KeyValueStore::Impl::wait(Write w) {
+    std::string error;
+    const std::string what = w.what;
+    if (waiting->push(std::move(w), error)) return true;
+    // Not on the disk, so not stored: the game must not be told it was.
+    reportWriteError(what + ": the store is busy and " + error);
     return false;
 }
 
@@ -289,6 +306,13 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::filesystem::pa
     impl->file = file;
     impl->connection = std::move(a.connection);
     impl->waiting = std::make_unique<store_writes::WriteQueue>(file, commitWrite, log);
+    // What a process that ended left waiting goes first, before anything this one reads or
+    // writes; a store kept busy meanwhile takes it later, off the frames like any waiting write.
+    std::vector<waiting_journal::Orphan> orphans = waiting_journal::Orphans::take(file, log);
+    if (!orphans.empty()) {
+        for (waiting_journal::Orphan& orphan : orphans) impl->waiting->adopt(std::move(orphan));
+        impl->waiting->flush(kOpeningPatience);
+    }
     return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
 }
 
@@ -363,8 +387,19 @@ bool KeyValueStore::remove(std::string_view key) {
     return impl_->write(std::move(w));
 }
 
-bool KeyValueStore::flush() {
-    return impl_->waiting ? impl_->waiting->flush() : true;
+bool KeyValueStore::flush(std::chrono::milliseconds patience) {
+    return impl_->waiting ? impl_->waiting->flush(patience) : true;
+}
+
+std::size_t KeyValueStore::waitingWrites() const {
+    return impl_->waiting ? impl_->waiting->waiting() : 0;
+}
+
+std::optional<double> KeyValueStore::waitingSeconds() const {
+    if (!impl_->waiting) return std::nullopt;
+    const auto since = impl_->waiting->oldestSince();
+    if (!since) return std::nullopt;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - *since).count();
 }
 
 std::vector<std::pair<std::string, std::string>> KeyValueStore::list() const {

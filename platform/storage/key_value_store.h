@@ -11,14 +11,18 @@
 //
 // Writes run on the main thread, so a write waits for another process's write lock a few
 // milliseconds at most, well inside a frame. A write that could not get it in that time is not
-// lost: it waits, with every write made after it, and a thread of the store's own commits them
-// in order as soon as the other process lets go; reads see them meanwhile. A write fails
+// lost: it is synced into a journal file beside the store before set() returns, it waits there
+// with every write made after it, and a thread of the store's own commits them in order as soon
+// as the other process lets go; reads see them meanwhile. What is still waiting when the process
+// ends, however it ends, is applied by the next opening of the store, once. A write fails
 // (returns false) only when the store refuses it (a full disk, a read-only file, ...).
 //
 // The Log passed at opening must outlive the store (or be replaced with setLog before it goes).
 // One thread at a time: the game reads and writes settings on the main thread only.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -77,10 +81,20 @@ public:
     // listed themselves), sorted by key (byte order, which is code point order for UTF-8).
     std::vector<std::pair<std::string, std::string>> list() const;
 
-    // Waits until the writes that found the store busy are committed (a store kept busy by
-    // another process for 10 s more refuses them); false when one of them was refused meanwhile.
-    // The store's destruction waits the same way.
-    bool flush();
+    // How long a command waits at its end for writes that found the store busy, in all.
+    static constexpr std::chrono::milliseconds kExitPatience{3000};
+    // How long opening waits for the store to take what a process that ended left waiting.
+    static constexpr std::chrono::milliseconds kOpeningPatience{500};
+
+    // Waits until the writes that found the store busy are committed, at most `patience`; true
+    // when none waits any more and none was refused meanwhile. What still waits stays in the
+    // journal for the next opening of the store. The store's destruction commits what it can
+    // while the store is free and leaves the rest the same way. Safe from any thread.
+    bool flush(std::chrono::milliseconds patience = kExitPatience);
+    // How many writes wait for a busy store, and how long the oldest of them has waited (nullopt
+    // while none does). Safe from any thread.
+    std::size_t waitingWrites() const;
+    std::optional<double> waitingSeconds() const;
 
     // Successful set() and remove() calls so far; lets callers check that reads stay reads.
     std::uint64_t writeCount() const;

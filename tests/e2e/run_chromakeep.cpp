@@ -212,6 +212,10 @@ std::optional<std::string> Conversation::ask(const std::string& line, double tim
     std::string text = line + "\n";
     if (write(in_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
         return std::nullopt;
+    return readLine(timeoutSeconds);
+}
+
+std::optional<std::string> Conversation::readLine(double timeoutSeconds) {
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::milliseconds(static_cast<int>(timeoutSeconds * 1000));
     char buf[4096];

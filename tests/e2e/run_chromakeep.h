@@ -65,6 +65,8 @@ public:
     // Sends one line and waits up to `timeoutSeconds` for one reply line; nullopt on timeout or
     // end of output.
     std::optional<std::string> ask(const std::string& line, double timeoutSeconds = 60);
+    // Waits up to `timeoutSeconds` for the child's next output line; nullopt on timeout or end.
+    std::optional<std::string> readLine(double timeoutSeconds = 60);
     // Sends text without waiting for any reply; false when the child no longer reads.
     bool send(const std::string& text);
     // Closes the child's input and returns its exit code.

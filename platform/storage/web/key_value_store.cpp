@@ -250,8 +250,17 @@ std::uint64_t KeyValueStore::writeCount() const {
     return impl_->writes;
 }
 
-bool KeyValueStore::flush() {
+bool KeyValueStore::flush(std::chrono::milliseconds) {
     return true;  // every write is done (or refused) before set() returns
+}
+
+// The page's storage is never held by another process: no write ever waits.
+std::size_t KeyValueStore::waitingWrites() const {
+    return 0;
+}
+
+std::optional<double> KeyValueStore::waitingSeconds() const {
+    return std::nullopt;
 }
 
 std::uint64_t KeyValueStore::failedWriteCount() const {
