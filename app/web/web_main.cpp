@@ -94,6 +94,17 @@ EM_JS(void, ck_page_status, (const char* text), {
     if (Module.showStatus) Module.showStatus(text ? UTF8ToString(text) : null);
 });
 
+// The lost context's objects are gone with it; deleting them would only make the browser complain
+// that they belong to another context. Their names are forgotten instead, so the old renderer's
+// clean-up names nothing (GL ignores deletes of unknown names).
+EM_JS(void, ck_page_forget_gl_objects, (), {
+    const tables = [GL.buffers, GL.programs, GL.framebuffers, GL.renderbuffers, GL.textures,
+                    GL.shaders, GL.vaos, GL.queries, GL.samplers, GL.transformFeedbacks, GL.syncs];
+    for (const table of tables) {
+        if (table) table.fill(null);
+    }
+});
+
 // A restored context has none of the extensions enabled before the loss: enable them again.
 EM_JS(void, ck_page_reenable_gl_extensions, (), {
     const context = GL.currentContext;
@@ -326,8 +337,10 @@ int start() {
     // then the renderer, which owns every GL resource, is made anew and the game goes on.
     g->window->onContextLost = [] { ck_page_status("Restoring the picture…"); };
     g->window->onContextRestored = [self] {
-        // The old renderer's deletes name objects of the lost context; WebGL flags each as an
-        // error, which the new renderer's set-up must not take for its own.
+        // The old renderer goes without deleting anything of the lost context. GL still records
+        // a delete of an unknown program or shader as an error, which the new renderer's set-up
+        // must not take for its own.
+        ck_page_forget_gl_objects();
         self->renderer.reset();
         for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {
         }

@@ -10,9 +10,11 @@ import gzip
 import json
 import os
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 import urllib.request
@@ -78,6 +80,24 @@ class PhoneAppTest(PageTest):
         self.assertEqual(self.page.state()["coins"], after["coins"])
         self.page.touch(*self.page.point_of("Play"))
         self.page.wait_for("the level", lambda s: s["playTime"] and s["time"] > 1)
+
+    def test_after_one_visit_a_network_that_takes_the_request_and_never_answers_holds_nothing_up(self):
+        self.fresh()
+        self.page.wait_until_offline_ready()
+        port = int(self.page.server.url.rsplit(":", 1)[1].strip("/"))
+        self.page.server.close()
+        with HangingServer(port) as hanging:
+            started = time.monotonic()
+            # The page's own start is what is waited for; the browser's wait for the page's load
+            # event is cut short, since a hanging network may hold that for ever.
+            self.page.driver.set_page_load_timeout(10)
+            self.assertIsNone(self.page.load("seed=1", timeout=30))
+            drawn = time.monotonic() - started
+            self.assertGreater(hanging.accepted(), 0, "the browser never asked the network")
+        self.assertLess(drawn, 4.0, "the installed game took %.1f s to draw its menu" % drawn)
+        self.assertTrue(self.page.state()["panels"]["menu"])
+        pic = Picture(*self.page.pixels())
+        self.assertGreater(pic.share(COIN_TEXT, bright), 0.05, "the menu's text is not drawn")
 
     def test_a_new_build_over_the_old_one_is_what_the_page_runs_after_one_reload(self):
         with tempfile.TemporaryDirectory() as site:
@@ -194,6 +214,43 @@ class PhoneAppTest(PageTest):
         self.assertGreater(len(pic.colours()), 20)
         self.page.touch(*self.page.point_of("Play"))
         self.page.wait_for("the level", lambda s: s["playTime"])
+
+
+class HangingServer:
+    """Listens on 127.0.0.1:PORT and takes every connection, but never answers one: a phone
+    whose network is there and carries nothing."""
+
+    def __init__(self, port):
+        self.socket = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        self.socket.bind(("127.0.0.1", port))
+        self.socket.listen(64)
+        self.socket.settimeout(0.1)
+        self.held = []
+        self.stopping = threading.Event()
+        self.thread = threading.Thread(target=self.take, daemon=True)
+        self.thread.start()
+
+    def take(self):
+        while not self.stopping.is_set():
+            try:
+                conn, _ = self.socket.accept()
+            except (socket.timeout, OSError):
+                continue
+            self.held.append(conn)
+
+    def accepted(self):
+        return len(self.held)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.stopping.set()
+        self.thread.join()
+        for conn in self.held:
+            conn.close()
+        self.socket.close()
 
 
 class PageServerTest(unittest.TestCase):
