@@ -171,12 +171,13 @@ class PhoneAppTest(PageTest):
         self.page.cdp("Emulation.setSafeAreaInsetsOverride",
                       {"insets": {"top": top, "bottom": bottom, "left": 0, "right": 0}})
         self.fresh()
-        height = self.page.state()["screen"][1]
-        ratio = height / 915
 
         def clear_of_the_insets(where):
-            rects = json.loads(self.page.js(
-                "return Module.ccall('ck_ui_rects', 'string', [], []);"))
+            # In a level the density may have stepped down: the size is read with the layout.
+            height, rects = self.page.js(
+                "return [window.chromakeep.state().screen[1],"
+                " JSON.parse(Module.ccall('ck_ui_rects', 'string', [], []))];")
+            ratio = height / 915
             self.assertGreater(len(rects), 5, where)
             for name, x, y, w, h in rects:
                 if name.startswith("HitNumber"):
@@ -254,22 +255,29 @@ class HangingServer:
 
 
 class PageServerTest(unittest.TestCase):
-    def test_files_go_compressed_to_a_browser_that_accepts_gzip_and_plain_to_one_that_does_not(self):
+    def test_files_go_compressed_in_brotli_or_gzip_as_the_browser_takes_them_and_plain_otherwise(self):
         server = web_page.Server()
         self.addCleanup(server.close)
         with open(os.path.join(web_page.WEB_DIR, "chromakeep.wasm"), "rb") as f:
             program = f.read()
-        for accepts, encoding in (("gzip, deflate, br", "gzip"), ("identity", None)):
+        sizes = {}
+        for accepts, encoding in (("gzip, deflate, br", "br"), ("gzip, deflate", "gzip"),
+                                  ("br;q=0, gzip", "gzip"), ("identity", None)):
             request = urllib.request.Request(server.url + "chromakeep.wasm?v=1",
                                              headers={"Accept-Encoding": accepts})
             with urllib.request.urlopen(request) as r:
                 body = r.read()
-                self.assertEqual(r.headers["Content-Type"], "application/wasm")
-                self.assertEqual(r.headers["Content-Encoding"], encoding)
-            if encoding:
-                self.assertLess(len(body), len(program) // 2)
+                self.assertEqual(r.headers["Content-Type"], "application/wasm", accepts)
+                self.assertEqual(r.headers["Content-Encoding"], encoding, accepts)
+            sizes[encoding] = len(body)
+            if encoding == "gzip":
                 body = gzip.decompress(body)
-            self.assertEqual(body, program)
+            elif encoding == "br":
+                body = subprocess.run(["brotli", "-d", "-c"], input=body, capture_output=True,
+                                      check=True).stdout
+            self.assertEqual(body, program, accepts)
+        self.assertLess(sizes["gzip"], len(program) // 2)
+        self.assertLess(sizes["br"], sizes["gzip"])
 
 if __name__ == "__main__":
     unittest.main()
