@@ -21,6 +21,7 @@ import argparse
 import json
 import multiprocessing
 import os
+import signal
 import sys
 import tempfile
 import time
@@ -91,16 +92,23 @@ def frame_times(page):
 
 
 def into_level(page, quality, level=1):
-    """A fresh page at `quality`, its stored game at `level`, then Play; the level's start time."""
+    """A fresh page at `quality`, its stored game at `level`, then Play; the level's start time.
+    Past level 1 the castle, fire rate and rage are bought up first, as a player who got there
+    would have them: the level then lasts past the moments measured."""
     page.load("seed=1&quality=" + quality)
     page.clear_storage()
     if level > 1:
-        record = {"Coin": 0, "Lvl": level, "selectedWeapon": 0, "selectedTower": 0,
+        record = {"Coin": 1000000, "Lvl": level, "selectedWeapon": 0, "selectedTower": 0,
                   "WeaponUnlock": 0, "TowerUnlock": 0, "UnlockTurn": "T", "WeaponPurchased": "0",
                   "TowerPurchased": "0", "unlockAmount": 0}
         page.js("localStorage.setItem(arguments[0], arguments[1]);", web_page.GAME_DATA_KEY,
                 json.dumps(record))
     page.load("seed=1&quality=" + quality)
+    if level > 1:
+        for button in ("UpgradeCastle", "UpgradeFireRate", "UpgradeRage"):
+            for _ in range(10):
+                page.command({"do": "tap", "button": button})
+                time.sleep(0.05)
     page.touch(*page.point_of("Play"))
     return page.wait_for("the level", lambda s: s["playTime"])["time"]
 
@@ -117,8 +125,11 @@ def game_rate(page, seconds, quality):
 
 
 class TouchPlayer:
-    """Holds a finger on the nearest walker of the ammunition's colour and follows it; lifts it
-    (flipping the colour) when none of that colour is on screen."""
+    """Holds a finger on the nearest walker of the ammunition's colour and follows it, a little
+    ahead of it on its way to the castle (the shots take time to land); lifts it (flipping the
+    colour) when none of that colour is on screen."""
+
+    AHEAD = 0.03  # of the screen's height
 
     def __init__(self, page):
         self.page, self.held = page, False
@@ -129,7 +140,7 @@ class TouchPlayer:
                    and e["colour"] == state["ammo"] and 0 < e["screen"][1] < state["screen"][1]]
         if targets:
             x, y = max(targets, key=lambda e: e["screen"][1])["screen"]
-            x, y = x / ratio, y / ratio
+            x, y = x / ratio, y / ratio + self.AHEAD * web_page.PHONE["height"]
             if self.held:
                 self.page.touch_move(x, y)
             else:
@@ -202,6 +213,8 @@ def main():
     parser.add_argument("--load", type=int, default=0, help="spinning processes beside")
     parser.add_argument("--only", default="visit,start,busy,crowd")
     args = parser.parse_args()
+    # Stopped, it still closes its browsers and servers.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("web_phone_figures: stopped"))
     only = set(args.only.split(","))
     if "visit" in only:
         visits = sorted((first_visit() for _ in range(args.loads)), key=lambda v: v[0])

@@ -398,7 +398,7 @@ void connectPage(WebGame& g) {
         if (!panel || panel->settings().vibration) ck_page_vibrate(kVibrationMs);
     };
 
-    g.density.setCeiling(g.window->densityCeiling());
+    g.density = ck::DensityGovernor(g.window->densityCeiling());
     g.runner = std::make_unique<app::ScriptRunner>(session);
     // The first frame runs before anything can touch the game, as in a window and a script.
     session.advance(g.runner->frameSeconds());

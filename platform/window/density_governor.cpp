@@ -8,10 +8,6 @@ namespace ck {
 
 namespace {
 
-// The display's frame is looked for between 240 Hz and 24 Hz: a run outside says nothing of it.
-constexpr double kQuickestDisplayMs = 1000.0 / 240;
-constexpr double kSlowestDisplayMs = 1000.0 / 24;
-
 double validCeiling(double ceiling) {
     return std::isfinite(ceiling) ? std::clamp(ceiling, 1.0, 8.0) : 1.0;
 }
@@ -33,28 +29,24 @@ void DensityGovernor::interrupt() {
 
 bool DensityGovernor::frame(double intervalMs) {
     if (!std::isfinite(intervalMs) || intervalMs <= 0) return false;
-    runMs_ += std::min(intervalMs, 1000.0);
-    if (++runFrames_ < kRun) return false;
-    const double mean = runMs_ / runFrames_;
-    interrupt();
-    if (mean >= kQuickestDisplayMs && mean <= kSlowestDisplayMs &&
-        (displayMs_ == 0 || mean < displayMs_))
-        displayMs_ = mean;
-    // The run after a step pays for the new buffer and the layout: no verdict on it.
-    if (settling_) {
-        settling_ = false;
+    if (settleFrames_ > 0) {
+        --settleFrames_;
         return false;
     }
+    runMs_ += std::min(intervalMs, 1000.0);
+    ++runFrames_;
+    if (runFrames_ < kRun && (runMs_ < kRunMs || runFrames_ < kFewestInRun)) return false;
+    const double mean = runMs_ / runFrames_;
+    interrupt();
     return verdict(mean);
 }
 
 bool DensityGovernor::verdict(double meanMs) {
-    if (displayMs_ == 0) return false;
     if (runsSinceUp_ >= 0 && ++runsSinceUp_ > kFailedWithinRuns) {
         runsSinceUp_ = -1;  // the step up held: the next one may come as soon as the first
         upAfterRuns_ = kUpAfterRuns;
     }
-    if (meanMs > displayMs_ * kSlow) {
+    if (meanMs > kAimMs * kSlow) {
         quickRuns_ = 0;
         if (density_ <= 1.0) return false;
         if (runsSinceUp_ >= 0 && runsSinceUp_ <= kFailedWithinRuns)
@@ -63,7 +55,7 @@ bool DensityGovernor::verdict(double meanMs) {
         step(std::max(1.0, density_ - kStep));
         return true;
     }
-    if (meanMs >= displayMs_ * kQuick || density_ >= ceiling_) {
+    if (meanMs >= kAimMs * kQuick || density_ >= ceiling_) {
         quickRuns_ = 0;
         return false;
     }
@@ -76,7 +68,7 @@ bool DensityGovernor::verdict(double meanMs) {
 
 void DensityGovernor::step(double to) {
     density_ = to;
-    settling_ = true;
+    settleFrames_ = kSettleFrames;
 }
 
 }  // namespace ck

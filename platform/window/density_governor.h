@@ -9,23 +9,31 @@
 // waits twice as long (up to a minute), so the picture does not pulse between two densities. The
 // density never goes below one pixel per CSS pixel, nor above the ceiling (the quality's cap).
 //
-// The display's pace is learnt from the frames themselves: the quickest run of frames seen is one
-// frame of the display (60, 90, 120 Hz ...); a run is slow when its frames take clearly longer.
+// The aim is 60 frames a second: a run is slow when its frames take clearly longer than a 60 Hz
+// display's, quick when they come about that often or faster. A quicker display (90, 120 Hz) is
+// not chased at the cost of pixels; a slower one (a phone saving power at 30 Hz) draws at 1.
 #pragma once
 
 namespace ck {
 
 class DensityGovernor {
 public:
-    // Frames per verdict: half a second at 60 Hz.
+    // A verdict every run of frames: 30 frames, or half a second when they come more slowly
+    // (then at least kFewestInRun), so a slow page is judged as often as a quick one.
     static constexpr int kRun = 30;
+    static constexpr double kRunMs = 500;
+    static constexpr int kFewestInRun = 4;
+    // The frames right after a step pay for the new buffer and the layout: not counted.
+    static constexpr int kSettleFrames = 3;
     // How much density one step takes off or gives back.
     static constexpr double kStep = 0.25;
-    // A run is slow past this many display frames a frame (below 48 Hz on a 60 Hz display) ...
+    // The frame aimed at, and how long a run's frames may take: slow past 1.25 of it (below 48
+    // frames a second), quick under 1.06 (above 56).
+    static constexpr double kAimMs = 1000.0 / 60;
     static constexpr double kSlow = 1.25;
-    // ... and quick below this many (57 Hz on 60).
     static constexpr double kQuick = 1.06;
-    // Quick runs in a row before the first step up, and most a failed try can make it.
+    // Quick runs in a row before a step up (two seconds at 60 Hz), and most a failed try can make
+    // it.
     static constexpr int kUpAfterRuns = 4;
     static constexpr int kMostUpAfterRuns = 120;
     // A step down this many runs or fewer after a step up says the step up failed.
@@ -45,19 +53,15 @@ public:
     // Frames stopped (a pause, a hidden page): the run going on is dropped, nothing else.
     void interrupt();
 
-    // The display's frame, as learnt so far, in ms (0 before a whole run was seen).
-    double displayFrameMs() const { return displayMs_; }
-
 private:
     bool verdict(double meanMs);
     void step(double to);
 
     double ceiling_ = 1.0;
     double density_ = 1.0;
-    double displayMs_ = 0;
     int runFrames_ = 0;
     double runMs_ = 0;
-    bool settling_ = false;
+    int settleFrames_ = 0;
     int quickRuns_ = 0;
     int upAfterRuns_ = kUpAfterRuns;
     int runsSinceUp_ = -1;

@@ -13,43 +13,55 @@ namespace {
 using ck::DensityGovernor;
 
 constexpr double kDisplayMs = 1000.0 / 60;
+constexpr double kSlowMs = 2 * kDisplayMs;  // 30 frames/s on a 60 Hz display
 
-// Feeds `runs` whole runs of frames of `ms` each; the densities after each change.
-std::vector<double> feed(DensityGovernor& g, double ms, int runs) {
+// Frames of `ms` each for `seconds`; the densities after each change.
+std::vector<double> feed(DensityGovernor& g, double ms, double seconds) {
     std::vector<double> changes;
-    for (int i = 0; i < runs * DensityGovernor::kRun; ++i)
+    for (double t = 0; t < seconds * 1000; t += ms)
         if (g.frame(ms)) changes.push_back(g.density());
     return changes;
 }
 
-TEST(DensityGovernor, LearnsTheDisplaysPaceThenStepsDownOnSlowRunsToOnePixelPerCssPixel) {
-    DensityGovernor g(1.75);
-    EXPECT_EQ(g.density(), 1.75);
-    EXPECT_TRUE(feed(g, kDisplayMs, 2).empty()) << "quick frames at the ceiling change nothing";
-    EXPECT_NEAR(g.displayFrameMs(), kDisplayMs, 1e-9);
-    // 30 frames/s: one step a run, each step's following run not judged, and no lower than 1.
-    const std::vector<double> down = feed(g, 2 * kDisplayMs, 12);
-    EXPECT_EQ(down, (std::vector<double>{1.5, 1.25, 1.0}));
-    EXPECT_EQ(g.density(), 1.0);
+// Seconds of frames of `ms` each until the density is `want` (at most `limit`).
+double secondsUntil(DensityGovernor& g, double ms, double want, double limit = 600) {
+    double t = 0;
+    while (g.density() != want && t < limit * 1000) {
+        g.frame(ms);
+        t += ms;
+    }
+    return t / 1000;
 }
 
-TEST(DensityGovernor, SaysNothingBeforeItHasSeenTheDisplaysPace) {
-    // Runs slower than any display's frame say nothing of the display: with no pace learnt, the
-    // governor holds still rather than guessing.
-    DensityGovernor g(2.0);
-    EXPECT_TRUE(feed(g, 50.0, 10).empty());
-    EXPECT_EQ(g.density(), 2.0);
+TEST(DensityGovernor, StepsDownOnSlowFramesToOnePixelPerCssPixelAndHoldsOnSteadyOnes) {
+    struct Case {
+        double frameMs;
+        std::vector<double> firstSteps;  // the steps of the first 1.4 s
+    };
+    const std::vector<Case> cases = {
+        {kDisplayMs, {}},             // 60 frames/s: nothing to do at the ceiling
+        {1000.0 / 120, {}},           // a quicker display is not chased either
+        {1000.0 / 52, {}},            // a little slow: between quick and slow, held
+        {kSlowMs, {1.5, 1.25}},       // 30 frames/s: a step about every half second
+        {100.0, {1.5, 1.25}},         // 10 frames/s: judged as often, not after 30 frames
+    };
+    for (const Case& c : cases) {
+        DensityGovernor g(1.75);
+        EXPECT_EQ(g.density(), 1.75);
+        EXPECT_EQ(feed(g, c.frameMs, 1.4), c.firstSteps) << c.frameMs;
+        if (c.firstSteps.empty()) continue;
+        EXPECT_EQ(feed(g, c.frameMs, 10), (std::vector<double>{1.0})) << c.frameMs;
+    }
 }
 
-TEST(DensityGovernor, StepsUpOnlyAfterSeveralQuickRunsAndNeverPastTheCeiling) {
+TEST(DensityGovernor, StepsUpOnlyAfterSecondsOfQuickFramesAndNeverPastTheCeiling) {
     DensityGovernor g(1.75);
-    feed(g, kDisplayMs, 1);
-    feed(g, 2 * kDisplayMs, 6);
+    feed(g, kSlowMs, 5);
     ASSERT_EQ(g.density(), 1.0);
-    // A few quick runs are not enough; then one step for every kUpAfterRuns quick runs.
-    EXPECT_TRUE(feed(g, kDisplayMs, DensityGovernor::kUpAfterRuns - 1).empty());
-    EXPECT_EQ(feed(g, kDisplayMs, 1), (std::vector<double>{1.25}));
-    EXPECT_EQ(feed(g, kDisplayMs, 40), (std::vector<double>{1.5, 1.75}));
+    // Under two seconds of quick frames are not enough; then a step every two seconds or so.
+    EXPECT_TRUE(feed(g, kDisplayMs, 1.5).empty());
+    EXPECT_EQ(feed(g, kDisplayMs, 1.0), (std::vector<double>{1.25}));
+    EXPECT_EQ(feed(g, kDisplayMs, 20), (std::vector<double>{1.5, 1.75}));
     EXPECT_EQ(g.density(), 1.75);
 }
 
@@ -57,24 +69,19 @@ TEST(DensityGovernor, AStepUpThatBringsSlowFramesBackWaitsTwiceAsLongNextTime) {
     // A density that is too much: 1.5 runs quick, 1.75 slow. The governor tries 1.75 again ever
     // more rarely instead of pulsing between the two.
     DensityGovernor g(1.75);
-    feed(g, kDisplayMs, 1);
-    feed(g, 2 * kDisplayMs, 1);
-    ASSERT_EQ(g.density(), 1.5);
-    int runs = 0;
-    std::vector<int> tries;
+    ASSERT_LT(secondsUntil(g, kSlowMs, 1.5), 1.0);
+    std::vector<double> waits;
     for (int round = 0; round < 4; ++round) {
-        int waited = 0;
-        while (g.density() < 1.75) {
-            feed(g, kDisplayMs, 1);
-            ++waited;
-            ++runs;
-            ASSERT_LT(runs, 2000);
-        }
-        tries.push_back(waited);
-        feed(g, 2 * kDisplayMs, 2);  // the settling run, then the slow verdict
-        ASSERT_EQ(g.density(), 1.5);
+        waits.push_back(secondsUntil(g, kDisplayMs, 1.75));
+        ASSERT_LT(secondsUntil(g, kSlowMs, 1.5), 1.0) << "a slow step up stays";
     }
-    for (std::size_t i = 1; i < tries.size(); ++i) EXPECT_GT(tries[i], tries[i - 1] * 3 / 2) << i;
+    for (std::size_t i = 1; i < waits.size(); ++i)
+        EXPECT_GT(waits[i], waits[i - 1] * 1.7) << "try " << i;
+    // A step up that holds makes the next one as quick as the first again.
+    EXPECT_LT(secondsUntil(g, kDisplayMs, 1.75), 600);
+    feed(g, kDisplayMs, 10);
+    EXPECT_LT(secondsUntil(g, kSlowMs, 1.5), 1.0);
+    EXPECT_NEAR(secondsUntil(g, kDisplayMs, 1.75), waits[0], 0.1);
 }
 
 TEST(DensityGovernor, OddIntervalsAndCeilingsAreBoundedAndAPauseDropsTheRun) {
@@ -89,12 +96,12 @@ TEST(DensityGovernor, OddIntervalsAndCeilingsAreBoundedAndAPauseDropsTheRun) {
     DensityGovernor g(1.75);
     for (double bad : {nan, -1.0, 0.0, std::numeric_limits<double>::infinity()})
         for (int i = 0; i < 3 * DensityGovernor::kRun; ++i) EXPECT_FALSE(g.frame(bad));
-    EXPECT_EQ(g.displayFrameMs(), 0.0);
-    // Half a run, a pause, then another half: no whole run was seen.
-    for (int i = 0; i < DensityGovernor::kRun - 1; ++i) g.frame(kDisplayMs);
+    EXPECT_EQ(g.density(), 1.75);
+    // Most of a slow run, a pause, then most of another: no whole run was seen.
+    for (int i = 0; i < 14; ++i) EXPECT_FALSE(g.frame(kSlowMs));
     g.interrupt();
-    for (int i = 0; i < DensityGovernor::kRun - 1; ++i) g.frame(kDisplayMs);
-    EXPECT_EQ(g.displayFrameMs(), 0.0);
+    for (int i = 0; i < 14; ++i) EXPECT_FALSE(g.frame(kSlowMs));
+    EXPECT_TRUE(g.frame(kSlowMs) || g.frame(kSlowMs)) << "a whole slow run";
     // A lower ceiling pulls the density under it.
     g.setCeiling(1.25);
     EXPECT_EQ(g.density(), 1.25);
