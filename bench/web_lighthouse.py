@@ -6,9 +6,11 @@ SEO), each run beside a control page measured in the same run the same way.
 
 Lighthouse is npm's, at the version scripts/install-deps pins (`scripts/install-deps --lighthouse`
 installs it and says where); it drives Debian's Chromium, headless, with SwiftShader's software
-WebGL2, and throttles as for a mid-range phone on slow 4G (its default, simulated). The control is
-a plain page of text with a title, a description and an icon, which every audit can pass: what it
-misses of 100 is this machine's, not the game's.
+WebGL2, and throttles as for a mid-range phone on slow 4G (its default, simulated). Two controls
+are measured in each run: a plain page of text with a title, a description and an icon, which
+every audit can pass, and the same page drawing one full-screen shader every frame (the phone
+bench's control): what the second misses of the first is what drawing every frame costs on this
+machine's software WebGL, whatever the page draws.
 """
 import argparse
 import json
@@ -21,6 +23,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
 import web_page  # noqa: E402
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import web_phone_figures  # noqa: E402
+
 CATEGORIES = ("performance", "accessibility", "best-practices", "seo")
 FIGURES = ("first-contentful-paint", "largest-contentful-paint", "total-blocking-time",
            "bootup-time", "max-potential-fid")
@@ -31,6 +36,16 @@ CONTROL = """<!doctype html><html lang="en"><head><meta charset="utf-8">
 <title>Control page</title><link rel="icon" href="data:,"></head>
 <body><h1>Control page</h1><p>Text, and nothing to load or run.</p></body></html>
 """
+
+
+def shader_control():
+    """The phone bench's one-shader page, with the plain control's title and description."""
+    head = ('<html lang="en"><head><meta charset="utf-8"><title>Control page</title>'
+            '<meta name="description" content="A page drawing one shader, beside the game.">'
+            '<link rel="icon" href="data:,">')
+    page = web_phone_figures.CONTROL.replace("<html><head>", head, 1)
+    return page.replace('content="width=device-width"', 'content="width=device-width, '
+                        'initial-scale=1"', 1)
 
 
 def lighthouse_command():
@@ -80,25 +95,28 @@ def main():
     version = subprocess.run([command, "--version"], capture_output=True, text=True).stdout
     print("lighthouse %s, mobile; scores as performance / accessibility / best practices / SEO"
           % version.strip())
-    with tempfile.TemporaryDirectory() as control_dir:
-        with open(os.path.join(control_dir, "index.html"), "w") as f:
-            f.write(CONTROL)
-        game, control = web_page.Server(), web_page.Server(control_dir)
+    with tempfile.TemporaryDirectory() as plain_dir, tempfile.TemporaryDirectory() as shader_dir:
+        for folder, text in ((plain_dir, CONTROL), (shader_dir, shader_control())):
+            with open(os.path.join(folder, "index.html"), "w") as f:
+                f.write(text)
+        servers = [web_page.Server(), web_page.Server(plain_dir), web_page.Server(shader_dir)]
         try:
             for run in range(1, args.runs + 1):
-                report = audit(command, game.url + "?seed=1")
-                peer = audit(command, control.url)
-                figures = ", ".join("%s %s" % (k, report["audits"][k].get("displayValue", "-"))
-                                    for k in FIGURES if k in report["audits"])
-                print("run %d: game %s beside the control's %s" % (
-                    run, " / ".join(map(str, scores(report))),
-                    " / ".join(map(str, scores(peer)))))
-                print("    %s" % figures)
-                for line in failed(report):
-                    print("    below 0.9: %s" % line)
+                game, plain, shader = (audit(command, s.url + ("?seed=1" if i == 0 else ""))
+                                       for i, s in enumerate(servers))
+                print("run %d: game %s beside the plain control's %s and the shader control's %s"
+                      % (run, " / ".join(map(str, scores(game))),
+                         " / ".join(map(str, scores(plain))),
+                         " / ".join(map(str, scores(shader)))), flush=True)
+                for name, report in (("game", game), ("shader control", shader)):
+                    print("    %s: %s" % (name, ", ".join(
+                        "%s %s" % (k, report["audits"][k].get("displayValue", "-"))
+                        for k in FIGURES if k in report["audits"])))
+                for line in failed(game):
+                    print("    game below 0.9: %s" % line)
         finally:
-            game.close()
-            control.close()
+            for s in servers:
+                s.close()
 
 
 if __name__ == "__main__":

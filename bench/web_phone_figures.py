@@ -176,6 +176,7 @@ def level_moment(page, quality, start, end, player):
     fps = (page.js("return window.ckShown;") - shown) / (time.time() - wall)
     times = frame_times(page)
     page.touch_end()
+    state["measuredTo"] = state["time"] - began
     return fps, state, times
 
 
@@ -243,9 +244,10 @@ def main():
                 nonlocal before
                 after, _ = control_rate(page, args.seconds, d)
                 control = (before + after) / 2
-                print("%s (%s): %.1f frames/s beside the control's %.1f (%.1f, %.1f): %.0f %%"
-                      % (what, extra, fps, control, before, after, 100 * fps / control),
-                      flush=True)
+                print("%s (%s; load average %.1f on %d cores): %.1f frames/s beside the "
+                      "control's %.1f (%.1f, %.1f): %.0f %%"
+                      % (what, extra, os.getloadavg()[0], os.cpu_count(), fps, control, before,
+                         after, 100 * fps / control), flush=True)
                 before = after
 
             if "start" in only:
@@ -260,11 +262,12 @@ def main():
                         continue
                     fps, state, times = level_moment(page, "standard", start, end, player)
                     walkers = sum(1 for e in state["enemies"] if e["alive"])
-                    against("level 3 %s, %d-%d s, standard" % (name, start, end), fps,
-                            "ended at %dx%d, density %.2f, %d walkers, %.2f ms in the frame%s"
-                            % (state["screen"][0], state["screen"][1], times["density"],
-                               walkers, times["meanMs"],
-                               "" if state["playTime"] else ", THE LEVEL ENDED EARLY"))
+                    against("level 3 %s, %d-%.0f s, standard" % (
+                                name, start, min(end, state["measuredTo"])), fps,
+                            "%s at %dx%d, density %.2f, %d walkers, %.2f ms in the frame"
+                            % ("went on" if state["playTime"] else "the level ended",
+                               state["screen"][0], state["screen"][1], times["density"],
+                               walkers, times["meanMs"]))
     finally:
         for p in spinners:
             p.terminate()
