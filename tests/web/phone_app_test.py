@@ -216,6 +216,36 @@ class PhoneAppTest(PageTest):
         self.page.touch(*self.page.point_of("Play"))
         self.page.wait_for("the level", lambda s: s["playTime"])
 
+    def test_slow_frames_in_a_level_step_the_density_down_to_one_pixel_per_css_pixel_and_no_lower(self):
+        # Every frame of the page made slow (a busy main thread, as a weak phone has it), from the
+        # moment the level starts.
+        self.page.close()
+        self.page = Page(pixel_ratio=2.625)
+        self.page.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            window.ckSlowMs = 0;
+            const frame = window.requestAnimationFrame.bind(window);
+            window.requestAnimationFrame = function (callback) {
+                return frame(function (t) {
+                    const end = performance.now() + window.ckSlowMs;
+                    while (performance.now() < end) {}
+                    callback(t);
+                });
+            };"""})
+        self.fresh()
+        self.assertEqual(self.page.state()["screen"], [721, 1601])
+        self.page.touch(*self.page.point_of("Play"))
+        self.page.wait_for("the level", lambda s: s["playTime"])
+        self.page.js("window.ckSlowMs = 45;")
+        state = self.page.wait_for("the density at 1", lambda s: s["screen"] == [412, 915], 30)
+        canvas = "const c = document.getElementById('canvas'); return [c.width, c.height];"
+        self.assertEqual(self.page.js(canvas), [412, 915])
+        time.sleep(2)
+        self.assertEqual(self.page.state()["screen"], [412, 915], "below 1 pixel per CSS pixel")
+        # The layout follows the new size: a touch on Pause, found at the new density, lands.
+        self.page.js("window.ckSlowMs = 0;")
+        self.page.touch(*self.page.point_of("Pause"))
+        self.page.wait_for("the pause", lambda s: s["paused"], 10)
+
 
 class HangingServer:
     """Listens on 127.0.0.1:PORT and takes every connection, but never answers one: a phone
