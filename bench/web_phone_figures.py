@@ -175,7 +175,8 @@ def level_moment(page, quality, start, end, player):
     state = play_until(end)
     fps = (page.js("return window.ckShown;") - shown) / (time.time() - wall)
     times = frame_times(page)
-    page.touch_end()
+    if hand is None or hand.held:
+        page.touch_end()
     state["measuredTo"] = state["time"] - began
     return fps, state, times
 
