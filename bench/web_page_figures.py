@@ -29,10 +29,14 @@ UNTIL_RESULT = '{"do":"until","panel":"result","max_seconds":200}'
 
 
 def sizes():
-    for name in ("chromakeep.wasm", "chromakeep.js"):
-        with open(os.path.join(web_page.WEB_DIR, name), "rb") as f:
+    for name in ("chromakeep.wasm", "chromakeep.js", "fonts/DejaVuSans.ttf",
+                 "fonts/DejaVuSans-Bold.ttf"):
+        path = os.path.join(web_page.WEB_DIR, name)
+        with open(path, "rb") as f:
             data = f.read()
-        print("%-16s %9d bytes raw, %9d gzip -9" % (name, len(data), len(gzip.compress(data, 9))))
+        brotli = os.path.getsize(path + ".br") if os.path.isfile(path + ".br") else 0
+        print("%-26s %9d bytes raw, %9d gzip -9, %9d brotli (as served)"
+              % (name, len(data), len(gzip.compress(data, 9)), brotli))
 
 
 def native_update_ms():

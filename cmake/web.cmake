@@ -16,6 +16,10 @@ foreach(dir spdlog fmt nlohmann glm stb)
   file(CREATE_LINK /usr/include/${dir} ${CK_WEB_INCLUDE}/${dir} SYMBOLIC)
 endforeach()
 
+# A phone downloads the program: it is optimised for size, not speed (the game's own frame is a
+# small part of a browser's frame; the pixels are the rest).
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -flto -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE "-Os -flto -DNDEBUG")
 # Exceptions are caught where the code says so (script replies, bad saves), as in the native build.
 add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
 add_compile_definitions(SPDLOG_HEADER_ONLY FMT_HEADER_ONLY CK_NO_TBB)
@@ -49,7 +53,7 @@ target_link_options(chromakeep PRIVATE
   -fwasm-exceptions
   -sENVIRONMENT=web
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMALLOC=emmalloc
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_ck_command,_ck_screen_point_of,_ck_take_frame_times,_ck_take_picture,_ck_ui_rects
   -sEXPORTED_RUNTIME_METHODS=ccall,FS,addRunDependency,removeRunDependency,HEAPU8)
 set_target_properties(chromakeep PROPERTIES SUFFIX ".js"

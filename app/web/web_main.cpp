@@ -45,6 +45,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_input.h"
+#include "platform/window/density_governor.h"
 #include "platform/window/web/web_window.h"
 
 namespace {
@@ -92,6 +93,17 @@ EM_JS(void, ck_page_first_frame, (), {
 // The loading line's place, for what the page says while the picture is away; null hides it.
 EM_JS(void, ck_page_status, (const char* text), {
     if (Module.showStatus) Module.showStatus(text ? UTF8ToString(text) : null);
+});
+
+// The lost context's objects are gone with it; deleting them would only make the browser complain
+// that they belong to another context. Their names are forgotten instead, so the old renderer's
+// clean-up names nothing (GL ignores deletes of unknown names).
+EM_JS(void, ck_page_forget_gl_objects, (), {
+    const tables = [GL.buffers, GL.programs, GL.framebuffers, GL.renderbuffers, GL.textures,
+                    GL.shaders, GL.vaos, GL.queries, GL.samplers, GL.transformFeedbacks, GL.syncs];
+    for (const table of tables) {
+        if (table) table.fill(null);
+    }
 });
 
 // A restored context has none of the extensions enabled before the loss: enable them again.
@@ -189,6 +201,11 @@ struct WebGame {
     bool askedFullScreen = false;
     bool wakeLocked = false;
     ck::ScreenInsets insets;
+    // The drawing density during a level in play (a script's page keeps its size fixed).
+    ck::DensityGovernor density;
+    // The start's next step (see runFrame), and what its steps have to say once there is a log.
+    int startStep = 0;
+    std::vector<std::string> startWarnings;
     std::string reply;
     std::vector<ck::Rgba8> picture;
     // Time spent in frames (game and drawing calls) since the figures were last taken.
@@ -226,14 +243,27 @@ struct WebGame {
                 if (c->mode == ck::CanvasMode::Screen) c->safeInsets = insets;
     }
 
+    // A level's frames set the density; the menus, cheap to draw, keep the one it reached.
+    void governDensity(bool governing, float seconds) {
+        density.setCeiling(window->densityCeiling());
+        if (!governing) {
+            density.interrupt();
+            return;
+        }
+        if (density.frame(static_cast<double>(seconds) * 1000.0))
+            window->setDensity(density.density());
+    }
+
     void frame() {
         const double began = emscripten_get_now();
         const bool resized = window->syncSize();
         if (resized) session->setScreenSize(window->drawableSize());
         layInsideSafeArea(resized || !drewFirstFrame);
         const GameManager* gm = session->gameManager();
-        holdScreen(gm && gm->PlayTime() && session->scene().clock().timeScale != 0.0f);
+        const bool playing = gm && gm->PlayTime() && session->scene().clock().timeScale != 0.0f;
+        holdScreen(playing);
         const float seconds = window->frameSeconds();
+        governDensity(playing && !scripted, seconds);
         if (!scripted) session->advance(seconds);
         renderer->render(session->scene(), window->drawableSize());
         const double ms = emscripten_get_now() - began;
@@ -250,10 +280,6 @@ struct WebGame {
 // The page's one program object: created by main, it lives as long as the page does.
 std::unique_ptr<WebGame> webGame;
 
-void runFrame() {
-    webGame->frame();
-}
-
 // The address's quality (remembered), else the one remembered, else Standard.
 ck::Quality pageQuality(std::vector<std::string>& warnings) {
     if (const std::optional<std::string> asked = pageParameter("quality")) {
@@ -269,31 +295,40 @@ ck::Quality pageQuality(std::vector<std::string>& warnings) {
                 : ck::Quality::Standard;
 }
 
-int start() {
-    auto g = std::make_unique<WebGame>();
+// The first steps of the page, one a frame: each is short enough to leave the browser free to
+// paint and answer in between, where all of them at once would hold its main thread. False when
+// the page cannot run (it has said why).
+bool openWindow(WebGame& g, std::vector<std::string>& warnings) {
     std::string error;
-    std::vector<std::string> warnings;
     const ck::Quality quality = pageQuality(warnings);
-    g->window = ck::WebWindow::open("#canvas", quality, error);
-    if (!g->window) {
+    g.window = ck::WebWindow::open("#canvas", quality, error);
+    if (!g.window) {
         ck_page_show_problem(("Chroma Keep needs WebGL2, and " + error + ".").c_str());
-        return 1;
+        return false;
     }
-    g->look.fontPath = "/fonts/DejaVuSans.ttf";
-    g->look.boldFontPath = "/fonts/DejaVuSans-Bold.ttf";
-    g->look.drawToWindow = true;
-    g->renderer = ck::GlRenderer::create(g->look, error);
-    if (!g->renderer) {
-        ck_page_show_problem(("Chroma Keep cannot draw here (" + error + ").").c_str());
-        return 1;
-    }
+    return true;
+}
 
-    g->scripted = pageParameter("scripted").value_or("") == "1";
+bool makeRenderer(WebGame& g) {
+    std::string error;
+    g.look.fontPath = "/fonts/DejaVuSans.ttf";
+    g.look.boldFontPath = "/fonts/DejaVuSans-Bold.ttf";
+    g.look.drawToWindow = true;
+    g.renderer = ck::GlRenderer::create(g.look, error);
+    if (!g.renderer) {
+        ck_page_show_problem(("Chroma Keep cannot draw here (" + error + ").").c_str());
+        return false;
+    }
+    return true;
+}
+
+void makeSession(WebGame& g, const std::vector<std::string>& warnings) {
+    g.scripted = pageParameter("scripted").value_or("") == "1";
     SessionOptions options;
     const std::optional<std::string> seedText = pageParameter("seed");
     const std::optional<std::uint32_t> seed = seedText ? parseSeed(*seedText) : std::nullopt;
-    options.seed = seed ? *seed : (g->scripted ? 1u : std::random_device{}());
-    options.screen = g->window->drawableSize();
+    options.seed = seed ? *seed : (g.scripted ? 1u : std::random_device{}());
+    options.screen = g.window->drawableSize();
     options.storeFile = "chromakeep/prefs";
     options.adKey = ck::pickAdKey(pageParameter("ad-key"), nullptr, ck::builtInAdKey());
     ck_page_forget_ad_key();
@@ -302,13 +337,13 @@ int start() {
     // card) is on here too.
     options.window = true;
     std::string soundProblem;
-    g->sound = ck::WebAudioMixer::open(soundProblem);
-    if (g->sound)
-        options.mixer = g->sound;
+    g.sound = ck::WebAudioMixer::open(soundProblem);
+    if (g.sound)
+        options.mixer = g.sound;
     else
         options.mixer = std::make_shared<ck::NullMixer>();
-    g->session = std::make_unique<GameSession>(options);
-    GameSession& session = *g->session;
+    g.session = std::make_unique<GameSession>(options);
+    GameSession& session = *g.session;
     session.log().setEchoLevel(ck::LogLevel::Warning);
     if (!soundProblem.empty())
         session.log().info("no sound (" + soundProblem + "): playing silently");
@@ -316,18 +351,23 @@ int start() {
     if (seedText && !seed)
         session.log().warning("the seed \"" + *seedText + "\" is not a number from 0 to "
                               "4294967295; a random one is used");
+}
 
-    g->window->onPointerDown = [&session](ck::Vec2 px) { session.pointerDown(px); };
-    g->window->onPointerMove = [&session](ck::Vec2 px) { session.pointerMove(px); };
-    g->window->onPointerUp = [&session](ck::Vec2) { session.pointerUp(); };
-    g->window->onPointerCancel = [&session] { session.pointerCancel(); };
-    WebGame* self = g.get();
+void connectPage(WebGame& g) {
+    GameSession& session = *g.session;
+    g.window->onPointerDown = [&session](ck::Vec2 px) { session.pointerDown(px); };
+    g.window->onPointerMove = [&session](ck::Vec2 px) { session.pointerMove(px); };
+    g.window->onPointerUp = [&session](ck::Vec2) { session.pointerUp(); };
+    g.window->onPointerCancel = [&session] { session.pointerCancel(); };
+    WebGame* self = &g;
     // A lost context stops the frame loop (through onActive) until the browser gives it back;
     // then the renderer, which owns every GL resource, is made anew and the game goes on.
-    g->window->onContextLost = [] { ck_page_status("Restoring the picture…"); };
-    g->window->onContextRestored = [self] {
-        // The old renderer's deletes name objects of the lost context; WebGL flags each as an
-        // error, which the new renderer's set-up must not take for its own.
+    g.window->onContextLost = [] { ck_page_status("Restoring the picture…"); };
+    g.window->onContextRestored = [self] {
+        // The old renderer goes without deleting anything of the lost context. GL still records
+        // a delete of an unknown program or shader as an error, which the new renderer's set-up
+        // must not take for its own.
+        ck_page_forget_gl_objects();
         self->renderer.reset();
         for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {
         }
@@ -344,8 +384,9 @@ int start() {
         return true;
     };
     session.ui().onTap.subscribe(*self, &WebGame::tapped);
-    g->window->onActive = [self](bool active) {
+    g.window->onActive = [self](bool active) {
         if (!active) self->holdScreen(false);
+        self->density.interrupt();
         if (self->sound) active ? self->sound->resume() : self->sound->suspend();
         active ? emscripten_resume_main_loop() : emscripten_pause_main_loop();
     };
@@ -357,20 +398,37 @@ int start() {
         if (!panel || panel->settings().vibration) ck_page_vibrate(kVibrationMs);
     };
 
-    g->runner = std::make_unique<app::ScriptRunner>(session);
+    g.density = ck::DensityGovernor(g.window->densityCeiling());
+    g.runner = std::make_unique<app::ScriptRunner>(session);
     // The first frame runs before anything can touch the game, as in a window and a script.
-    session.advance(g->runner->frameSeconds());
-    webGame = std::move(g);
-    emscripten_set_main_loop(&runFrame, 0, false);
-    if (!webGame->window->active()) emscripten_pause_main_loop();
-    return 0;
+    session.advance(g.runner->frameSeconds());
+}
+
+// One step of the start a frame, then the game's frames.
+void runFrame() {
+    WebGame& g = *webGame;
+    if (g.runner) {
+        g.frame();
+        return;
+    }
+    bool ok = true;
+    switch (g.startStep++) {
+        case 0: ok = openWindow(g, g.startWarnings); break;
+        case 1: ok = makeRenderer(g); break;
+        case 2: makeSession(g, g.startWarnings); break;
+        default:
+            connectPage(g);
+            if (!g.window->active()) emscripten_pause_main_loop();
+            break;
+    }
+    if (!ok) emscripten_cancel_main_loop();
 }
 
 }  // namespace
 
 // One scripting-protocol command line in, its JSON reply out (valid until the next call).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* ck_command(const char* line) {
-    if (!webGame) return "{\"error\":\"the game is not running\"}";
+    if (!webGame || !webGame->runner) return "{\"error\":\"the game is not running\"}";
     webGame->reply = webGame->runner->handle(line ? line : "")
                       .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return webGame->reply.c_str();
@@ -379,7 +437,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ck_command(const char* line) {
 // The centre of a named object's rectangle on screen in drawable pixels, as "[x, y]", or "null"
 // when it is not laid out on a screen canvas (for a page test that touches a button).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* ck_screen_point_of(const char* name) {
-    if (!webGame || !name) return "null";
+    if (!webGame || !webGame->runner || !name) return "null";
     const ck::Object* o = webGame->session->scene().findByName(name);
     std::optional<ck::Rect> r = o ? webGame->session->ui().rectOnScreen(*o) : std::nullopt;
     if (!r) return "null";
@@ -390,7 +448,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ck_screen_point_of(const char* name)
 // Every laid out button, label and slider of the screen canvases as [name, x, y, width, height] in
 // drawable pixels (for a page test that checks the layout keeps clear of the screen's edges).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* ck_ui_rects() {
-    if (!webGame) return "[]";
+    if (!webGame || !webGame->runner) return "[]";
     nlohmann::json out = nlohmann::json::array();
     for (const ck::UiElement& e : webGame->session->ui().elements()) {
         const ck::Object& o = *e.object;
@@ -402,13 +460,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ck_ui_rects() {
     return webGame->reply.c_str();
 }
 
-// {"frames": N, "meanMs": ..., "maxMs": ...} of the page's frames since the previous call.
+// {"frames": N, "meanMs": ..., "maxMs": ..., "density": ...} of the page's frames since the
+// previous call; density is the drawing buffer's pixels per CSS pixel now.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* ck_take_frame_times() {
-    if (!webGame) return "null";
+    if (!webGame || !webGame->runner) return "null";
     WebGame& g = *webGame;
     g.reply = nlohmann::json{{"frames", g.timedFrames},
                              {"meanMs", g.timedFrames ? g.frameMsTotal / g.timedFrames : 0.0},
-                             {"maxMs", g.frameMsMax}}
+                             {"maxMs", g.frameMsMax},
+                             {"density", g.window->pixelRatio()}}
                   .dump();
     g.timedFrames = 0;
     g.frameMsTotal = g.frameMsMax = 0;
@@ -418,7 +478,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ck_take_frame_times() {
 // Draws a frame now and reads it back, as "[width, height, address of RGBA rows top first]", or
 // "null". The canvas keeps no picture between frames, so a test reads it this way instead.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* ck_take_picture() {
-    if (!webGame || !webGame->window->drawable()) return "null";
+    if (!webGame || !webGame->runner || !webGame->window->drawable()) return "null";
     WebGame& g = *webGame;
     g.renderer->render(g.session->scene(), g.window->drawableSize());
     int w = 0, h = 0;
@@ -429,5 +489,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ck_take_picture() {
 }
 
 int main() {
-    return start();
+    webGame = std::make_unique<WebGame>();
+    emscripten_set_main_loop(&runFrame, 0, false);
+    return 0;
 }

@@ -253,6 +253,7 @@ class BrowserTest(PageTest):
         self.fresh()
         self.page.touch(*self.page.point_of("Play"))
         self.page.wait_for("the level", lambda s: s["playTime"] and s["time"] > 1)
+        self.page.log()  # what the browser said so far is not the restore's
         self.page.js("window.ckLoss = document.getElementById('canvas').getContext('webgl2')"
                      ".getExtension('WEBGL_lose_context'); window.ckLoss.loseContext();")
         status = "const e = document.getElementById('status');" \
@@ -273,6 +274,10 @@ class BrowserTest(PageTest):
         pic = Picture(*self.page.pixels())
         self.assertGreater(len(pic.colours()), 20, "a picture of a few flat colours")
         self.assertGreater(pic.share(CASTLE_FOOT, in_colour(state["castle"]["colour"], 12)), 0.3)
+        # The lost context's objects went with it: nothing of the old picture is deleted again,
+        # so the browser has no GL complaint to make.
+        warnings = [line for line in self.page.log().splitlines() if "WebGL: " in line]
+        self.assertEqual(warnings, [], "%d GL warnings over the restore" % len(warnings))
 
     def boss_hits(self, vibration):
         """A scripted level 1 up to the boss's first hits, with the vibration switch as given;

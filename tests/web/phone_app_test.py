@@ -10,9 +10,11 @@ import gzip
 import json
 import os
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 import urllib.request
@@ -78,6 +80,24 @@ class PhoneAppTest(PageTest):
         self.assertEqual(self.page.state()["coins"], after["coins"])
         self.page.touch(*self.page.point_of("Play"))
         self.page.wait_for("the level", lambda s: s["playTime"] and s["time"] > 1)
+
+    def test_after_one_visit_a_network_that_takes_the_request_and_never_answers_holds_nothing_up(self):
+        self.fresh()
+        self.page.wait_until_offline_ready()
+        port = int(self.page.server.url.rsplit(":", 1)[1].strip("/"))
+        self.page.server.close()
+        with HangingServer(port) as hanging:
+            started = time.monotonic()
+            # The page's own start is what is waited for; the browser's wait for the page's load
+            # event is cut short, since a hanging network may hold that for ever.
+            self.page.driver.set_page_load_timeout(10)
+            self.assertIsNone(self.page.load("seed=1", timeout=30))
+            drawn = time.monotonic() - started
+            self.assertGreater(hanging.accepted(), 0, "the browser never asked the network")
+        self.assertLess(drawn, 4.0, "the installed game took %.1f s to draw its menu" % drawn)
+        self.assertTrue(self.page.state()["panels"]["menu"])
+        pic = Picture(*self.page.pixels())
+        self.assertGreater(pic.share(COIN_TEXT, bright), 0.05, "the menu's text is not drawn")
 
     def test_a_new_build_over_the_old_one_is_what_the_page_runs_after_one_reload(self):
         with tempfile.TemporaryDirectory() as site:
@@ -151,12 +171,13 @@ class PhoneAppTest(PageTest):
         self.page.cdp("Emulation.setSafeAreaInsetsOverride",
                       {"insets": {"top": top, "bottom": bottom, "left": 0, "right": 0}})
         self.fresh()
-        height = self.page.state()["screen"][1]
-        ratio = height / 915
 
         def clear_of_the_insets(where):
-            rects = json.loads(self.page.js(
-                "return Module.ccall('ck_ui_rects', 'string', [], []);"))
+            # In a level the density may have stepped down: the size is read with the layout.
+            height, rects = self.page.js(
+                "return [window.chromakeep.state().screen[1],"
+                " JSON.parse(Module.ccall('ck_ui_rects', 'string', [], []))];")
+            ratio = height / 915
             self.assertGreater(len(rects), 5, where)
             for name, x, y, w, h in rects:
                 if name.startswith("HitNumber"):
@@ -195,24 +216,98 @@ class PhoneAppTest(PageTest):
         self.page.touch(*self.page.point_of("Play"))
         self.page.wait_for("the level", lambda s: s["playTime"])
 
+    def test_slow_frames_in_a_level_step_the_density_down_to_one_pixel_per_css_pixel_and_no_lower(self):
+        # Every frame of the page made slow (a busy main thread, as a weak phone has it), from the
+        # moment the level starts.
+        self.page.close()
+        self.page = Page(pixel_ratio=2.625)
+        self.page.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            window.ckSlowMs = 0;
+            const frame = window.requestAnimationFrame.bind(window);
+            window.requestAnimationFrame = function (callback) {
+                return frame(function (t) {
+                    const end = performance.now() + window.ckSlowMs;
+                    while (performance.now() < end) {}
+                    callback(t);
+                });
+            };"""})
+        self.fresh()
+        self.assertEqual(self.page.state()["screen"], [721, 1601])
+        self.page.touch(*self.page.point_of("Play"))
+        self.page.wait_for("the level", lambda s: s["playTime"])
+        self.page.js("window.ckSlowMs = 45;")
+        state = self.page.wait_for("the density at 1", lambda s: s["screen"] == [412, 915], 30)
+        canvas = "const c = document.getElementById('canvas'); return [c.width, c.height];"
+        self.assertEqual(self.page.js(canvas), [412, 915])
+        time.sleep(2)
+        self.assertEqual(self.page.state()["screen"], [412, 915], "below 1 pixel per CSS pixel")
+        # The layout follows the new size: a touch on Pause, found at the new density, lands.
+        self.page.js("window.ckSlowMs = 0;")
+        self.page.touch(*self.page.point_of("Pause"))
+        self.page.wait_for("the pause", lambda s: s["paused"], 10)
+
+
+class HangingServer:
+    """Listens on 127.0.0.1:PORT and takes every connection, but never answers one: a phone
+    whose network is there and carries nothing."""
+
+    def __init__(self, port):
+        self.socket = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        self.socket.bind(("127.0.0.1", port))
+        self.socket.listen(64)
+        self.socket.settimeout(0.1)
+        self.held = []
+        self.stopping = threading.Event()
+        self.thread = threading.Thread(target=self.take, daemon=True)
+        self.thread.start()
+
+    def take(self):
+        while not self.stopping.is_set():
+            try:
+                conn, _ = self.socket.accept()
+            except (socket.timeout, OSError):
+                continue
+            self.held.append(conn)
+
+    def accepted(self):
+        return len(self.held)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.stopping.set()
+        self.thread.join()
+        for conn in self.held:
+            conn.close()
+        self.socket.close()
+
 
 class PageServerTest(unittest.TestCase):
-    def test_files_go_compressed_to_a_browser_that_accepts_gzip_and_plain_to_one_that_does_not(self):
+    def test_files_go_compressed_in_brotli_or_gzip_as_the_browser_takes_them_and_plain_otherwise(self):
         server = web_page.Server()
         self.addCleanup(server.close)
         with open(os.path.join(web_page.WEB_DIR, "chromakeep.wasm"), "rb") as f:
             program = f.read()
-        for accepts, encoding in (("gzip, deflate, br", "gzip"), ("identity", None)):
+        sizes = {}
+        for accepts, encoding in (("gzip, deflate, br", "br"), ("gzip, deflate", "gzip"),
+                                  ("br;q=0, gzip", "gzip"), ("identity", None)):
             request = urllib.request.Request(server.url + "chromakeep.wasm?v=1",
                                              headers={"Accept-Encoding": accepts})
             with urllib.request.urlopen(request) as r:
                 body = r.read()
-                self.assertEqual(r.headers["Content-Type"], "application/wasm")
-                self.assertEqual(r.headers["Content-Encoding"], encoding)
-            if encoding:
-                self.assertLess(len(body), len(program) // 2)
+                self.assertEqual(r.headers["Content-Type"], "application/wasm", accepts)
+                self.assertEqual(r.headers["Content-Encoding"], encoding, accepts)
+            sizes[encoding] = len(body)
+            if encoding == "gzip":
                 body = gzip.decompress(body)
-            self.assertEqual(body, program)
+            elif encoding == "br":
+                body = subprocess.run(["brotli", "-d", "-c"], input=body, capture_output=True,
+                                      check=True).stdout
+            self.assertEqual(body, program, accepts)
+        self.assertLess(sizes["gzip"], len(program) // 2)
+        self.assertLess(sizes["br"], sizes["gzip"])
 
 if __name__ == "__main__":
     unittest.main()

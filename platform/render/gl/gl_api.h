@@ -26,4 +26,13 @@ inline int contextVersion() {
 }
 #endif
 
+// The depth range (ES has only the float form, 3.3 core only the double one).
+inline void depthRange(float nearest, float farthest) {
+#ifdef __EMSCRIPTEN__
+    glDepthRangef(nearest, farthest);
+#else
+    glDepthRange(nearest, farthest);
+#endif
+}
+
 }  // namespace ck::gl

@@ -44,15 +44,19 @@ void main() {
 }
 )";
 
+// The fragment shaders work in medium precision, where a phone's GPU does twice the work a
+// cycle: colours, texture coordinates and normals need no more. The fog's distance is the one
+// value in world units, kept in high precision. (Desktop GL ignores the qualifiers.)
 const char* kMeshFragment = R"(
+precision mediump float;
 in vec3 v_normal;
 in vec2 v_uv;
-in vec3 v_world;
+in highp vec3 v_world;
 flat in vec4 v_color;
 flat in vec2 v_flags;
 uniform sampler2D u_tex;
 uniform vec3 u_lightDir;
-uniform vec3 u_eye;
+uniform highp vec3 u_eye;
 uniform vec3 u_fogColor;
 uniform vec2 u_fogRange;
 out vec4 o_color;
@@ -69,7 +73,7 @@ void main() {
         float sky = 0.5 + 0.5 * n.y;
         c.rgb = c.rgb * (0.30 + 0.22 * sky + 0.62 * diffuse);
     }
-    float d = length(u_eye - v_world);
+    highp float d = length(u_eye - v_world);
     float fog = clamp((d - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 0.001), 0.0, 1.0);
     c.rgb = mix(c.rgb, u_fogColor, fog * 0.7);
     o_color = vec4(c.rgb * c.a, c.a);
@@ -91,6 +95,7 @@ void main() {
 )";
 
 const char* kQuadFragment = R"(
+precision mediump float;
 in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_tex;

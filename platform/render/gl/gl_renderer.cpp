@@ -297,6 +297,13 @@ struct GlRenderer::Impl {
         for (const ShapeRun& run : opaqueRuns)
             drawShapes(run.kind, run.texture, run.first, run.count);
         const int firstTransparent = static_cast<int>(frame.opaque.size());
+        // The sky after the opaque shapes, at the far plane behind the depth test: it fills only
+        // the pixels nothing covers, instead of every pixel once more.
+        glDepthMask(GL_FALSE);
+        gl::depthRange(1.0f, 1.0f);
+        drawSky();
+        gl::depthRange(0.0f, 1.0f);
+        useMeshProgram(viewProj, eye, std::isfinite(camera.farClip) ? camera.farClip : 1000.0f);
 
         // Transparent things, back to front within each sorting order.
         order.clear();
@@ -497,13 +504,13 @@ void GlRenderer::render(Scene& scene, Vec2 drawableSize) {
     glClearColor(r.options.skyHorizon.r, r.options.skyHorizon.g, r.options.skyHorizon.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
-    r.drawSky();
 
     Camera* camera = Camera::main(scene);
     r.stats.hasCamera = camera != nullptr;
     if (camera) {
-        r.drawWorld(*camera, size);
+        r.drawWorld(*camera, size);  // the sky behind the world's shapes
     } else {
+        r.drawSky();
         r.frame.clear();
         gl::collectWorld(scene, {}, false, r.textures, r.ui, r.frame);
     }

@@ -185,10 +185,19 @@ WebWindow::~WebWindow() {
     if (context_ > 0) emscripten_webgl_destroy_context(context_);
 }
 
-double WebWindow::pixelRatio() const {
+double WebWindow::densityCeiling() const {
     const double r = emscripten_get_device_pixel_ratio();
     const double device = std::isfinite(r) && r > 0 ? std::clamp(r, 0.25, 8.0) : 1.0;
     return std::min(device, pixelRatioCap(quality_));
+}
+
+double WebWindow::pixelRatio() const {
+    const double ceiling = densityCeiling();
+    return ceiling <= 1.0 ? ceiling : std::clamp(density_, 1.0, ceiling);
+}
+
+void WebWindow::setDensity(double pixelsPerCssPixel) {
+    density_ = std::isfinite(pixelsPerCssPixel) ? std::clamp(pixelsPerCssPixel, 1.0, 8.0) : 8.0;
 }
 
 bool WebWindow::syncSize() {

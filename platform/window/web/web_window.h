@@ -15,6 +15,8 @@
 //             and it has 77 % of the pixels of ratio 2, where software WebGL misses frames)
 //   High      at most 3, antialiased by the canvas
 // The drawing buffer is not preserved between frames: a picture is read right after it is drawn.
+// Under the quality's cap, setDensity() lowers the ratio further while frames come too slowly
+// (the page's DensityGovernor decides); never below 1.
 //
 // The page hidden (another tab, the phone locked) or the page losing focus calls onActive(false);
 // coming back calls onActive(true). A hold that ends that way, or that the browser takes away
@@ -62,8 +64,12 @@ public:
     bool syncSize();
     // The drawing buffer in pixels.
     Vec2 drawableSize() const;
-    // Drawing-buffer pixels per CSS pixel: the device's, capped by the quality.
+    // Drawing-buffer pixels per CSS pixel: the device's, capped by the quality and the density.
     double pixelRatio() const;
+    // The most the ratio can be: the device's, capped by the quality.
+    double densityCeiling() const;
+    // Caps the ratio (at least 1) from the next syncSize() on.
+    void setDensity(double pixelsPerCssPixel);
     Quality quality() const { return quality_; }
     // Real seconds since the previous call (1/60 the first time and after a pause), at most 1 s.
     float frameSeconds();
@@ -94,6 +100,7 @@ private:
 
     std::string selector_;
     Quality quality_ = Quality::Standard;
+    double density_ = 8.0;
     int context_ = 0;
     int width_ = 1;
     int height_ = 1;
