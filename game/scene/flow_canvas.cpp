@@ -265,6 +265,11 @@ void buildPlay(ck::Scene& scene, const UiPictures& pic, ck::Object& canvas, Flow
     heart.add<ck::Image>(ck::Sprite(ck::paint::icon(ck::paint::Icon::Heart, 64, kHeart)))
         .raycastTarget = false;
     ck::Object& health = uiObject(scene, "castleHealth", p, healthRect);
+    // On its side the castle reaches the foot of the screen: the bar goes to the left of it.
+    const ck::UiRect healthLandscape({0, 1}, {120, -40}, {560, 40}, {0, 1});
+    placeInLandscape(track, healthLandscape);
+    placeInLandscape(health, healthLandscape);
+    placeInLandscape(heart, ck::UiRect({0, 1}, {40, -28}, {64, 64}, {0, 1}));
     ck::Image& healthFill =
         health.add<ck::Image>(ck::Sprite(ck::paint::solid("CastleHealth", {0.3f, 0.9f, 0.4f, 1})));
     healthFill.raycastTarget = false;

@@ -13,8 +13,10 @@
 #include "game/scene/colour_mark_objects.h"
 #include "game/scene/economy_objects.h"
 #include "game/scene/economy_values.h"
+#include "game/scene/field_framing.h"
 #include "game/scene/rage_flame.h"
 #include "game/scene/scene_values.h"
+#include "game/scene/screen_layout.h"
 #include "game/weapons/flame_thrower_controller.h"
 #include "game/weapons/gun_manager.h"
 #include "game/weapons/kheshab_controller.h"
@@ -47,6 +49,9 @@ void buildField(ck::Scene& scene, GameSceneObjects& out) {
     ck::Camera& camera = cameraObject.add<ck::Camera>();
     camera.fieldOfView = view.fieldOfView;
     camera.farClip = view.farClip;
+    FieldFraming& framing = cameraObject.add<FieldFraming>();
+    framing.upright = {view.position, view.lookAt, view.fieldOfView};
+    framing.onItsSide = {view.landscapePosition, view.landscapeLookAt, view.landscapeFieldOfView};
     out.camera = ck::ref(camera);
 }
 
@@ -57,6 +62,9 @@ void buildRage(ck::Scene& scene, GameSceneObjects& out) {
     ck::Object& play = *out.flow.play;
     ck::Object& back = scene.createObject("RageMeterBack", &play);
     back.add<ck::UiRect>(ck::Vec2{0.5f, 0}, ck::Vec2{0, 240}, ck::Vec2{420, 44}, ck::Vec2{0.5f, 0});
+    // On its side the field fills the height right up to the level bar: the meter moves to the
+    // left, under the coins, where it keeps off the spawn box and the pause screen's title.
+    placeInLandscape(back, ck::UiRect({0, 0}, {40, 150}, {420, 44}, {0, 0}));
     back.add<ck::Image>(ck::Sprite(ck::paint::solid("RageMeterBack", {0.15f, 0.1f, 0.1f, 0.8f})))
         .raycastTarget = false;
     ck::Object& meter = scene.createObject("RageMeter", &back);
