@@ -32,6 +32,11 @@ std::string UpgradeLooks::effectText(Track track, float value, bool atMax) {
 }
 
 float UpgradeLooks::valueAt(const UpdateStructor& t, int level) const {
+    return upgradeValueAt(track, t, level);
+}
+
+float upgradeValueAt(UpgradeLooks::Track track, const UpdateStructor& t, int level) {
+    using Track = UpgradeLooks::Track;
     constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
     UpdateStructor at = t;
     at.currentLevel = level;

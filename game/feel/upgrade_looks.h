@@ -41,6 +41,9 @@ public:
     void remapRefs(const ck::RefRemap& r) override;
 
 private:
-    // The track's value at `level`, or NaN when the game is not there to say.
     float valueAt(const UpdateStructor& t, int level) const;
 };
+
+// What a track gives at `level` in the running game (shots a second of the weapon in hand, the
+// castle's hit points, seconds of rage), or NaN when the game is not there to say.
+float upgradeValueAt(UpgradeLooks::Track track, const UpdateStructor& t, int level);

@@ -316,24 +316,24 @@ void buildResult(ck::Scene& scene, const UiPictures& pic, ck::Object& canvas, Fl
     ck::Object& r = result.object();
     flow.result = r.ref();
     ck::TextLabel& title = label(scene, "levelStateInResultMenu", r,
-                                 ck::UiRect(kTop, {0, 280}, {900, 160}, kTop), "", 120);
+                                 ck::UiRect(kTop, {0, 230}, {900, 160}, kTop), "", 120);
     title.bold = true;
     // Landscape: the outcome and the coins on the left, the unlock and the bonus on the right.
-    placeInLandscape(title.object(), ck::UiRect(kTop, {-480, 150}, {900, 160}, kTop));
+    placeInLandscape(title.object(), ck::UiRect(kTop, {-480, 130}, {900, 160}, kTop));
     flow.levelStateInResultMenu = ck::ref(title);
     ck::TextLabel& coins = label(scene, "coinCollectableBTN", r,
-                                 ck::UiRect(kTop, {10, 700}, {400, 110}, {0, 0}), "", 80);
+                                 ck::UiRect(kTop, {10, 715}, {400, 110}, {0, 0}), "", 80);
     coins.alignment = ck::TextAlign::Left;
     coins.bold = true;
-    placeInLandscape(coins.object(), ck::UiRect(kTop, {-470, 600}, {400, 110}, {0, 0}));
+    placeInLandscape(coins.object(), ck::UiRect(kTop, {-470, 590}, {400, 110}, {0, 0}));
     flow.coinCollectableBTN = ck::ref(coins);
     ck::Object& coin = uiObject(scene, "coinCollectableIcon", r,
-                                ck::UiRect(kTop, {-10, 755}, {90, 90}, {1, 0.5f}));
+                                ck::UiRect(kTop, {-10, 770}, {90, 90}, {1, 0.5f}));
     coin.add<ck::Image>(ck::Sprite(ck::paint::icon(ck::paint::Icon::Coin, 64))).raycastTarget =
         false;
-    placeInLandscape(coin, ck::UiRect(kTop, {-490, 655}, {90, 90}, {1, 0.5f}));
+    placeInLandscape(coin, ck::UiRect(kTop, {-490, 645}, {90, 90}, {1, 0.5f}));
     ck::Button& next = button(scene, pic, "Continue", r,
-                              ck::UiRect(kBottom, {0, -120}, {500, 180}, kBottom), "Continue");
+                              ck::UiRect(kBottom, {0, -60}, {500, 180}, kBottom), "Continue");
     placeInLandscape(next.object(), ck::UiRect(kBottom, {-480, -80}, {500, 180}, kBottom));
     flow.continueButton = ck::ref(next);
     flow.extraBouns = panel(scene, pic, "extraBouns", r, false).object().ref();
