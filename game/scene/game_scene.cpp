@@ -10,6 +10,7 @@
 #include "game/enemies/enemy_generator.h"
 #include "game/flow/game_events.h"
 #include "game/flow/game_manager.h"
+#include "game/scene/coin_note_objects.h"
 #include "game/scene/colour_mark_objects.h"
 #include "game/scene/economy_objects.h"
 #include "game/scene/economy_values.h"
@@ -63,8 +64,9 @@ void buildRage(ck::Scene& scene, GameSceneObjects& out) {
     ck::Object& back = scene.createObject("RageMeterBack", &play);
     back.add<ck::UiRect>(ck::Vec2{0.5f, 0}, ck::Vec2{0, 240}, ck::Vec2{420, 44}, ck::Vec2{0.5f, 0});
     // On its side the field fills the height right up to the level bar: the meter moves to the
-    // left, under the coins, where it keeps off the spawn box and the pause screen's title.
-    placeInLandscape(back, ck::UiRect({0, 0}, {40, 150}, {420, 44}, {0, 0}));
+    // left, under the coins and the level's earnings, where it keeps off the spawn box and the
+    // pause screen's title.
+    placeInLandscape(back, ck::UiRect({0, 0}, {40, 175}, {420, 44}, {0, 0}));
     back.add<ck::Image>(ck::Sprite(ck::paint::solid("RageMeterBack", {0.15f, 0.1f, 0.1f, 0.8f})))
         .raycastTarget = false;
     ck::Object& meter = scene.createObject("RageMeter", &back);
@@ -197,6 +199,7 @@ GameSceneObjects buildGameScene(ck::Scene& scene, const SceneValues& values) {
     buildWeapons(scene, values.weapons, out);
     buildScreens(scene, values.weapons, out);
     out.feel = buildFeelObjects(scene, out.flow, out.rageSlider);
+    buildCoinNotes(scene, out.flow);
     out.colourMarks = buildColourMarks(scene, out.flow, out.feel.settings);
     return out;
 }

@@ -40,10 +40,11 @@ TEST(ResultExplanation, ThreeLossesSayWhyWhatPaidAndWhatHelpsThenPointToTheGentl
                          Case{R"({"difficulty":1,"hintStep":5})", false}}) {
         SCOPED_TRACE(c.settings ? c.settings : "no settings");
         e2e::TempDir dir;
-        if (c.settings)
-            ASSERT_EQ(e2e::run({"prefs", "set", "Settings", c.settings, "--data-dir", dir.str()})
-                          .exitCode,
-                      0);
+        if (c.settings) {
+            const e2e::RunResult set =
+                e2e::run({"prefs", "set", "Settings", c.settings, "--data-dir", dir.str()});
+            ASSERT_EQ(set.exitCode, 0);
+        }
         const std::vector<json> commands = threeLosses();
         const auto replies = e2e::runScript(commands, {"--data-dir", dir.str(), "--seed", "2"});
         ASSERT_EQ(replies.size(), commands.size());
