@@ -214,10 +214,11 @@ void buildSettings(ck::Scene& scene, const FlowObjects& flow, FeelObjects& out,
 
     ck::Object& screen = buildCanvasScreen(scene, "settings", canvas);
     out.settingsPanel = screen.ref();
-    // Darker than the other screens' veil: the menu's own buttons must not read through it.
+    // Opaque, unlike the other screens' veil: the menu's own buttons and title, right under this
+    // screen's, must not read through it.
     ck::Object& shade =
         uiObject(scene, "SettingsShade", screen, ck::UiRect().stretch(-4000, -4000, -4000, -4000));
-    shade.add<ck::Image>(ck::Sprite(ck::paint::solid("SettingsShade", {0.05f, 0.06f, 0.1f, 0.85f})))
+    shade.add<ck::Image>(ck::Sprite(ck::paint::solid("SettingsShade", {0.05f, 0.06f, 0.1f, 1})))
         .raycastTarget = false;
     ck::TextLabel& title = text(scene, "SettingsTitle", screen,
                                 ck::UiRect(kTop, {0, 220}, {1000, 130}, kTop), "Settings", 104);

@@ -286,11 +286,15 @@ void buildPlay(ck::Scene& scene, const UiPictures& pic, ck::Object& canvas, Flow
         label(scene, "UnitCountCaption", p, ck::UiRect({0, 0}, {40, 230}, {200, 60}, {0, 0}),
               "Spawned", 36);
     unitsCaption.alignment = ck::TextAlign::Left;
-    unitsCaption.color = {1, 1, 1, 0.55f};
+    // Dark and solid: the caption sits on the sky upright and on the field on its side, both light
+    // enough that faint white text on them read at under 2:1; this reads at 4.5:1 or more on both.
+    constexpr ck::Color kOnSky{0.04f, 0.06f, 0.12f, 1};
+    unitsCaption.color = kOnSky;
     ck::TextLabel& units =
         label(scene, "UnitCount", p, ck::UiRect({0, 0}, {250, 230}, {200, 60}, {0, 0}), "0", 40);
     units.alignment = ck::TextAlign::Left;
-    units.color = {1, 1, 1, 0.7f};
+    units.color = kOnSky;
+    units.bold = true;
     flow.unitCount = ck::ref(units);
     units.object().add<UnitCountText>().text = flow.unitCount;
     flow.pauseButton = ck::ref(

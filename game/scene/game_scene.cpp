@@ -159,7 +159,7 @@ void buildScreens(ck::Scene& scene, const scene_values::WeaponSetValues& w,
     char splash[32];
     std::snprintf(splash, sizeof splash, "Splash %.0f m", static_cast<double>(w.bomb.radius));
     const std::vector<WeaponCard> cards{{w.gun.damage, "Single shots"},
-                                        {w.beam.damage, "Beam, no flight"},
+                                        {w.beam.damage, "Instant beam"},
                                         {w.bomb.damage, splash},
                                         {w.twin.damage, "Two barrels"}};
     out.shop = buildShopContents(scene, *out.flow.shop, out.selector.gunManager, economy, cards);

@@ -145,7 +145,7 @@ ResultObjects buildResultContents(ck::Scene& scene, ck::Object& resultPanel, ck:
     // The bonus panel says when there is nothing to collect (see BonusPanelLook).
     ck::TextLabel& note =
         label(scene, "ExtraBonusNote", extraBouns,
-              ck::UiRect({0.5f, 0}, {0, 185}, {860, 50}, {0.5f, 0}), kNothingToCollect, 34);
+              ck::UiRect({0.5f, 0}, {0, 182}, {860, 56}, {0.5f, 0}), kNothingToCollect, 36);
     note.color = {0.8f, 0.82f, 0.9f, 0.8f};
     BonusPanelLook& look = extraBouns.add<BonusPanelLook>();
     look.button = out.extraBounsBTN;

@@ -1,9 +1,11 @@
 // The field framed for the screen's shape: upright and on its side the castle is whole on screen
 // and the spawn box inside it, the press under a drawn ground point aims at that point (also right
-// after the screen turns, before any frame), and the framing changes nothing the rules see.
+// after the screen turns, before any frame), the framing changes nothing the rules see, and the
+// field is drawn as one surface.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/scene/game_session.h"
 #include "game/scene/scene_values.h"
@@ -11,6 +13,8 @@
 #include "platform/core/scene.h"
 #include "platform/input/camera.h"
 #include "platform/input/pointer_input.h"
+#include "platform/physics/collider.h"
+#include "platform/render/mesh_renderer.h"
 #include "session_player.h"
 
 namespace {
@@ -107,6 +111,24 @@ TEST(FieldFraming, TheRulesPlayTheSameWhateverTheScreensShape) {
     const std::vector<float> upright = run({412, 915});
     EXPECT_FALSE(upright.empty());
     EXPECT_EQ(run({915, 412}), upright);
+}
+
+TEST(FieldFraming, TheFieldIsOneDrawnSurfaceWiderThanTheGroundItsPressesFind) {
+    GameSession s(session_test::quietSession({915, 412}));
+    s.advance(1.0f / 60);
+    const ck::Object* ground = s.scene().findByName("Ground");
+    ASSERT_NE(ground, nullptr);
+    std::vector<ck::MeshRenderer*> meshes;
+    ground->inChildren<ck::MeshRenderer>(meshes, true);
+    // A second surface under or beside the ground drew a line where the two met.
+    ASSERT_EQ(meshes.size(), 1u);
+    const ck::BoxCollider* hit = ground->get<ck::BoxCollider>();
+    ASSERT_NE(hit, nullptr);
+    const ck::MeshShapeHint& drawn = meshes[0]->mesh;
+    EXPECT_EQ(&meshes[0]->object(), ground);  // the same top face as the one aimed at
+    EXPECT_EQ(drawn.size.y, hit->size().y);
+    EXPECT_EQ(drawn.size.z, hit->size().z);
+    EXPECT_GE(drawn.size.x, hit->size().x * 6);
 }
 
 }  // namespace
