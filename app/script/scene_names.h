@@ -37,7 +37,7 @@ inline constexpr std::array<std::string_view, 29> kButtonNames{"Play",
                                                                "ReducedMotionToggle",
                                                                "VibrationToggle"};
 
-inline constexpr std::array<std::string_view, 24> kLabelNames{"coinTXT",
+inline constexpr std::array<std::string_view, 25> kLabelNames{"coinTXT",
                                                               "lvlTXT",
                                                               "levelStateInResultMenu",
                                                               "coinCollectableBTN",
@@ -60,7 +60,8 @@ inline constexpr std::array<std::string_view, 24> kLabelNames{"coinTXT",
                                                               "ResultWhy",
                                                               "ResultPay",
                                                               "ResultAdvice",
-                                                              "LevelCoins"};
+                                                              "LevelCoins",
+                                                              "MessageShortfall"};
 
 inline constexpr std::array<std::string_view, 7> kPanelNames{
     "menu", "play", "result", "shop", "message", "extraBouns", "settings"};

@@ -6,7 +6,8 @@ upgrades and the shop, and a level on a phone on its side.
         ./build/default/chromakeep after
 
 Each is a scripted session drawn in the window (seed 1), as pictures.py draws the others, named
-docs/screens/{screen}-{W}x{H}-{tag}.png. The loss is level 6 with nobody shooting; the refused purchase is a fire-rate level the coins do not reach.
+docs/screens/{screen}-{W}x{H}-{tag}.png. The loss is level 6 with nobody shooting; the refused purchase is a fire-rate level the coins do not reach; the shop's
+unlock bar stands at 42 %.
 """
 import json
 import os
@@ -26,7 +27,7 @@ SCREENS = {
               {"do": "seconds", "t": 1}]),
     "upgrades": (["412x915", "915x412"], ("GameData", LEVEL6), [{"do": "frames", "n": 2}]),
     "refused": (["412x915", "915x412"], None, [tap("UpgradeFireRate"), {"do": "frames", "n": 2}]),
-    "shop-cards": (["412x915", "915x412"], None,
+    "shop-cards": (["412x915", "915x412"], ("GameData", json.dumps({"unlockAmount": 0.42})),
                    [tap("Shop"), tap("Wepons"), {"do": "frames", "n": 3}]),
     "side-level": (["915x412"], None, [tap("Play"), {"do": "seconds", "t": 6}]),
 }

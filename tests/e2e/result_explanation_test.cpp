@@ -1,6 +1,7 @@
 // The result screen's why, pay and advice lines through the script state: three losses in a row
 // at level 1 by not shooting, each saying when the castle fell, what the coins were for and the
 // upgrade to save for; the third also points to the gentle difficulty, unless it is already on.
+// And the level's coins beside the HUD's counter and a refused purchase's shortfall.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -70,6 +71,29 @@ TEST(ResultExplanation, ThreeLossesSayWhyWhatPaidAndWhatHelpsThenPointToTheGentl
         }
         EXPECT_EQ(loss, 3);
     }
+}
+
+TEST(ResultExplanation, TheLevelsCoinsAndARefusedPurchasesShortfallShowInTheState) {
+    const std::vector<json> commands{{{"do", "state"}},
+                                     {{"do", "tap"}, {"button", "UpgradeFireRate"}},
+                                     {{"do", "frames"}, {"n", 1}},
+                                     {{"do", "state"}},
+                                     {{"do", "tap"}, {"button", "MessageOk"}},
+                                     {{"do", "tap"}, {"button", "Play"}},
+                                     {{"do", "seconds"}, {"t", 1}},
+                                     {{"do", "state"}}};
+    const auto replies = e2e::runScript(commands, {"--in-memory"});
+    ASSERT_EQ(replies.size(), commands.size());
+    EXPECT_FALSE(label(replies[0], "LevelCoins")["shown"]);
+    EXPECT_FALSE(label(replies[0], "MessageShortfall")["shown"]);
+    // 10 coins against the fire rate's 25.
+    EXPECT_EQ(label(replies[3], "textBox")["text"], "Not Enough Money!");
+    EXPECT_TRUE(label(replies[3], "MessageShortfall")["shown"]);
+    EXPECT_EQ(label(replies[3], "MessageShortfall")["text"], "15 more coins needed");
+    EXPECT_TRUE(label(replies[3], "MessageShortfall")["rect"].is_array());
+    EXPECT_TRUE(label(replies[7], "LevelCoins")["shown"]);
+    EXPECT_EQ(label(replies[7], "LevelCoins")["text"], "+0");
+    EXPECT_EQ(replies[7]["coins"], 10);
 }
 
 }  // namespace
