@@ -159,8 +159,9 @@ void buildLayer(ck::Scene& scene, const FlowObjects& flow, const ck::Ref<ck::Ima
     BossCues& boss = feel.add<BossCues>();
     ck::Object& bannerCard =
         uiObject(scene, "BossWarningCard", layer, ck::UiRect(kTop, {0, 420}, {1000, 150}, kTop));
-    // On its side the field fills the middle of the screen: the banner goes to its left margin.
-    placeInLandscape(bannerCard, ck::UiRect({0, 0}, {40, 400}, {620, 220}, {0, 0}));
+    // On its side the field fills the middle of the screen: the banner goes to the right margin,
+    // between Pause and the ammunition (the colour queue runs down the left).
+    placeInLandscape(bannerCard, ck::UiRect({1, 0}, {-40, 400}, {620, 220}, {1, 0}));
     ck::Image& cardFace = bannerCard.add<ck::Image>(
         ck::Sprite(ck::paint::roundedRect("BossWarningCard", 96, 64, 24, {1, 1, 1, 1}),
                    "BossWarningCard", 24));

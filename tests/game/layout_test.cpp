@@ -149,7 +149,8 @@ std::vector<std::string> layoutFaults(GameSession& s, const Shape& shape, bool r
                                      std::to_string(at.y) + " misses it");
         }
         // Pictures that carry text or stand for an item are laid out against the rest too.
-        if (o.name() == "UnlockBar" || o.name() == "extraBouns" ||
+        if (o.name() == "UnlockBar" || o.name() == "extraBouns" || o.name() == "RageMeterBack" ||
+            o.name().rfind("MagazineSlot", 0) == 0 ||
             o.name() == "UnlockedBanner" || o.name() == "UnlockedHint" ||
             o.name() == "ResultPicture" || o.name() == "HintCard" ||
             o.name() == "BossWarningCard" || o.name() == "BossWalkMarker")
