@@ -177,7 +177,8 @@ json enemyRect(GameSession& s, const Enemy& e) {
     for (float x : {-0.25f, 0.25f})
         for (float y : {0.0f, 2.0f})
             for (float z : {-0.15f, 0.15f}) {
-                const ck::Vec3 corner = at + ck::rotate(turn, {x * scale.x, y * scale.y, z * scale.z});
+                const ck::Vec3 corner =
+                    at + ck::rotate(turn, {x * scale.x, y * scale.y, z * scale.z});
                 const std::optional<ck::Vec2> px = s.worldToScreen(corner);
                 if (!px) return nullptr;
                 x0 = first ? px->x : std::min(x0, px->x);

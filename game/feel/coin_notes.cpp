@@ -53,8 +53,8 @@ void ShortfallNote::remapRefs(const ck::RefRemap& r) {
 }
 
 std::string LevelCoinsLook::earnedText(std::int32_t kills) {
-    return "+" + std::to_string(truncateToInt32(static_cast<float>(kills) *
-                                                GameManager::kCoinsPerKill));
+    return "+" +
+           std::to_string(truncateToInt32(static_cast<float>(kills) * GameManager::kCoinsPerKill));
 }
 
 void LevelCoinsLook::onFrame() {

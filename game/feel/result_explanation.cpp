@@ -119,7 +119,8 @@ std::string resultWhyText(LevelState state, std::int32_t level, float elapsed, f
                std::to_string(wholeSeconds(elapsed)) + " s";
     std::string why = "The castle fell at " + std::to_string(wholeSeconds(elapsed)) + " s of " +
                       std::to_string(wholeSeconds(length));
-    if (stillToCome > 0) return why + ": " + count(stillToCome, "enemy", "enemies") + " still to come";
+    if (stillToCome > 0)
+        return why + ": " + count(stillToCome, "enemy", "enemies") + " still to come";
     if (onField > 0) return why + ": " + count(onField, "enemy", "enemies") + " still on the field";
     return why;
 }
@@ -141,8 +142,8 @@ std::string resultAdviceText(int id, std::int32_t nextLevel, const std::string& 
                              std::int32_t price, std::int32_t coins) {
     const std::string item = std::string(upgradeName(id)) + " Lvl " + std::to_string(nextLevel);
     if (coins >= price)
-        return "Buy " + item + (gain.empty() ? "" : ": " + gain) + " for " +
-               std::to_string(price) + " — you have " + std::to_string(coins);
+        return "Buy " + item + (gain.empty() ? "" : ": " + gain) + " for " + std::to_string(price) +
+               " — you have " + std::to_string(coins);
     // In 64 bits: a damaged save's coins could be anything.
     return item + " costs " + std::to_string(price) + ": " +
            std::to_string(static_cast<std::int64_t>(price) - coins) + " more to go";
@@ -185,8 +186,7 @@ void ResultExplanation::onActivate() {
     }
     const float reward = static_cast<float>(gm->enemyKilled) * GameManager::kCoinsPerKill;
     const std::int32_t coins = saturatingAdd(record.Coin, truncateToInt32(reward));
-    const UpgradeTracks tracks{&gm->fireRateUpdateInfo, &gm->towerUpdateInfo,
-                               &gm->rageUpdateInfo};
+    const UpgradeTracks tracks{&gm->fireRateUpdateInfo, &gm->towerUpdateInfo, &gm->rageUpdateInfo};
     std::string text;
     if (const std::optional<int> id = bestValueUpgrade(tracks)) {
         const UpdateStructor& t = *tracks[static_cast<std::size_t>(*id)];

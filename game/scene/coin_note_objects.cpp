@@ -49,9 +49,9 @@ void buildCoinNotes(ck::Scene& scene, const FlowObjects& flow) {
     ck::Object* canvas = flow.canvas.get();
     if (hud && canvas) {
         LevelCoinsLook& look = canvas->add<LevelCoinsLook>();
-        ck::TextLabel& label = noteLabel(scene, "LevelCoins", *hud,
-                                         ck::UiRect({0, 0}, {132, 110}, {300, 56}, {0, 0}), 36,
-                                         {0.75f, 1, 0.6f, 1});
+        ck::TextLabel& label =
+            noteLabel(scene, "LevelCoins", *hud, ck::UiRect({0, 0}, {132, 110}, {300, 56}, {0, 0}),
+                      36, {0.75f, 1, 0.6f, 1});
         label.alignment = ck::TextAlign::Left;
         label.bold = true;
         look.label = ck::ref(label);

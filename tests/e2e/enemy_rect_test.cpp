@@ -22,7 +22,8 @@ TEST(EnemyRect, AWalkerAtTheSpawnLineIsAtLeast24PxTallUprightAndOnItsSide) {
             commands.push_back({{"do", "seconds"}, {"t", 0.25}});
             commands.push_back({{"do", "state"}});
         }
-        const auto replies = e2e::runScript(commands, {"--in-memory", "--seed", "3", "--screen", screen});
+        const auto replies =
+            e2e::runScript(commands, {"--in-memory", "--seed", "3", "--screen", screen});
         ASSERT_EQ(replies.size(), commands.size());
         int atSpawnLine = 0;
         for (const json& reply : replies) {

@@ -41,8 +41,9 @@ TEST(FieldFraming, CastleWholeAndSpawnBoxOnScreenAtEveryShape) {
         const float halfWide = flow.castleSpriteSize.x / 2;
         // The skin and the crown above it.
         const float top = flow.castleSpriteSize.y + 1.8f;
-        for (ck::Vec3 corner : {ck::Vec3{c.x - halfWide, 0, c.z}, ck::Vec3{c.x + halfWide, 0, c.z},
-                                ck::Vec3{c.x - halfWide, top, c.z}, ck::Vec3{c.x + halfWide, top, c.z}})
+        for (ck::Vec3 corner :
+             {ck::Vec3{c.x - halfWide, 0, c.z}, ck::Vec3{c.x + halfWide, 0, c.z},
+              ck::Vec3{c.x - halfWide, top, c.z}, ck::Vec3{c.x + halfWide, top, c.z}})
             EXPECT_TRUE(onScreen(session_test::screenPoint(s, corner), px))
                 << "castle corner " << corner.x << "," << corner.y;
         for (float dx : {-0.5f, 0.5f})
@@ -67,8 +68,8 @@ std::optional<ck::Vec3> aimUnder(GameSession& s, ck::Vec3 ground) {
 }
 
 TEST(FieldFraming, APressAimsAtTheGroundDrawnUnderItUprightOnItsSideAndJustTurned) {
-    const ck::Vec3 points[] = {{0, 0, 44}, {-3.5f, 0, 45.5f}, {3.5f, 0, 42.5f}, {0, 0, 20},
-                               {4, 0, 6}};
+    const ck::Vec3 points[] = {
+        {0, 0, 44}, {-3.5f, 0, 45.5f}, {3.5f, 0, 42.5f}, {0, 0, 20}, {4, 0, 6}};
     auto expectAims = [&](GameSession& s, const std::string& when) {
         for (const ck::Vec3& p : points) {
             const std::optional<ck::Vec3> hit = aimUnder(s, p);

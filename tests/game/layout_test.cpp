@@ -46,8 +46,9 @@ constexpr float kCardMargin = 12;
 const ck::Object* cardOf(const ck::Object& o) {
     for (const ck::Object* p = o.parent(); p; p = p->parent()) {
         const std::string& n = p->name();
-        if (p->get<ck::Button>() && (n.rfind("ShopWeapon", 0) == 0 || n.rfind("ShopCastle", 0) == 0 ||
-                                     n.rfind("Upgrade", 0) == 0))
+        const bool card = n.rfind("ShopWeapon", 0) == 0 || n.rfind("ShopCastle", 0) == 0 ||
+                          n.rfind("Upgrade", 0) == 0;
+        if (card && p->get<ck::Button>())
             return p;
     }
     return nullptr;

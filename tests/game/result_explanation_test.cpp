@@ -29,17 +29,18 @@ TEST(ResultExplanationText, WhyAndPaySayHowTheLevelEndedAndWhatItPaid) {
         const char *why, *pay;
     };
     const Case cases[] = {
-        {LevelState::Lose, 6, 14, 3, 23, 37.6f, 50, "The castle fell at 38 s of 50: 14 enemies still to come",
-         "23 kills × 4 = 92"},
-        {LevelState::Lose, 6, 0, 3, 1, 45, 50, "The castle fell at 45 s of 50: 3 enemies still on the field",
-         "1 kill × 4 = 4"},
-        {LevelState::Lose, 1, 1, 0, 0, 22, 30, "The castle fell at 22 s of 30: 1 enemy still to come",
-         "0 kills × 4 = 0"},
+        {LevelState::Lose, 6, 14, 3, 23, 37.6f, 50,
+         "The castle fell at 38 s of 50: 14 enemies still to come", "23 kills × 4 = 92"},
+        {LevelState::Lose, 6, 0, 3, 1, 45, 50,
+         "The castle fell at 45 s of 50: 3 enemies still on the field", "1 kill × 4 = 4"},
+        {LevelState::Lose, 1, 1, 0, 0, 22, 30,
+         "The castle fell at 22 s of 30: 1 enemy still to come", "0 kills × 4 = 0"},
         {LevelState::Lose, 1, 0, 0, 0, 31, 30, "The castle fell at 31 s of 30", "0 kills × 4 = 0"},
-        {LevelState::Win, 6, 0, 0, 23, 55.2f, 50, "Level 6 won in 55 s", "23 kills × 4 + level 6 × 20 = 212"},
+        {LevelState::Win, 6, 0, 0, 23, 55.2f, 50, "Level 6 won in 55 s",
+         "23 kills × 4 + level 6 × 20 = 212"},
         // A clock scene data made nonsense of reads as 0 s, never as undefined.
-        {LevelState::Win, 2, 0, 0, 0, std::numeric_limits<float>::quiet_NaN(), 34, "Level 2 won in 0 s",
-         "0 kills × 4 + level 2 × 20 = 40"},
+        {LevelState::Win, 2, 0, 0, 0, std::numeric_limits<float>::quiet_NaN(), 34,
+         "Level 2 won in 0 s", "0 kills × 4 + level 2 × 20 = 40"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(resultWhyText(c.state, c.level, c.elapsed, c.length, c.toCome, c.onField), c.why);
@@ -56,8 +57,9 @@ TEST(ResultExplanationText, AdviceSaysWhetherTheCoinsReachThePick) {
               "Fire rate Lvl 3 costs 465: 245 more to go");
     EXPECT_EQ(resultAdviceText(kRageTrack, 1, "", 20, 30), "Buy Rage Lvl 1 for 20 — you have 30");
     // A damaged save's coins, far below zero, still give a plain gap.
-    EXPECT_EQ(resultAdviceText(kTowerHPTrack, 1, "+20 HP", 20, std::numeric_limits<std::int32_t>::min()),
-              "Castle Lvl 1 costs 20: 2147483668 more to go");
+    EXPECT_EQ(
+        resultAdviceText(kTowerHPTrack, 1, "+20 HP", 20, std::numeric_limits<std::int32_t>::min()),
+        "Castle Lvl 1 costs 20: 2147483668 more to go");
 }
 
 TEST(ResultExplanationText, TheValueMeasurePicksTheMostStrengthPerCoin) {

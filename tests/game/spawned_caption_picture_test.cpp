@@ -51,8 +51,8 @@ float labelContrast(Suite& t, const char* name) {
     float best = 1;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
-            best = std::max(best,
-                            colour_vision::contrast(colour_vision::luminance(p.at(x, y), vision), lb));
+            best = std::max(
+                best, colour_vision::contrast(colour_vision::luminance(p.at(x, y), vision), lb));
     return best;
 }
 
