@@ -184,6 +184,21 @@ void buildHud(ck::Scene& scene, ck::Object& canvas, FlowObjects& flow) {
     ck::Object& hud = uiObject(scene, "hud", canvas, ck::UiRect(kTop, {0, 0}, {1080, 140}, kTop));
     // In landscape the coins and the level go to the far sides, over the field's margins.
     placeInLandscape(hud, ck::UiRect(kTop, {0, 0}, {kLandscapeReference.x, 140}, kTop));
+    // A dark band under the counters and the level's earnings: upright they sit on the sky, on
+    // its side on the field, and white text read at under 3:1 on either. Upright it runs across
+    // the top; on its side, where the spawn box reaches up between them, one at each side.
+    const ck::Sprite bandPicture(ck::paint::solid("HudBand", {0, 0, 0, 0.45f}));
+    const float bandDepth = 166, bandWidth = 600;
+    ck::Object& band = uiObject(scene, "hudBand", hud,
+                                ck::UiRect().stretch(-kBeyond, -kBeyond, -kBeyond, 140 - bandDepth));
+    band.add<ck::Image>(bandPicture).raycastTarget = false;
+    placeInLandscape(band, ck::UiRect({0, 0}, {-kBeyond, -kBeyond},
+                                      {kBeyond + bandWidth, kBeyond + bandDepth}, {0, 0}));
+    // Nothing upright: the band above covers both sides.
+    ck::Object& right = uiObject(scene, "hudBandRight", hud, ck::UiRect({1, 0}, {0, 0}, {0, 0}));
+    right.add<ck::Image>(bandPicture).raycastTarget = false;
+    placeInLandscape(right, ck::UiRect({1, 0}, {kBeyond, -kBeyond},
+                                       {kBeyond + bandWidth, kBeyond + bandDepth}, {1, 0}));
     ck::Object& coin =
         uiObject(scene, "coinIcon", hud, ck::UiRect({0, 0.5f}, {40, 0}, {72, 72}, {0, 0.5f}));
     coin.add<ck::Image>(ck::Sprite(ck::paint::icon(ck::paint::Icon::Coin, 64))).raycastTarget =

@@ -1,7 +1,7 @@
 // The "Spawned" caption and its count read on what they are drawn over, upright (the sky) and on a
 // phone on its side (the field): drawn in a hidden window (Xvfb with Mesa's software renderer
 // under make test), the text's darkest ink against the commonest colour of its box is 4.5:1 or
-// more.
+// more. So do the HUD's counters above them.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -65,16 +65,17 @@ class SpawnedCaptionOnItsSide : public session_test::SessionPictureSuite<915, 41
     friend float labelContrast(S&, const char*);
 };
 
+// And the HUD's counters above them: the coins, the level's earnings and the level.
+const char* const kLabels[] = {"UnitCountCaption", "UnitCount", "coinTXT", "LevelCoins", "lvlTXT"};
+
 TEST_F(SpawnedCaptionUpright, TheCaptionAndItsCountReadOnTheSky) {
     if (setUpStopped()) return;
-    EXPECT_GE(labelContrast(*this, "UnitCountCaption"), 4.5f);
-    EXPECT_GE(labelContrast(*this, "UnitCount"), 4.5f);
+    for (const char* name : kLabels) EXPECT_GE(labelContrast(*this, name), 4.5f) << name;
 }
 
 TEST_F(SpawnedCaptionOnItsSide, TheCaptionAndItsCountReadOnTheField) {
     if (setUpStopped()) return;
-    EXPECT_GE(labelContrast(*this, "UnitCountCaption"), 4.5f);
-    EXPECT_GE(labelContrast(*this, "UnitCount"), 4.5f);
+    for (const char* name : kLabels) EXPECT_GE(labelContrast(*this, name), 4.5f) << name;
 }
 
 }  // namespace
