@@ -70,9 +70,10 @@ foreach(pair ${CK_WEB_PAGE_FILES})
     COMMAND ${CMAKE_COMMAND} -E copy ${from} ${to})
   list(APPEND CK_WEB_PAGE_OUTPUTS ${to})
 endforeach()
-# The fonts cut to what the game writes (its texts are plain ASCII, the page's own adds the
-# ellipsis), with Debian's fonttools: 13 KB each instead of 740.
-set(CK_WEB_GLYPHS "U+0020-007E,U+00A0,U+2026")
+# The fonts cut to what the game writes (plain ASCII, and the result screen's and the upgrade
+# cards' times sign, dash and arrow; the page's own adds the ellipsis), with Debian's fonttools:
+# 13 KB each instead of 740.
+set(CK_WEB_GLYPHS "U+0020-007E,U+00A0,U+00D7,U+2014,U+2026,U+2192")
 # Debian's own Python, which has the fonttools package (another python3 may come first on PATH).
 set(CK_PYTHON /usr/bin/python3)
 foreach(font DejaVuSans DejaVuSans-Bold)

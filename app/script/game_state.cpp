@@ -166,6 +166,32 @@ json buttons(GameSession& s) {
     return out;
 }
 
+// Where an enemy's standing figure is drawn, [x, y, w, h] in screen pixels: the box around it
+// (two units tall, half a unit wide, under its scale) through the main camera. Null while any
+// corner is behind the camera.
+json enemyRect(GameSession& s, const Enemy& e) {
+    const ck::Object& body = e.object();
+    const ck::Vec3 scale = body.lossyScale();
+    const ck::Quat turn = body.rotation();
+    const ck::Vec3 at = body.position();
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool first = true;
+    for (float x : {-0.25f, 0.25f})
+        for (float y : {0.0f, 2.0f})
+            for (float z : {-0.15f, 0.15f}) {
+                const ck::Vec3 corner =
+                    at + ck::rotate(turn, {x * scale.x, y * scale.y, z * scale.z});
+                const std::optional<ck::Vec2> px = s.worldToScreen(corner);
+                if (!px) return nullptr;
+                x0 = first ? px->x : std::min(x0, px->x);
+                y0 = first ? px->y : std::min(y0, px->y);
+                x1 = first ? px->x : std::max(x1, px->x);
+                y1 = first ? px->y : std::max(y1, px->y);
+                first = false;
+            }
+    return json::array({f32(x0), f32(y0), f32(x1 - x0), f32(y1 - y0)});
+}
+
 json enemies(GameSession& s) {
     json out = json::array();
     for (const EnemyView& v : enemiesOnField(s)) {
@@ -182,7 +208,8 @@ json enemies(GameSession& s) {
                        {"moving", e.moving},
                        {"hp", f32(e.myHealth)},
                        {"pos", f32(v.position)},
-                       {"screen", std::move(screen)}});
+                       {"screen", std::move(screen)},
+                       {"rect", enemyRect(s, e)}});
     }
     return out;
 }

@@ -37,7 +37,7 @@ inline constexpr std::array<std::string_view, 29> kButtonNames{"Play",
                                                                "ReducedMotionToggle",
                                                                "VibrationToggle"};
 
-inline constexpr std::array<std::string_view, 20> kLabelNames{"coinTXT",
+inline constexpr std::array<std::string_view, 25> kLabelNames{"coinTXT",
                                                               "lvlTXT",
                                                               "levelStateInResultMenu",
                                                               "coinCollectableBTN",
@@ -56,7 +56,12 @@ inline constexpr std::array<std::string_view, 20> kLabelNames{"coinTXT",
                                                               "ShopWeapon3Price",
                                                               "ShopCastle1Price",
                                                               "ShopCastle2Price",
-                                                              "Hint"};
+                                                              "Hint",
+                                                              "ResultWhy",
+                                                              "ResultPay",
+                                                              "ResultAdvice",
+                                                              "LevelCoins",
+                                                              "MessageShortfall"};
 
 inline constexpr std::array<std::string_view, 7> kPanelNames{
     "menu", "play", "result", "shop", "message", "extraBouns", "settings"};

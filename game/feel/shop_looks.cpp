@@ -1,9 +1,12 @@
 // Shop cards that explain: status, price against the coins, weapon stats.
 #include "game/feel/shop_looks.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "game/castle/unlock_progress.h"
 #include "game/feel/cue_support.h"
+#include "game/flow/game_data.h"
 #include "game/flow/game_manager.h"
 #include "game/weapons/gun_manager.h"
 #include "game/weapons/weapon.h"
@@ -15,16 +18,27 @@ std::string ShopLooks::statsText(float damage, float shotsPerSecond, const std::
            special;
 }
 
+std::string ShopLooks::lockedText(bool next, float amount) {
+    const float percent = std::isfinite(amount) ? std::clamp(amount, 0.0f, 1.0f) * 100 : 0;
+    return std::string(next ? kNextUnlockText : kLockedText) + "\nbar at " +
+           std::to_string(static_cast<int>(std::lround(percent))) + "%";
+}
+
 void ShopLooks::onFrame() {
     if (!shownNow(shop.get())) return;
     const GameManager* gm = GameManager::instance;
-    const std::int32_t coins = savedGameQuietly(scene()).Coin;
+    const GameData record = savedGameQuietly(scene());
+    const std::int32_t coins = record.Coin;
+    // The card the result screen's bar fills toward: castle or weapon, by the unlock turn.
+    const int nextCastle = record.UnlockTurn == kTowerTurn ? record.TowerUnlock + 1 : -1;
+    const int nextWeapon = record.UnlockTurn == kWeaponTurn ? record.WeaponUnlock + 1 : -1;
     const GunManager* guns = GunManager::instance;
     for (Card& c : cards) {
         const bool forSale = shownNow(c.priceShown.get());
         const bool locked = shownNow(c.lock.get());
+        const bool next = c.castleId >= 0 ? c.castleId == nextCastle : c.weaponId == nextWeapon;
         if (ck::TextLabel* s = c.status.get())
-            s->text = locked                           ? std::string(kLockedText)
+            s->text = locked                           ? lockedText(next, record.unlockAmount)
                       : forSale                        ? std::string()
                       : shownNow(c.selectedMark.get()) ? "Selected"
                                                        : "Owned";

@@ -1,7 +1,9 @@
 // ShopLooks: shop cards that say where each item stands and what it does. Each card's status line
-// reads "Selected" or "Owned", or for a locked item how it unlocks; a price the coins do not
-// reach turns to a warning colour; a weapon card keeps its shots a second at the fire-rate
-// track's level. It only reads the cards' children as the shop sets them and the saved coins.
+// reads "Selected" or "Owned", or for a locked item the unlock bar's progress and whether it is
+// the item the bar unlocks next; a price the coins do not reach turns to a warning colour; a
+// weapon card keeps its shots a second at the fire-rate track's level, a castle card says that a
+// castle changes only the look. It only reads the cards' children as the shop sets them and the
+// saved game.
 #pragma once
 
 #include <string>
@@ -17,7 +19,11 @@ class Object;
 class TextLabel;
 }  // namespace ck
 
-inline constexpr std::string_view kLockedText = "Play levels to unlock";
+// A locked card's status: the first line, then "bar at 7%".
+inline constexpr std::string_view kLockedText = "Locked";
+inline constexpr std::string_view kNextUnlockText = "Next unlock";
+// A castle card's note.
+inline constexpr std::string_view kLooksOnlyText = "Only the\nlook changes";
 
 class ShopLooks : public ck::Cloneable<ShopLooks> {
 public:
@@ -29,6 +35,8 @@ public:
         ck::Ref<ck::Object> selectedMark;
         ck::Ref<ck::Object> lock;
         ck::Ref<ck::TextLabel> status;
+        // Castle cards: the castle's id, -1 for weapons.
+        int castleId = -1;
         // Weapon cards: the weapon's id, its damage and special line; -1 for castles.
         int weaponId = -1;
         float damage = 0;
@@ -40,6 +48,8 @@ public:
 
     // "Damage 1\n10 shots/s\nSingle shots".
     static std::string statsText(float damage, float shotsPerSecond, const std::string& special);
+    // "Next unlock\nbar at 7%" or "Locked\nbar at 7%", for a bar filled to `amount` (0..1).
+    static std::string lockedText(bool next, float amount);
 
     void onFrame() override;
     void remapRefs(const ck::RefRemap& r) override;

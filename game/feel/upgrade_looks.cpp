@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <optional>
 
@@ -17,21 +18,47 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text_label.h"
 
-std::string UpgradeLooks::effectText(Track track, float value, bool atMax) {
-    if (!std::isfinite(value) || value < 0 || value > 1e6f) return "";
-    const std::string lead = atMax ? "Best: " : "Next: ";
+namespace {
+
+// Shots a second and seconds of rage to one decimal always, so now and next line up ("10.0 →
+// 10.5"); hit points whole.
+std::string valueText(UpgradeLooks::Track track, float value) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, track == UpgradeLooks::Track::Castle ? "%.0f" : "%.1f",
+                  static_cast<double>(value));
+    return buf;
+}
+
+const char* unitText(UpgradeLooks::Track track) {
     switch (track) {
-        case Track::FireRate:
-            return lead + tenthsText(value) + " shots/s";
-        case Track::Castle:
-            return lead + tenthsText(value) + " HP";
-        case Track::Rage:
-            return lead + tenthsText(value) + " s of rage";
+        case UpgradeLooks::Track::FireRate:
+            return " shots/s";
+        case UpgradeLooks::Track::Castle:
+            return " HP";
+        case UpgradeLooks::Track::Rage:
+            break;
     }
-    return "";
+    return " s of rage";
+}
+
+bool showable(float v) {
+    return std::isfinite(v) && v >= 0 && v <= 1e6f;
+}
+
+}  // namespace
+
+std::string UpgradeLooks::effectText(Track track, float now, float next, bool atMax) {
+    if (atMax) return showable(now) ? "Best: " + valueText(track, now) + unitText(track) : "";
+    if (!showable(now) || !showable(next)) return "";
+    return valueText(track, now) + " → " + valueText(track, next) + unitText(track);
 }
 
 float UpgradeLooks::valueAt(const UpdateStructor& t, int level) const {
+    return upgradeValueAt(track, t, level);
+}
+
+float upgradeValueAt(UpgradeLooks::Track track, const UpdateStructor& t, int level) {
+    using Track = UpgradeLooks::Track;
     constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
     UpdateStructor at = t;
     at.currentLevel = level;
@@ -69,7 +96,7 @@ void UpgradeLooks::onFrame() {
     const int level = std::max(0, t.currentLevel);
     const bool atMax = level >= t.maxLevel;
     if (ck::TextLabel* e = effect.get())
-        e->text = effectText(track, valueAt(t, atMax ? level : level + 1), atMax);
+        e->text = effectText(track, valueAt(t, level), valueAt(t, level + 1), atMax);
     for (std::size_t i = 0; i < pips.size(); ++i)
         if (ck::Image* pip = pips[i].get()) {
             const bool inTrack = static_cast<int>(i) < t.maxLevel;

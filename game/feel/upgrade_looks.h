@@ -1,8 +1,8 @@
 // UpgradeLooks: an upgrade button that says what it gives. Beside the rules' own level and price
-// texts (left as the rules write them) it shows what the next level brings (shots a second,
-// castle hit points, seconds of rage), a row of pips for the levels bought, and whether the coins
-// reach the price: if not, the price turns to a warning colour and the button dims, though it stays
-// pressable, so the purchase itself refuses and says why.
+// texts (left as the rules write them) it shows what the track gives now and after the next level
+// (shots a second, castle hit points, seconds of rage), a row of pips for the levels bought, and
+// whether the coins reach the price: if not, the price turns to a warning colour and the button
+// dims, though it stays pressable, so the purchase itself refuses and says why.
 #pragma once
 
 #include <string>
@@ -34,13 +34,17 @@ public:
     ck::Ref<ck::TextLabel> effect;  // what the next level gives
     std::vector<ck::Ref<ck::Image>> pips;
 
-    // "Next: 10.5 shots/s", "Next: 110 HP", "Next: 2.1 s of rage", or "Best: …" at the maximum.
-    static std::string effectText(Track track, float value, bool atMax);
+    // Now and after the next level: "10.0 → 10.5 shots/s", "120 → 140 HP", "3.0 → 3.2 s of
+    // rage"; at the maximum "Best: 20.0 shots/s". Empty when a value is not one to show.
+    static std::string effectText(Track track, float now, float next, bool atMax);
 
     void onFrame() override;
     void remapRefs(const ck::RefRemap& r) override;
 
 private:
-    // The track's value at `level`, or NaN when the game is not there to say.
     float valueAt(const UpdateStructor& t, int level) const;
 };
+
+// What a track gives at `level` in the running game (shots a second of the weapon in hand, the
+// castle's hit points, seconds of rage), or NaN when the game is not there to say.
+float upgradeValueAt(UpgradeLooks::Track track, const UpdateStructor& t, int level);

@@ -68,8 +68,9 @@ void GameManager::GameOver(LevelState state) {
 
     // The reward is computed in single precision, as the coin rule is stated; the conversion is
     // clamped so that no count or level number can make it undefined.
-    float reward = static_cast<float>(enemyKilled) * 4.0f;
-    if (state == LevelState::Win) reward = static_cast<float>(record.Lvl) * 20.0f + reward;
+    float reward = static_cast<float>(enemyKilled) * kCoinsPerKill;
+    if (state == LevelState::Win)
+        reward = static_cast<float>(record.Lvl) * kCoinsPerLevelWon + reward;
     const std::int32_t coins = truncateToInt32(reward);
 
     if (UIManager* ui = uiManager.get()) {

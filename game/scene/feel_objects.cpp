@@ -159,6 +159,9 @@ void buildLayer(ck::Scene& scene, const FlowObjects& flow, const ck::Ref<ck::Ima
     BossCues& boss = feel.add<BossCues>();
     ck::Object& bannerCard =
         uiObject(scene, "BossWarningCard", layer, ck::UiRect(kTop, {0, 420}, {1000, 150}, kTop));
+    // On its side the field fills the middle of the screen: the banner goes to the right margin,
+    // between Pause and the ammunition (the colour queue runs down the left).
+    placeInLandscape(bannerCard, ck::UiRect({1, 0}, {-40, 400}, {620, 220}, {1, 0}));
     ck::Image& cardFace = bannerCard.add<ck::Image>(
         ck::Sprite(ck::paint::roundedRect("BossWarningCard", 96, 64, 24, {1, 1, 1, 1}),
                    "BossWarningCard", 24));
@@ -212,10 +215,11 @@ void buildSettings(ck::Scene& scene, const FlowObjects& flow, FeelObjects& out,
 
     ck::Object& screen = buildCanvasScreen(scene, "settings", canvas);
     out.settingsPanel = screen.ref();
-    // Darker than the other screens' veil: the menu's own buttons must not read through it.
+    // Opaque, unlike the other screens' veil: the menu's own buttons and title, right under this
+    // screen's, must not read through it.
     ck::Object& shade =
         uiObject(scene, "SettingsShade", screen, ck::UiRect().stretch(-4000, -4000, -4000, -4000));
-    shade.add<ck::Image>(ck::Sprite(ck::paint::solid("SettingsShade", {0.05f, 0.06f, 0.1f, 0.85f})))
+    shade.add<ck::Image>(ck::Sprite(ck::paint::solid("SettingsShade", {0.05f, 0.06f, 0.1f, 1})))
         .raycastTarget = false;
     ck::TextLabel& title = text(scene, "SettingsTitle", screen,
                                 ck::UiRect(kTop, {0, 220}, {1000, 130}, kTop), "Settings", 104);

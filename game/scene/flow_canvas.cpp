@@ -184,6 +184,21 @@ void buildHud(ck::Scene& scene, ck::Object& canvas, FlowObjects& flow) {
     ck::Object& hud = uiObject(scene, "hud", canvas, ck::UiRect(kTop, {0, 0}, {1080, 140}, kTop));
     // In landscape the coins and the level go to the far sides, over the field's margins.
     placeInLandscape(hud, ck::UiRect(kTop, {0, 0}, {kLandscapeReference.x, 140}, kTop));
+    // A dark band under the counters and the level's earnings: upright they sit on the sky, on
+    // its side on the field, and white text read at under 3:1 on either. Upright it runs across
+    // the top; on its side, where the spawn box reaches up between them, one at each side.
+    const ck::Sprite bandPicture(ck::paint::solid("HudBand", {0, 0, 0, 0.45f}));
+    const float bandDepth = 166, bandWidth = 600;
+    ck::Object& band = uiObject(scene, "hudBand", hud,
+                                ck::UiRect().stretch(-kBeyond, -kBeyond, -kBeyond, 140 - bandDepth));
+    band.add<ck::Image>(bandPicture).raycastTarget = false;
+    placeInLandscape(band, ck::UiRect({0, 0}, {-kBeyond, -kBeyond},
+                                      {kBeyond + bandWidth, kBeyond + bandDepth}, {0, 0}));
+    // Nothing upright: the band above covers both sides.
+    ck::Object& right = uiObject(scene, "hudBandRight", hud, ck::UiRect({1, 0}, {0, 0}, {0, 0}));
+    right.add<ck::Image>(bandPicture).raycastTarget = false;
+    placeInLandscape(right, ck::UiRect({1, 0}, {kBeyond, -kBeyond},
+                                       {kBeyond + bandWidth, kBeyond + bandDepth}, {1, 0}));
     ck::Object& coin =
         uiObject(scene, "coinIcon", hud, ck::UiRect({0, 0.5f}, {40, 0}, {72, 72}, {0, 0.5f}));
     coin.add<ck::Image>(ck::Sprite(ck::paint::icon(ck::paint::Icon::Coin, 64))).raycastTarget =
@@ -265,6 +280,11 @@ void buildPlay(ck::Scene& scene, const UiPictures& pic, ck::Object& canvas, Flow
     heart.add<ck::Image>(ck::Sprite(ck::paint::icon(ck::paint::Icon::Heart, 64, kHeart)))
         .raycastTarget = false;
     ck::Object& health = uiObject(scene, "castleHealth", p, healthRect);
+    // On its side the castle reaches the foot of the screen: the bar goes to the left of it.
+    const ck::UiRect healthLandscape({0, 1}, {120, -40}, {560, 40}, {0, 1});
+    placeInLandscape(track, healthLandscape);
+    placeInLandscape(health, healthLandscape);
+    placeInLandscape(heart, ck::UiRect({0, 1}, {40, -28}, {64, 64}, {0, 1}));
     ck::Image& healthFill =
         health.add<ck::Image>(ck::Sprite(ck::paint::solid("CastleHealth", {0.3f, 0.9f, 0.4f, 1})));
     healthFill.raycastTarget = false;
@@ -281,11 +301,15 @@ void buildPlay(ck::Scene& scene, const UiPictures& pic, ck::Object& canvas, Flow
         label(scene, "UnitCountCaption", p, ck::UiRect({0, 0}, {40, 230}, {200, 60}, {0, 0}),
               "Spawned", 36);
     unitsCaption.alignment = ck::TextAlign::Left;
-    unitsCaption.color = {1, 1, 1, 0.55f};
+    // Dark and solid: the caption sits on the sky upright and on the field on its side, both light
+    // enough that faint white text on them read at under 2:1; this reads at 4.5:1 or more on both.
+    constexpr ck::Color kOnSky{0.04f, 0.06f, 0.12f, 1};
+    unitsCaption.color = kOnSky;
     ck::TextLabel& units =
         label(scene, "UnitCount", p, ck::UiRect({0, 0}, {250, 230}, {200, 60}, {0, 0}), "0", 40);
     units.alignment = ck::TextAlign::Left;
-    units.color = {1, 1, 1, 0.7f};
+    units.color = kOnSky;
+    units.bold = true;
     flow.unitCount = ck::ref(units);
     units.object().add<UnitCountText>().text = flow.unitCount;
     flow.pauseButton = ck::ref(
@@ -311,24 +335,24 @@ void buildResult(ck::Scene& scene, const UiPictures& pic, ck::Object& canvas, Fl
     ck::Object& r = result.object();
     flow.result = r.ref();
     ck::TextLabel& title = label(scene, "levelStateInResultMenu", r,
-                                 ck::UiRect(kTop, {0, 280}, {900, 160}, kTop), "", 120);
+                                 ck::UiRect(kTop, {0, 230}, {900, 160}, kTop), "", 120);
     title.bold = true;
     // Landscape: the outcome and the coins on the left, the unlock and the bonus on the right.
-    placeInLandscape(title.object(), ck::UiRect(kTop, {-480, 150}, {900, 160}, kTop));
+    placeInLandscape(title.object(), ck::UiRect(kTop, {-480, 130}, {900, 160}, kTop));
     flow.levelStateInResultMenu = ck::ref(title);
     ck::TextLabel& coins = label(scene, "coinCollectableBTN", r,
-                                 ck::UiRect(kTop, {10, 700}, {400, 110}, {0, 0}), "", 80);
+                                 ck::UiRect(kTop, {10, 715}, {400, 110}, {0, 0}), "", 80);
     coins.alignment = ck::TextAlign::Left;
     coins.bold = true;
-    placeInLandscape(coins.object(), ck::UiRect(kTop, {-470, 600}, {400, 110}, {0, 0}));
+    placeInLandscape(coins.object(), ck::UiRect(kTop, {-470, 590}, {400, 110}, {0, 0}));
     flow.coinCollectableBTN = ck::ref(coins);
     ck::Object& coin = uiObject(scene, "coinCollectableIcon", r,
-                                ck::UiRect(kTop, {-10, 755}, {90, 90}, {1, 0.5f}));
+                                ck::UiRect(kTop, {-10, 770}, {90, 90}, {1, 0.5f}));
     coin.add<ck::Image>(ck::Sprite(ck::paint::icon(ck::paint::Icon::Coin, 64))).raycastTarget =
         false;
-    placeInLandscape(coin, ck::UiRect(kTop, {-490, 655}, {90, 90}, {1, 0.5f}));
+    placeInLandscape(coin, ck::UiRect(kTop, {-490, 645}, {90, 90}, {1, 0.5f}));
     ck::Button& next = button(scene, pic, "Continue", r,
-                              ck::UiRect(kBottom, {0, -120}, {500, 180}, kBottom), "Continue");
+                              ck::UiRect(kBottom, {0, -60}, {500, 180}, kBottom), "Continue");
     placeInLandscape(next.object(), ck::UiRect(kBottom, {-480, -80}, {500, 180}, kBottom));
     flow.continueButton = ck::ref(next);
     flow.extraBouns = panel(scene, pic, "extraBouns", r, false).object().ref();

@@ -10,11 +10,14 @@
 #include "game/enemies/enemy_generator.h"
 #include "game/flow/game_events.h"
 #include "game/flow/game_manager.h"
+#include "game/scene/coin_note_objects.h"
 #include "game/scene/colour_mark_objects.h"
 #include "game/scene/economy_objects.h"
 #include "game/scene/economy_values.h"
+#include "game/scene/field_framing.h"
 #include "game/scene/rage_flame.h"
 #include "game/scene/scene_values.h"
+#include "game/scene/screen_layout.h"
 #include "game/weapons/flame_thrower_controller.h"
 #include "game/weapons/gun_manager.h"
 #include "game/weapons/kheshab_controller.h"
@@ -47,6 +50,9 @@ void buildField(ck::Scene& scene, GameSceneObjects& out) {
     ck::Camera& camera = cameraObject.add<ck::Camera>();
     camera.fieldOfView = view.fieldOfView;
     camera.farClip = view.farClip;
+    FieldFraming& framing = cameraObject.add<FieldFraming>();
+    framing.upright = {view.position, view.lookAt, view.fieldOfView};
+    framing.onItsSide = {view.landscapePosition, view.landscapeLookAt, view.landscapeFieldOfView};
     out.camera = ck::ref(camera);
 }
 
@@ -57,6 +63,10 @@ void buildRage(ck::Scene& scene, GameSceneObjects& out) {
     ck::Object& play = *out.flow.play;
     ck::Object& back = scene.createObject("RageMeterBack", &play);
     back.add<ck::UiRect>(ck::Vec2{0.5f, 0}, ck::Vec2{0, 240}, ck::Vec2{420, 44}, ck::Vec2{0.5f, 0});
+    // On its side the field fills the height right up to the level bar: the meter moves to the
+    // left, under the coins and the level's earnings, where it keeps off the spawn box and the
+    // pause screen's title.
+    placeInLandscape(back, ck::UiRect({0, 0}, {40, 175}, {420, 44}, {0, 0}));
     back.add<ck::Image>(ck::Sprite(ck::paint::solid("RageMeterBack", {0.15f, 0.1f, 0.1f, 0.8f})))
         .raycastTarget = false;
     ck::Object& meter = scene.createObject("RageMeter", &back);
@@ -151,7 +161,7 @@ void buildScreens(ck::Scene& scene, const scene_values::WeaponSetValues& w,
     std::snprintf(splash, sizeof splash, "Splash %.0f m", static_cast<double>(w.bomb.radius));
     const std::vector<WeaponCard> cards{{w.gun.damage, "Single shots"},
                                         {w.bomb.damage, splash},
-                                        {w.beam.damage, "Beam, no flight"},
+                                        {w.beam.damage, "Instant beam"},
                                         {w.twin.damage, "Two barrels"}};
     out.shop = buildShopContents(scene, *out.flow.shop, out.selector.gunManager, economy, cards);
     out.result = buildResultContents(scene, *out.flow.result, *out.flow.extraBouns, economy);
@@ -190,6 +200,7 @@ GameSceneObjects buildGameScene(ck::Scene& scene, const SceneValues& values) {
     buildWeapons(scene, values.weapons, out);
     buildScreens(scene, values.weapons, out);
     out.feel = buildFeelObjects(scene, out.flow, out.rageSlider);
+    buildCoinNotes(scene, out.flow);
     out.colourMarks = buildColourMarks(scene, out.flow, out.feel.settings);
     return out;
 }

@@ -14,6 +14,7 @@
 #include "game/flow/level_manager.h"
 #include "game/flow/massage_center.h"
 #include "game/flow/ui_manager.h"
+#include "game/scene/field_framing.h"
 #include "game/scene/store_waiting_line.h"
 #include "game/weapons/game_play.h"
 #include "game/weapons/gun_manager.h"
@@ -22,6 +23,7 @@
 #include "platform/ads/simulated_ad_network.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/null_mixer.h"
+#include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "platform/device/log.h"
 #include "platform/device/random.h"
@@ -217,6 +219,9 @@ void GameSession::tellOfUnsavedProgress() {
 void GameSession::setScreenSize(ck::Vec2 px) {
     screen().resize(pixels(px.x), pixels(px.y));
     ui().setScreenSize(screen().size());
+    // The next press aims through the camera framed for the new shape, not the frame's old one.
+    if (ck::Camera* cam = camera())
+        if (FieldFraming* framing = cam->object().get<FieldFraming>()) framing->fit();
 }
 
 void GameSession::pointerDown(ck::Vec2 px) {

@@ -5,6 +5,7 @@
 
 #include "game/castle/extra_gift.h"
 #include "game/castle/result_manager.h"
+#include "game/feel/result_explanation.h"
 #include "game/feel/result_looks.h"
 #include "game/scene/economy_ui.h"
 #include "game/scene/screen_layout.h"
@@ -27,6 +28,8 @@ constexpr ck::Color kFrame{0.2f, 0.2f, 0.28f, 1};
 constexpr ck::Color kGhost{0.3f, 0.3f, 0.38f, 1};
 constexpr ck::Color kRibbonText{0.12f, 0.1f, 0.05f, 1};
 constexpr ck::Color kHintBack{0.1f, 0.1f, 0.16f, 0.92f};
+constexpr ck::Color kExplainText{0.85f, 0.88f, 0.95f, 1};
+constexpr ck::Color kAdviceText{1, 0.9f, 0.55f, 1};
 
 // In landscape the unlock and the bonus make a column right of the centre, its top at `top`.
 ck::UiRect rightColumn(float top, ck::Vec2 size) {
@@ -73,13 +76,13 @@ ResultObjects buildResultContents(ck::Scene& scene, ck::Object& resultPanel, ck:
     for (int id = 1; id <= static_cast<int>(values.weaponPrices.size()); ++id) {
         weapons.emplace_back(shopWeaponPicture(id));
     }
-    ck::Image& outcome = picture(scene, "ResultPicture", resultPanel, column(480, {220, 220}), win);
-    placeInLandscape(outcome.object(), ck::UiRect({0.5f, 0}, {-480, 340}, {220, 220}, {0.5f, 0}));
+    ck::Image& outcome = picture(scene, "ResultPicture", resultPanel, column(510, {200, 200}), win);
+    placeInLandscape(outcome.object(), ck::UiRect({0.5f, 0}, {-480, 405}, {180, 180}, {0.5f, 0}));
     out.gameResult = ck::ref(outcome);
 
     // The unlock reads top down, nothing over anything: the "Unlocked!" ribbon, the item's
     // picture filling up with its percentage, the "in the Shop now" ribbon, the item's name.
-    const ck::UiRect barRect = column(890, {260, 260});
+    const ck::UiRect barRect = column(978, {230, 230});
     const ck::UiRect barLandscape = rightColumn(226, {260, 260});
     placeInLandscape(picture(scene, "UnlockBarBack", resultPanel, barRect,
                              ck::paint::roundedRect("UnlockBarBack", 64, 64, 10, kFrame))
@@ -99,11 +102,11 @@ ResultObjects buildResultContents(ck::Scene& scene, ck::Object& resultPanel, ck:
     out.fillAmounting = ck::ref(bar);
     out.percent = ck::ref(label(scene, "percent", bar.object(), ck::UiRect().stretch(), "", 72));
     out.unlockStaffName =
-        ck::ref(label(scene, "unlockStaffName", resultPanel, column(1222, {900, 80}), "", 64));
+        ck::ref(label(scene, "unlockStaffName", resultPanel, column(1280, {900, 80}), "", 64));
     placeInLandscape(out.unlockStaffName->object(), rightColumn(558, {900, 80}));
 
     // Between the item's name and Continue, so the shown panel never covers Continue.
-    const ck::UiRect bonusRect = column(1310, {900, 280});
+    const ck::UiRect bonusRect = column(1370, {900, 280});
     // A card like the message box's rather than a flat dark slab.
     if (ck::Image* face = extraBouns.get<ck::Image>()) {
         face->sprite =
@@ -142,7 +145,7 @@ ResultObjects buildResultContents(ck::Scene& scene, ck::Object& resultPanel, ck:
     // The bonus panel says when there is nothing to collect (see BonusPanelLook).
     ck::TextLabel& note =
         label(scene, "ExtraBonusNote", extraBouns,
-              ck::UiRect({0.5f, 0}, {0, 185}, {860, 50}, {0.5f, 0}), kNothingToCollect, 34);
+              ck::UiRect({0.5f, 0}, {0, 182}, {860, 56}, {0.5f, 0}), kNothingToCollect, 36);
     note.color = {0.8f, 0.82f, 0.9f, 0.8f};
     BonusPanelLook& look = extraBouns.add<BonusPanelLook>();
     look.button = out.extraBounsBTN;
@@ -152,17 +155,39 @@ ResultObjects buildResultContents(ck::Scene& scene, ck::Object& resultPanel, ck:
     // An unlock reads as one: ribbons above and below the item's picture. Before
     // ResultManager, so the notice sees the record as it was before the result step.
     UnlockNotice& notice = resultPanel.add<UnlockNotice>();
-    ck::TextLabel& banner = ribbon(scene, "UnlockedBanner", resultPanel, column(812, {420, 68}),
+    ck::TextLabel& banner = ribbon(scene, "UnlockedBanner", resultPanel, column(900, {420, 68}),
                                    kWinColour, kUnlockedBanner, 48);
     banner.bold = true;
     placeInLandscape(*banner.object().parent(), rightColumn(150, {420, 68}));
     banner.color = kRibbonText;
     ck::TextLabel& hint =
-        ribbon(scene, "UnlockedHint", resultPanel, column(1156, {700, 60}), kHintBack, "", 36);
+        ribbon(scene, "UnlockedHint", resultPanel, column(1214, {700, 60}), kHintBack, "", 36);
     placeInLandscape(*hint.object().parent(), rightColumn(492, {700, 60}));
     notice.banner = banner.object().parent()->ref();
     notice.hint = hint.object().parent()->ref();
     notice.hintText = ck::ref(hint);
+
+    // Why the level ended under the title, what the coins were for under them, and after a loss
+    // what would help, where the bonus panel shows after a win.
+    ResultExplanation& explain = resultPanel.add<ResultExplanation>();
+    ck::TextLabel& why =
+        label(scene, "ResultWhy", resultPanel, column(395, {1000, 110}), "", 40);
+    placeInLandscape(why.object(), ck::UiRect({0.5f, 0}, {-480, 290}, {860, 110}, {0.5f, 0}));
+    why.color = kExplainText;
+    ck::TextLabel& pay = label(scene, "ResultPay", resultPanel, column(830, {1000, 60}), "", 36);
+    placeInLandscape(pay.object(), ck::UiRect({0.5f, 0}, {-480, 705}, {860, 60}, {0.5f, 0}));
+    pay.color = kExplainText;
+    ck::TextLabel& advice =
+        label(scene, "ResultAdvice", resultPanel, column(1390, {960, 250}), "", 40);
+    placeInLandscape(advice.object(), rightColumn(670, {860, 260}));
+    advice.color = kAdviceText;
+    advice.object().setActivation(false);
+    explain.why = ck::ref(why);
+    explain.pay = ck::ref(pay);
+    explain.advice = ck::ref(advice);
+    out.resultWhy = explain.why;
+    out.resultPay = explain.pay;
+    out.resultAdvice = explain.advice;
 
     ResultManager& result = resultPanel.add<ResultManager>();
     result.gameResult = out.gameResult;

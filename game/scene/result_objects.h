@@ -39,6 +39,8 @@ struct ResultObjects {
     ck::Ref<ck::Object> extraBouns, extraBounsBTN;
     ck::Ref<ExtraGift> extraGift;
     ck::Ref<ck::Slider> liner;
+    // Why the level ended, what the coins were for, and (after a loss) what would help.
+    ck::Ref<ck::TextLabel> resultWhy, resultPay, resultAdvice;
 };
 
 // Fills `resultPanel` and the bonus panel `extraBouns` inside it, and puts the ResultManager on the

@@ -79,6 +79,14 @@ struct CameraValues {
     ck::Vec3 position{0, 24, -16};
     ck::Vec3 lookAt{0, 0, 24};
     float fieldOfView = 60;
+    // On a screen wider than high: farther back and higher, through a lens a third as wide, so
+    // the field from the spawn box to the whole castle fills the height. At 915 × 412 a walker at
+    // the far edge of the spawn box is 25 px tall (11 with the upright view), the castle's top
+    // hides the ground up to 19 units out (13.5 upright; walkers' heads still show over it), and
+    // the level bar stays clear of the box.
+    ck::Vec3 landscapePosition{0, 38, -50};
+    ck::Vec3 landscapeLookAt{0, 0, 23};
+    float landscapeFieldOfView = 18;
     float farClip = 500;
 };
 

@@ -99,7 +99,16 @@ ck::Button& itemButton(ck::Scene& scene, const ItemLooks& looks, const Item& ite
                         looks.lock, shopItem)
                     .object()
                     .ref();
-    if (!item.weapon) itemName(scene, name, o, kCastleNames[item.id % 3]);
+    if (!item.weapon) {
+        itemName(scene, name, o, kCastleNames[item.id % 3]);
+        card.castleId = item.id;
+        // Where a weapon card tells what the weapon does: a castle does nothing for the game.
+        ck::TextLabel& note = label(scene, name + "Note", o,
+                                    ck::UiRect({0.5f, 0}, {0, 262}, {220, 130}, {0.5f, 0}),
+                                    std::string(kLooksOnlyText), 36);
+        note.alignment = ck::TextAlign::Top;
+        note.color = {0.85f, 0.9f, 0.8f, 1};
+    }
     // Where the price shows while the item is for sale: what it is, or how it unlocks.
     card.status = ck::ref(label(scene, name + "Status", o,
                                 ck::UiRect({0.5f, 1}, {0, -12}, {240, 90}, {0.5f, 1}), "", 36));

@@ -295,11 +295,13 @@ ck::Object& buildGround(ck::Scene& scene, ck::Vec3 size, ck::Vec3 center) {
     ground.localPosition = {center.x, -size.y * 0.5f, center.z};
     ground.add<ck::BoxCollider>(size);
     const ck::MaterialPtr field = material("GroundMaterial", kField);
-    addMesh(ground, ck::MeshShape::Box, size, field);
-    // Only drawn, never hit: the same field runs on to either side, so a screen on its side
-    // shows field across its whole width instead of the dark beyond the ground's edges. It lies
-    // a hair under the ground, and aiming still finds only the ground.
-    ck::Object& skirt = child(scene, ground, "FieldSkirt", {0, -0.02f, 0});
-    addMesh(skirt, ck::MeshShape::Box, {size.x * 6, size.y, size.z}, field);
+    // Drawn six times as wide as it is hit: the same field runs on to either side, so a screen
+    // on its side shows field across its whole width instead of the dark beyond the ground's
+    // edges, and aiming still finds only the ground. One drawn surface, not the ground over a
+    // wider skirt a hair under it: there the ground's edge, a step of 0.02 units with a side
+    // face lit as a wall, drew a faint dotted line that ran diagonally across a screen on its
+    // side (upright it is out of view). Strips beside the ground leave a crack of single pixels
+    // instead, where the two meshes' shared corners round apart.
+    addMesh(ground, ck::MeshShape::Box, {size.x * 6, size.y, size.z}, field);
     return ground;
 }

@@ -15,7 +15,8 @@ namespace ck {
 namespace {
 
 bool baked(std::uint32_t cp) {
-    return (cp >= 32 && cp < 256) || (cp >= 0x2010 && cp < 0x2031) || cp == 0x20AC;
+    return (cp >= 32 && cp < 256) || (cp >= 0x2010 && cp < 0x2031) || cp == 0x20AC ||
+           cp == 0x2192;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,6 +39,20 @@ const Shape kShapes[] = {{{540, 960}, 48}, {{400, 711}, 48}, {{1080, 1920}, 48},
                          {{412, 915}, 48}, {{360, 640}, 44}, {{915, 412}, 48}};
 
 constexpr float kMinTextPx = 12;
+// Canvas units between a card's edge and the ink of any text on it.
+constexpr float kCardMargin = 12;
+
+// The shop item or upgrade button a label is drawn on, if any.
+const ck::Object* cardOf(const ck::Object& o) {
+    for (const ck::Object* p = o.parent(); p; p = p->parent()) {
+        const std::string& n = p->name();
+        const bool card = n.rfind("ShopWeapon", 0) == 0 || n.rfind("ShopCastle", 0) == 0 ||
+                          n.rfind("Upgrade", 0) == 0;
+        if (card && p->get<ck::Button>())
+            return p;
+    }
+    return nullptr;
+}
 constexpr float kMinMarkPx = 16;
 
 const ck::FontMetrics& font(bool bold) {
@@ -135,7 +150,9 @@ std::vector<std::string> layoutFaults(GameSession& s, const Shape& shape, bool r
                                      std::to_string(at.y) + " misses it");
         }
         // Pictures that carry text or stand for an item are laid out against the rest too.
-        if (o.name() == "UnlockBar" || o.name() == "UnlockedBanner" || o.name() == "UnlockedHint" ||
+        if (o.name() == "UnlockBar" || o.name() == "extraBouns" || o.name() == "RageMeterBack" ||
+            o.name().rfind("MagazineSlot", 0) == 0 ||
+            o.name() == "UnlockedBanner" || o.name() == "UnlockedHint" ||
             o.name() == "ResultPicture" || o.name() == "HintCard" ||
             o.name() == "BossWarningCard" || o.name() == "BossWalkMarker")
             if (const ck::Image* img = o.get<ck::Image>(); img && img->enabled())
@@ -154,6 +171,17 @@ std::vector<std::string> layoutFaults(GameSession& s, const Shape& shape, bool r
         const ck::TextExtent ext = ck::measureLabel(font(label->bold), *label, e.canvasRect, scale);
         if (ext.cutWord) fault(o, "\"" + label->text + "\" wraps inside a word");
         const ck::Rect ink = e.canvas->rectToScreen(ext.ink, shape.px);
+        // A card's texts keep clear of its edges, the shop's and the upgrades' alike.
+        if (const ck::Object* card = cardOf(o)) {
+            if (const std::optional<ck::Rect> face = s.ui().rectOnScreen(*card)) {
+                const float m = kCardMargin * scale;
+                if (ink.x < face->x + m || ink.y < face->y + m ||
+                    ink.x + ink.width > face->x + face->width - m ||
+                    ink.y + ink.height > face->y + face->height - m)
+                    fault(o, "\"" + label->text + "\" " + str(ink) + " within " +
+                                 std::to_string(m) + " px of its card's edge " + str(*face));
+            }
+        }
         const ck::Rect& box = e.screenRect;
         if (ink.x < box.x - 1 || ink.y < box.y - 1 || ink.x + ink.width > box.x + box.width + 1 ||
             ink.y + ink.height > box.y + box.height + 1)
@@ -197,29 +225,119 @@ void advanceUntilShown(GameSession& s, const char* panel, float maxSeconds) {
     ASSERT_TRUE(session_test::shown(s, panel)) << panel;
 }
 
+// Runs `check` with the session laid out for each of the seven shapes in turn.
+void atEveryShape(GameSession& s, const std::function<void(const Shape&)>& check) {
+    const ck::Vec2 own = s.ui().screenSize();
+    for (const Shape& shape : kShapes) {
+        resize(s, shape.px);
+        SCOPED_TRACE(std::to_string(shape.px.x) + "x" + std::to_string(shape.px.y));
+        check(shape);
+    }
+    resize(s, own);
+}
+
+std::optional<ck::Rect> rectOf(GameSession& s, const char* name) {
+    const ck::Object* o = s.scene().findByName(name);
+    return o ? s.ui().rectOnScreen(*o) : std::nullopt;
+}
+
+// The settings screen hides the menu whole: a shade of opaque pixels over all of the screen.
+void expectOpaqueShade(GameSession& s, const char* name) {
+    const ck::Object* o = s.scene().findByName(name);
+    ASSERT_NE(o, nullptr) << name;
+    const ck::Image* shade = o->get<ck::Image>();
+    ASSERT_TRUE(shade && shade->enabled() && o->activeInHierarchy()) << name;
+    EXPECT_EQ(shade->color.a, 1.0f) << name;
+    ASSERT_TRUE(shade->sprite.texture) << name;
+    EXPECT_EQ(shade->sprite.texture->pixel(0, 0).a, 255) << name;
+    atEveryShape(s, [&](const Shape& shape) {
+        const std::optional<ck::Rect> r = rectOf(s, name);
+        ASSERT_TRUE(r.has_value());
+        EXPECT_TRUE(r->x <= 0 && r->y <= 0 && r->x + r->width >= shape.px.x &&
+                    r->y + r->height >= shape.px.y)
+            << str(*r);
+    });
+}
+
 // The menu's screens, from a session started on a screen of `px` pixels (the screens built after
-// the canvas first laid itself out must take its shape too).
-void walkMenuScreens(ck::Vec2 px) {
+// the canvas first laid itself out must take its shape too), from a saved game of `record`.
+void walkMenuScreens(ck::Vec2 px, const GameData& record = {}) {
     SCOPED_TRACE("started at " + std::to_string(px.x) + "x" + std::to_string(px.y));
-    GameSession s(session_test::quietSession(px));
+    SessionOptions o = session_test::quietSession(px);
+    o.records = {{std::string(kGameDataKey), toJson(record)}};
+    GameSession s(o);
     s.advance(1.0f / 60);
     expectLaidOut(s, "menu");
     tap(s, "Settings");
     expectLaidOut(s, "settings");
+    expectOpaqueShade(s, "SettingsShade");
     tap(s, "SettingsBack");
     tap(s, "Shop");
     expectLaidOut(s, "shop, weapons");
     tap(s, "Wepons");
     expectLaidOut(s, "shop, castles");
     tap(s, "ShopBack");
-    tap(s, "UpgradeFireRate");  // 10 coins do not pay for it
-    ASSERT_TRUE(session_test::shown(s, "message"));
+    tap(s, "UpgradeFireRate");
+    if (record.Coin >= 25) {  // bought: the card shows the level after
+        expectLaidOut(s, "menu after a purchase");
+        return;
+    }
+    ASSERT_TRUE(session_test::shown(s, "message"));  // 10 coins do not pay for it
+    ASSERT_TRUE(session_test::shown(s, "MessageShortfall"));
     expectLaidOut(s, "message box");
 }
 
 TEST(Layout, MenuSettingsShopAndMessageFitEveryScreenShape) {
     walkMenuScreens({1080, 1920});
     walkMenuScreens({915, 412});
+    // Every shop item for sale, with its price on its card, and upgrades part bought.
+    GameData rich;
+    rich.Coin = 100000;
+    rich.WeaponUnlock = 3;
+    rich.TowerUnlock = 2;
+    rich.UnlockTurn = "F";
+    walkMenuScreens({412, 915}, rich);
+}
+
+// The banner of the boss stays off the field's middle on a screen on its side: clear of the lane
+// from the spawn box to the castle.
+void expectBannerBesideTheLane(GameSession& s) {
+    atEveryShape(s, [&](const Shape& shape) {
+        if (shape.px.x <= shape.px.y) return;
+        float x0 = shape.px.x, x1 = 0, y0 = shape.px.y, y1 = 0;
+        for (ck::Vec3 p : {ck::Vec3{-3.5f, 2, 45.5f}, ck::Vec3{3.5f, 2, 45.5f}, ck::Vec3{-5, 0, 2},
+                           ck::Vec3{5, 0, 2}, ck::Vec3{-5, 9.3f, 2}, ck::Vec3{5, 9.3f, 2}}) {
+            const ck::Vec2 at = session_test::screenPoint(s, p);
+            x0 = std::min(x0, at.x);
+            x1 = std::max(x1, at.x);
+            y0 = std::min(y0, at.y);
+            y1 = std::max(y1, at.y);
+        }
+        const ck::Rect lane{x0, y0, x1 - x0, y1 - y0};
+        const std::optional<ck::Rect> card = rectOf(s, "BossWarningCard");
+        ASSERT_TRUE(card.has_value());
+        EXPECT_FALSE(overlap(*card, lane)) << str(*card) << " over the lane " << str(lane);
+    });
+}
+
+// "Paused" stays off the rage meter, which the pause shade lets show through.
+void expectPausedClearOfTheRageMeter(GameSession& s) {
+    atEveryShape(s, [&](const Shape& shape) {
+        const std::optional<ck::Rect> meter = rectOf(s, "RageMeterBack");
+        ASSERT_TRUE(meter.has_value());
+        bool found = false;
+        ck::Rect ink{};
+        for (const ck::UiElement& e : s.ui().elements(false)) {
+            if (e.object->name() != "PausedTitle") continue;
+            const ck::TextLabel& label = *e.object->get<ck::TextLabel>();
+            const float scale = e.canvas->scale(shape.px);
+            ink = e.canvas->rectToScreen(
+                ck::measureLabel(font(label.bold), label, e.canvasRect, scale).ink, shape.px);
+            found = true;
+        }
+        ASSERT_TRUE(found);
+        EXPECT_FALSE(overlap(ink, *meter)) << str(ink) << " over " << str(*meter);
+    });
 }
 
 TEST(Layout, LevelPauseResultAndCardFitEveryScreenShape) {
@@ -232,11 +350,13 @@ TEST(Layout, LevelPauseResultAndCardFitEveryScreenShape) {
     for (int i = 0; i < 30; ++i) s.advance(1.0f / 60);
     ASSERT_TRUE(session_test::shown(s, "BossWarning"));
     expectLaidOut(s, "the boss is coming");
+    expectBannerBesideTheLane(s);
     for (int i = 0; i < 180; ++i) s.advance(1.0f / 60);
     ASSERT_TRUE(s.objects().feel.boss->marker->enabled());
     expectLaidOut(s, "the boss on the field");
     tap(s, "Pause");
     expectLaidOut(s, "pause");
+    expectPausedClearOfTheRageMeter(s);
     tap(s, "Resume");
     advanceUntilShown(s, "result", 120);
     expectLaidOut(s, "result");
@@ -245,6 +365,22 @@ TEST(Layout, LevelPauseResultAndCardFitEveryScreenShape) {
     ASSERT_NE(card, nullptr);
     card->activate();
     expectLaidOut(s, "interstitial card");
+}
+
+TEST(Layout, AWonLevelsResultWithItsBonusPanelFitsEveryScreenShape) {
+    GameSession s(session_test::quietSession());
+    s.advance(1.0f / 60);
+    tap(s, "Play");
+    session_test::AimingPlayer player(s);
+    for (int i = 0; i < 60 * 120 && !session_test::shown(s, "result"); ++i) {
+        player.beforeFrame();
+        s.advance(1.0f / 60);
+    }
+    ASSERT_TRUE(session_test::shown(s, "result"));
+    ASSERT_EQ(s.gameManager()->lastLevelState, LevelState::Win);
+    ASSERT_TRUE(session_test::shown(s, "extraBouns"));
+    for (int i = 0; i < 30; ++i) s.advance(1.0f / 60);
+    expectLaidOut(s, "a won level's result");
 }
 
 TEST(Layout, ResultWithAnUnlockFitsEveryScreenShape) {

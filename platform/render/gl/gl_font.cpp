@@ -44,8 +44,9 @@ constexpr float kUndarkenedPx = 24;
 struct RangeSpec {
     int first, count;
 };
-constexpr RangeSpec kRanges[] = {{32, 224}, {0x2010, 0x21}, {0x20AC, 1}};
-constexpr int kRangeCount = 3;
+// Latin-1, the dashes and quotes, the euro, and the arrow of "now → next".
+constexpr RangeSpec kRanges[] = {{32, 224}, {0x2010, 0x21}, {0x20AC, 1}, {0x2192, 1}};
+constexpr int kRangeCount = 4;
 
 // One bake of the font's glyphs at one pixel height, in its own texture.
 struct GlyphSet {
