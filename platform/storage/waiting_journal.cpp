@@ -4,6 +4,7 @@
 #include "platform/storage/waiting_journal.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <string_view>
 #include <system_error>
 
@@ -88,6 +90,9 @@ void syncDirectory(const std::filesystem::path& dir) {
     ::fsync(fd);
     ::close(fd);
 }
+
+// The name a journal has between its making and its lock: no opening of the store takes it over.
+constexpr std::string_view kFreshSuffix = ".new";
 
 std::string prefixOf(const std::filesystem::path& store) {
     return store.filename().string() + "-waiting-";
@@ -205,17 +210,32 @@ std::unique_ptr<File> File::create(const std::filesystem::path& store, std::stri
                         .count();
     std::filesystem::path path = store;
     path.replace_filename(prefixOf(store) + std::to_string(::getpid()) + "-" + std::to_string(ns));
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0644);
+    // Made and locked under a name no other process takes over, then renamed: a journal that
+    // another opening of the store finds under its own name is always locked by a living writer
+    // or left by a dead one, never one whose writer has yet to lock it (which that opening would
+    // take for an empty orphan and delete under it).
+    std::filesystem::path fresh = path;
+    fresh += kFreshSuffix;
+    const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {
-        error = "cannot create " + path.string() + ": " + std::strerror(errno);
+        error = "cannot create " + fresh.string() + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        error = "cannot lock " + fresh.string() + ": " + std::strerror(errno);
+        ::close(fd);
+        std::error_code ec;
+        std::filesystem::remove(fresh, ec);
+        return nullptr;
+    }
+    if (::rename(fresh.c_str(), path.c_str()) != 0) {
+        error = "cannot rename " + fresh.string() + ": " + std::strerror(errno);
+        ::close(fd);
+        std::error_code ec;
+        std::filesystem::remove(fresh, ec);
         return nullptr;
     }
     std::unique_ptr<File> file(new File(path, fd));
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        error = "cannot lock " + path.string() + ": " + std::strerror(errno);
-        file->remove();
-        return nullptr;
-    }
     // The file's name on the disk before any record in it is acknowledged.
     syncDirectory(path.parent_path());
     return file;
@@ -258,11 +278,26 @@ std::vector<Orphan> Orphans::take(const std::filesystem::path& store, Log& log) 
     const fs::path dir = store.has_parent_path() ? store.parent_path() : fs::path(".");
     std::vector<std::pair<std::uint64_t, fs::path>> found;
     std::error_code ec;
+    std::vector<fs::path> fresh;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name.size() > prefix.size() && name.starts_with(prefix) &&
-            journalSuffix(std::string_view(name).substr(prefix.size())))
+        if (name.size() <= prefix.size() || !name.starts_with(prefix)) continue;
+        std::string_view suffix = std::string_view(name).substr(prefix.size());
+        if (journalSuffix(suffix))
             found.emplace_back(createdAt(name.substr(prefix.size())), it->path());
+        else if (suffix.ends_with(kFreshSuffix) &&
+                 journalSuffix(suffix.substr(0, suffix.size() - kFreshSuffix.size())))
+            fresh.push_back(it->path());
+    }
+    // A journal still under its first name was never renamed, so it never held an acknowledged
+    // write: one whose writer has ended (killed before the rename) is only removed. Its lock
+    // alone cannot tell, as a living writer takes it just after making the file.
+    for (const fs::path& path : fresh) {
+        const std::string suffix = path.filename().string().substr(prefix.size());
+        const long long pid = std::strtoll(suffix.c_str(), nullptr, 10);
+        if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        fs::remove(path, ec);
     }
     std::sort(found.begin(), found.end());
     std::vector<Orphan> out;

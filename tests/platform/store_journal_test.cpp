@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -322,6 +325,52 @@ TEST_F(StoreJournalTest, JournalsLeftByTwoProcessesAreAppliedOldestFirstAndALive
     live.reset();  // its process ends
     EXPECT_EQ(listed(file_, log), (Settings{{"Coin", "30"}, {"Lvl", "2"}, {"Volume", "1"}}));
     EXPECT_TRUE(journals().empty());
+}
+
+TEST_F(StoreJournalTest, AJournalBeingMadeIsNeverTakenOverByAnotherOpening) {
+    // Another opening of the store looks for journals of ended processes all the while: a
+    // journal it found before its writer had locked it would read as an empty orphan and be
+    // deleted under the writer, whose acknowledged writes then went into a file nobody applies.
+    std::atomic<bool> done{false};
+    std::thread prober([&] {
+        QuietLog log;
+        while (!done) waiting_journal::Orphans::take(file_, log);
+    });
+    int failures = 0, lost = 0;
+    for (int i = 0; i < 2000; ++i) {
+        std::string error;
+        auto file = waiting_journal::File::create(file_, error);
+        if (!file || !file->append(setting(1, "Coin", std::to_string(i)), error)) {
+            ADD_FAILURE() << error;
+            ++failures;
+            continue;
+        }
+        if (!fs::exists(file->path())) ++lost;
+        file->remove();
+    }
+    done = true;
+    prober.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(lost, 0);
+}
+
+TEST_F(StoreJournalTest, AJournalLeftUnderItsFirstNameHeldNothingAndIsRemoved) {
+    // A writer killed between making its journal and naming it had acknowledged nothing; a
+    // living one's is its own.
+    const pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    ASSERT_GT(ended, 0);
+    waitpid(ended, nullptr, 0);
+    const fs::path fresh =
+        dir_.path / ("prefs.sqlite-waiting-" + std::to_string(ended) + "-456.new");
+    const fs::path living =
+        dir_.path / ("prefs.sqlite-waiting-" + std::to_string(getpid()) + "-789.new");
+    std::ofstream(living) << "being made";
+    std::ofstream(fresh) << "partial";
+    QuietLog log;
+    EXPECT_EQ(listed(file_, log), (Settings{{"Volume", "1"}}));
+    EXPECT_FALSE(fs::exists(fresh));
+    EXPECT_TRUE(fs::exists(living));
 }
 
 }  // namespace
