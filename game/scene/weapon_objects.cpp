@@ -47,7 +47,7 @@ ck::MaterialPtr material(std::string name, ck::Color c, bool lit = true,
 ck::Object& child(ck::Scene& scene, ck::Object& parent, std::string name, ck::Vec3 local = {},
                   bool active = true) {
     ck::Object& o = scene.createObject(std::move(name), &parent, active);
-    o.localPosition = local;
+    o.setLocalPosition(local);
     return o;
 }
 
@@ -175,7 +175,7 @@ ck::Object& buildProjectileTemplate(ck::Scene& scene, const ProjectileSettings& 
 ProjectileGunObjects buildProjectileGun(ck::Scene& scene, const ProjectileGunSettings& settings) {
     ProjectileGunObjects out;
     ck::Object& weapon = scene.createObject(settings.name, nullptr, false);
-    weapon.localPosition = settings.position;
+    weapon.setLocalPosition(settings.position);
     buildLooks(scene, weapon, settings.bodySize);
     ck::Object& turret = buildTurret(scene, weapon, settings.bodySize);
 
@@ -214,7 +214,7 @@ ProjectileGunObjects buildProjectileGun(ck::Scene& scene, const ProjectileGunSet
 
 ck::Ref<Laser> buildLaser(ck::Scene& scene, const LaserSettings& settings) {
     ck::Object& weapon = scene.createObject(settings.name, nullptr, false);
-    weapon.localPosition = settings.position;
+    weapon.setLocalPosition(settings.position);
     buildLooks(scene, weapon, 0.8f);
     ck::Object& turret = buildTurret(scene, weapon, 0.8f);
     ck::Object& muzzle = turret.child(0);
@@ -292,7 +292,7 @@ constexpr ck::Color kField{0.5f, 0.66f, 0.4f, 1};
 ck::Object& buildGround(ck::Scene& scene, ck::Vec3 size, ck::Vec3 center) {
     ck::Object& ground = scene.createObject(std::string(kGroundName));
     // The top face at y = 0, so the ray's ground point is already at the aim height.
-    ground.localPosition = {center.x, -size.y * 0.5f, center.z};
+    ground.setLocalPosition({center.x, -size.y * 0.5f, center.z});
     ground.add<ck::BoxCollider>(size);
     const ck::MaterialPtr field = material("GroundMaterial", kField);
     addMesh(ground, ck::MeshShape::Box, size, field);

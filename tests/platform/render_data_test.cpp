@@ -158,7 +158,7 @@ TEST(RendererTest, BonesOfAClonedFigurePointIntoTheClone) {
 TEST(LineRendererTest, LocalPointsFollowTheObject) {
     ck::Scene scene;
     ck::Object& o = scene.createObject("laser");
-    o.localPosition = {1, 2, 3};
+    o.setLocalPosition({1, 2, 3});
     auto& line = o.add<ck::LineRenderer>();
     line.setPoint(0, {0, 0, 0});
     line.setPoint(1, {0, 0, 10});
