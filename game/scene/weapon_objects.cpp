@@ -122,14 +122,15 @@ EffectTemplates buildEffectTemplates(ck::Scene& scene, std::string_view prefix, 
     std::string p(prefix);
     EffectTemplates out;
 
-    // The flight effect streams behind the projectile; its "Trail" child is detached at arrival
-    // and fades out where it was. Dense enough that a shot at 100 units a second reads as a
-    // streak of its colour from the castle, not as a row of specks.
+    // The flight effect streams behind the projectile; the trail rides below it and is detached
+    // at arrival to fade out where it was (its name says "Trail"). Dense enough that a shot at
+    // 100 units a second reads as a streak of its colour from the castle, not as a row of specks.
     ck::Object& flight = scene.createObject(p + "Flight", &holder);
     addEffect(flight, colour, 0.15f, 0.5f, 160, true, 5, 0.45f);
-    ck::Object& trail = child(scene, flight, "Trail");
+    ck::Object& trail = scene.createObject(p + "Trail", &holder);
     addEffect(trail, {colour.r, colour.g, colour.b, 0.6f}, 0.3f, 0.2f, 120, true, 5, 0.3f);
     out.flight = flight.ref();
+    out.trail = trail.ref();
 
     ck::Object& impact = scene.createObject(p + "Impact", &holder);
     addEffect(impact, colour, 0.4f, 4, 200, false, 0.15f, 0.3f);
@@ -168,6 +169,7 @@ ck::Object& buildProjectileTemplate(ck::Scene& scene, const ProjectileSettings& 
     b.effect = effects.ground;
     b.impactParticleAbstract = effects.impact;
     b.projectileParticleAbstract = effects.flight;
+    b.trailParticleAbstract = effects.trail;
     b.muzzleParticleAbstract = effects.muzzle;
     return t;
 }

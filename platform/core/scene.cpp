@@ -381,7 +381,8 @@ void Scene::componentActivated(Component& c) {
         addToList(pendingFirst_, c.pendingSlot_, &c, pendingDirty_);
         return;
     }
-    if (!(c.unusedHooks_ & Component::kFrameHook)) addToList(frameHooks_, c.frameSlot_, &c, frameDirty_);
+    if (!(c.unusedHooks_ & Component::kFrameHook) && !c.frameHookOff_)
+        addToList(frameHooks_, c.frameSlot_, &c, frameDirty_);
     if (!(c.unusedHooks_ & Component::kStepHook)) addToList(stepHooks_, c.stepSlot_, &c, stepDirty_);
 }
 
@@ -433,7 +434,8 @@ void Scene::runPendingFirstFrames() {
         c->firstFrameDone_ = true;
         c->onFirstFrame();
         if (c->active_) {
-            if (!(c->unusedHooks_ & Component::kFrameHook)) addToList(frameHooks_, c->frameSlot_, c, frameDirty_);
+            if (!(c->unusedHooks_ & Component::kFrameHook) && !c->frameHookOff_)
+                addToList(frameHooks_, c->frameSlot_, c, frameDirty_);
             if (!(c->unusedHooks_ & Component::kStepHook)) addToList(stepHooks_, c->stepSlot_, c, stepDirty_);
         }
     }
