@@ -31,7 +31,6 @@ ck::Object* PoolManager::GetUncounted(const ck::Ref<ck::Object>& tmpl) {
 }
 
 ck::Object* PoolManager::take(ck::Object& source) {
-
     // The key is built in storage kept for the purpose: a request is made for every shot.
     _key.assign(source.name());
     _key += "(Clone)";

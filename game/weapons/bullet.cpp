@@ -158,7 +158,8 @@ void Bullet::Hit() {
         pool->StartDiabler(owner, kTrailReturn);
     }
 
-    if (ck::Object* flight = projectileParticle.get()) pool->StartDiabler(*flight, kFlightEffectReturn);
+    if (ck::Object* flight = projectileParticle.get())
+        pool->StartDiabler(*flight, kFlightEffectReturn);
     if (impact) pool->StartDiabler(*impact, kImpactReturn);
     pool->AddToDisablePool(self);
     self.deactivate();

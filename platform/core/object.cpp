@@ -32,7 +32,9 @@ Object* Object::findChild(std::string_view name) const {
 
 static Vec3 scaled(Vec3 a, Vec3 s) { return {a.x * s.x, a.y * s.y, a.z * s.z}; }
 
-Vec3 Object::position() const { return parent_ ? parent_->toWorld(localPosition_) : localPosition_; }
+Vec3 Object::position() const {
+    return parent_ ? parent_->toWorld(localPosition_) : localPosition_;
+}
 
 Quat Object::rotation() const {
     return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
@@ -53,7 +55,8 @@ void Object::setPosition(Vec3 world) {
     }
     Vec3 rel = ck::rotate(conjugate(parent_->rotation()), world - parent_->position());
     Vec3 s = parent_->lossyScale();
-    setLocalPosition({s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0, s.z != 0 ? rel.z / s.z : 0});
+    setLocalPosition(
+        {s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0, s.z != 0 ? rel.z / s.z : 0});
 }
 
 void Object::setRotation(Quat world) {

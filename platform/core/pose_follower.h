@@ -15,9 +15,7 @@ namespace ck {
 class PoseFollower {
 public:
     // Sets the follower's bit in its owner's marks.
-    void poseMoved() const {
-        (*marks_)[slot_ >> 6] |= std::uint64_t{1} << (slot_ & 63);
-    }
+    void poseMoved() const { (*marks_)[slot_ >> 6] |= std::uint64_t{1} << (slot_ & 63); }
     // Where the bit lives: the owner's bit words (big enough for `slot`) and the bit's index.
     void followInto(std::vector<std::uint64_t>& marks, std::size_t slot) {
         marks_ = &marks;

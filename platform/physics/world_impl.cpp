@@ -309,7 +309,8 @@ void WorldImpl::pushMoved() {
         if (k + kAheadObject < marked)
             colliders_[markedScratch_[k + kAheadObject]]->object->prefetchPose();
         if (k + kAheadParent < marked)
-            if (const Object* parent = colliders_[markedScratch_[k + kAheadParent]]->object->parent())
+            if (const Object* parent =
+                    colliders_[markedScratch_[k + kAheadParent]]->object->parent())
                 parent->prefetchPose();
         pushEntry(*colliders_[markedScratch_[k]]);
     }

@@ -35,8 +35,8 @@ TEST(HeadlessLibraries, ARunningScriptSessionMapsNoWindowDrawingOrSoundLibrary) 
     ASSERT_TRUE(anyContains(files, "/chromakeep")) << "the maps were not read";
     EXPECT_TRUE(anyContains(files, "libstdc++"));
     EXPECT_TRUE(anyContains(files, "libsqlite3"));
-    for (const char* library : {"libSDL2", "libSDL2_mixer", "libepoxy", "libGL", "libEGL",
-                                "libGLX", "libOpenGL", "libasound", "libpulse"})
+    for (const char* library : {"libSDL2", "libSDL2_mixer", "libepoxy", "libGL", "libEGL", "libGLX",
+                                "libOpenGL", "libasound", "libpulse"})
         EXPECT_FALSE(anyContains(files, library)) << library;
     EXPECT_FALSE(anyContains(files, "chromakeep-window")) << "play alone hands over";
     EXPECT_EQ(game.finish(), 0);

@@ -66,17 +66,29 @@ struct MoveCase {
 
 const MoveCase kMoves[] = {
     {"the leaf's own position",
-     [](const Chain& c, ck::Object&) { c.leaf->setLocalPosition({0, 4, 3}); }},
+     [](const Chain& c, ck::Object&) {
+         c.leaf->setLocalPosition({0, 4, 3});
+     }},
     {"the leaf's world position",
-     [](const Chain& c, ck::Object&) { c.leaf->setPosition({-30, 1, 7}); }},
+     [](const Chain& c, ck::Object&) {
+         c.leaf->setPosition({-30, 1, 7});
+     }},
     {"the middle's position",
-     [](const Chain& c, ck::Object&) { c.middle->setLocalPosition({9, 0, 0}); }},
+     [](const Chain& c, ck::Object&) {
+         c.middle->setLocalPosition({9, 0, 0});
+     }},
     {"the top's rotation",
-     [](const Chain& c, ck::Object&) { c.top->setLocalRotation(ck::axisAngle({0, 1, 0}, 1.2f)); }},
+     [](const Chain& c, ck::Object&) {
+         c.top->setLocalRotation(ck::axisAngle({0, 1, 0}, 1.2f));
+     }},
     {"the middle's rotation",
-     [](const Chain& c, ck::Object&) { c.middle->setRotation(ck::axisAngle({1, 0, 0}, 0.7f)); }},
+     [](const Chain& c, ck::Object&) {
+         c.middle->setRotation(ck::axisAngle({1, 0, 0}, 0.7f));
+     }},
     {"the top's scale",
-     [](const Chain& c, ck::Object&) { c.top->setLocalScale({3, 3, 3}); }},
+     [](const Chain& c, ck::Object&) {
+         c.top->setLocalScale({3, 3, 3});
+     }},
     {"a new parent, then that parent's move",
      [](const Chain& c, ck::Object& elsewhere) {
          c.middle->attachTo(&elsewhere);
@@ -159,9 +171,15 @@ TEST(PhysicsMoves, RandomMovesOfAHierarchyKeepEveryColliderWhereItsObjectIs) {
                 ck::Object& o = *parts[next(3)];
                 const float a = static_cast<float>(next(628)) / 100;
                 switch (next(3)) {
-                    case 0: o.setLocalPosition(o.localPosition() + ck::Vec3{a - 3, 0, 3 - a}); break;
-                    case 1: o.setLocalRotation(ck::axisAngle({0, 1, 0}, a)); break;
-                    default: o.setLocalScale(ck::Vec3{1, 1, 1} * (0.5f + a / 6)); break;
+                    case 0:
+                        o.setLocalPosition(o.localPosition() + ck::Vec3{a - 3, 0, 3 - a});
+                        break;
+                    case 1:
+                        o.setLocalRotation(ck::axisAngle({0, 1, 0}, a));
+                        break;
+                    default:
+                        o.setLocalScale(ck::Vec3{1, 1, 1} * (0.5f + a / 6));
+                        break;
                 }
             }
             f.step();
