@@ -1,9 +1,11 @@
 // PoseFollower: something that keeps its own copy of an object's world pose (a collider's place in
 // the physics world) and is told when that copy may have gone stale.
 //
-// An object tells its followers, and those of every object below it, whenever its local transform
-// or its parent changes. The follower's owner keeps one bit per follower and, when it next looks,
-// visits only the marked ones instead of asking every object for its pose.
+// An object whose local transform or parent changes is noted by its scene (Scene::trackMoves).
+// The follower's owner keeps one bit per follower; when it next looks it takes the scene's notes,
+// has each noted object set the bits of its followers and of those below it
+// (Object::tellFollowers), and visits only the marked ones instead of asking every object for its
+// pose.
 #pragma once
 
 #include <cstddef>
