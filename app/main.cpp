@@ -12,6 +12,7 @@
 #include "app/prefs_command.h"
 #include "app/script_command.h"
 #include "app/values_command.h"
+#include "app/window_program.h"
 
 int main(int argc, char** argv) {
     CLI::App root{
@@ -49,6 +50,11 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+#ifdef CK_PLAY_IN_WINDOW_PROGRAM
+    // This build has no window code: the game in a window is the window program's.
+    if (root.get_subcommands().empty() || root.got_subcommand("play"))
+        return app::runWindowProgram(argv);
+#endif
     try {
         if (root.got_subcommand("prefs")) return app::runPrefs(prefs, common);
         if (root.got_subcommand("script")) return app::runScript(script, common);

@@ -66,7 +66,8 @@ struct ScriptLines {
 // frames), so a replay can be watched in a window of that size: the window's size is the game's
 // screen, and a press lands where it was recorded only on the same screen. The lines it reads
 // stay in the script's read-ahead, to be run first.
-std::optional<ck::Vec2> recordedScreen(ScriptLines& script) {
+// Only the windowed play reads it; the program without a window compiles it all the same.
+[[maybe_unused]] std::optional<ck::Vec2> recordedScreen(ScriptLines& script) {
     if (!script.isOpen()) return std::nullopt;
     std::optional<ck::Vec2> found;
     std::string text;

@@ -55,9 +55,9 @@ public:
         ck::Object& pool = scene.createObject("Pool", nullptr, false);
         pool.add<PoolManager>();
         ck::Object& destination = scene.createObject("Destination");
-        destination.localPosition = {0, 0, 1e5f};
+        destination.setLocalPosition({0, 0, 1e5f});
         ck::Object& generatorObject = scene.createObject("EnemyGenerator", nullptr, false);
-        generatorObject.localPosition = {0, 0, 40};
+        generatorObject.setLocalPosition({0, 0, 40});
         auto& generator = generatorObject.add<EnemyGenerator>();
         generator.destination = destination.ref();
         ck::Object& templates = scene.createObject("Templates", nullptr, false);

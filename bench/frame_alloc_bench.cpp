@@ -3,8 +3,9 @@
 // the pool). Only the frame itself is counted (GameSession::advance), not the player's looking.
 //
 //   BM_Level5Allocations   counters: mean, median, p90 and max allocations per frame, and the
-//                          share of frames that allocated nothing. The rules make a flight effect
-//                          (and its trails) for every shot, so frames that fire are not at 0.
+//                          share of frames that allocated nothing. Shots take their effects from
+//                          the pool; what still allocates is mostly the simulated fall of the
+//                          limbs (the physics library's pairs and islands) in this drawn game.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -12,7 +12,8 @@
 // Beside each walking field the same run prints the floor: the same walk in plain arrays (one
 // position, start, goal and speed per walker, the castle a box test), what no scene of objects
 // can beat. BM_FieldSetup times placing a field: making the objects, joining the physics world
-// and the first step, which puts every new collider in the broadphase tree.
+// and the first step, which puts every new collider in the broadphase tree; its floor is filling
+// the plain walk's arrays and its first step.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -113,13 +114,21 @@ void runFrames(benchmark::State& state, int ragdolls, int attackSteps = 0) {
 }
 
 // Placing a field of walkers: objects, colliders, bodies, and the first frame.
+// Beside it the floor: the plain walk's arrays filled and stepped once.
 void BM_FieldSetup(benchmark::State& state) {
+    const int walkers = static_cast<int>(state.range(0));
+    double placingMs = 0;
     for (auto _ : state) {
-        auto field = std::make_unique<Field>(static_cast<int>(state.range(0)), 0, 0, 1);
+        const double start = bench::threadMilliseconds();
+        auto field = std::make_unique<Field>(walkers, 0, 0, 1);
+        placingMs += bench::threadMilliseconds() - start;
         state.PauseTiming();  // freeing the field is not part of placing it
         field.reset();
         state.ResumeTiming();
     }
+    const double floorMs = bench::plainSetupMilliseconds(walkers);
+    state.counters["floor ms"] = floorMs;
+    state.counters["x floor"] = placingMs / static_cast<double>(state.iterations()) / floorMs;
 }
 
 void BM_WalkingEnemiesFrame(benchmark::State& state) {

@@ -1,7 +1,7 @@
 // The floor of the benchmarks that walk enemies: the walk of a field in plain arrays (one
 // position, start and speed per walker, the castle a box test), what no scene of objects can
 // beat. bench/physics_bench prints it beside its fields; bench/autoplay_bench scales its rates by
-// it, as the machines here differ by 2x.
+// it, as the machines here differ by 2x. It places its field as the physics bench's set-up does.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -76,6 +76,22 @@ inline double plainFrameMilliseconds(int walkers) {
     for (int i = 0; i < kSteps; ++i) plain.step();
     benchmark::DoNotOptimize(plain.touches);
     return (threadMilliseconds() - start) / kSteps * (50.0 / 60.0);
+}
+
+// Milliseconds of this thread's processor time to place a field of the plain walk: filling its
+// arrays and the first step, what placing a scene's field (objects, colliders, first frame) is
+// measured against.
+inline double plainSetupMilliseconds(int walkers) {
+    constexpr int kRepeats = 5;
+    long touches = 0;
+    const double start = threadMilliseconds();
+    for (int i = 0; i < kRepeats; ++i) {
+        PlainField plain(walkers);
+        plain.step();
+        touches += plain.touches;
+    }
+    benchmark::DoNotOptimize(touches);
+    return (threadMilliseconds() - start) / kRepeats;
 }
 
 }  // namespace bench

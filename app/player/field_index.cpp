@@ -21,6 +21,7 @@ void FieldIndex::dropGone(std::vector<Entry>& entries) {
 }
 
 void FieldIndex::refresh(GameSession& session) {
+    ++looks_;
     const ck::Scene& scene = session.scene();
     // Another scene (or one started afresh in the same place): index it from the start.
     if (scene_ != &scene || scene.lastRootSerial() < serialSeen_ ||
@@ -63,8 +64,19 @@ void FieldIndex::enemiesWhere(std::vector<EnemyView>& out, Keep keep) const {
     out.clear();
     for (const Entry& e : enemies_) {
         if (!e.root->activeInHierarchy()) continue;
-        if (const Enemy* enemy = fieldEnemy(*e.root, e.enemy); enemy && keep(*enemy))
-            out.push_back({e.root, enemy, enemy->object().position()});
+        const Enemy* enemy = fieldEnemy(*e.root, e.enemy);
+        if (!enemy || !keep(*enemy)) continue;
+        // The enemy looked at may change (fieldEnemy), so the cache holds for e.enemy alone.
+        if (enemy != e.enemy || e.positionLook != looks_) {
+            const ck::Vec3 at = enemy->object().position();
+            if (enemy != e.enemy) {
+                out.push_back({e.root, enemy, at});
+                continue;
+            }
+            e.position = at;
+            e.positionLook = looks_;
+        }
+        out.push_back({e.root, enemy, e.position});
     }
 }
 

@@ -25,6 +25,7 @@ namespace app {
 class FieldIndex {
 public:
     // Brings the index up to the scene's roots as they are now; call before reading, each frame.
+    // The positions read until the next refresh are those of the first read after this one.
     void refresh(GameSession& session);
     // Every enemy on the field, as enemiesOnField gives them (scene order), into `out`.
     void enemies(std::vector<EnemyView>& out) const;
@@ -41,6 +42,10 @@ private:
         std::uint64_t serial = 0;        // the root's rootSerial when it was indexed
         const Enemy* enemy = nullptr;    // on the body, for an enemy
         const Bullet* bullet = nullptr;  // for a projectile
+        // The enemy's world position as worked out after the refresh numbered positionLook (0:
+        // never): a second look before the next refresh reads it instead of walking the pose.
+        mutable std::uint64_t positionLook = 0;
+        mutable ck::Vec3 position{};
     };
     template <class Keep>
     void enemiesWhere(std::vector<EnemyView>& out, Keep keep) const;
@@ -49,6 +54,7 @@ private:
 
     const ck::Scene* scene_ = nullptr;
     std::uint64_t serialSeen_ = 0, removedSeen_ = 0;
+    std::uint64_t looks_ = 0;  // refreshes so far
     std::vector<Entry> enemies_, shots_;
 };
 

@@ -110,7 +110,7 @@ void ShopController::applyPage(std::string_view tabName) {
         showPreview(weaponsToShow, guns->currentGun);
     }
     if (ck::Object* background = menuBG.get()) {
-        background->localScale = castlePage ? kMirrored : kNotMirrored;
+        background->setLocalScale(castlePage ? kMirrored : kNotMirrored);
     }
 }
 

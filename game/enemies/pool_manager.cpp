@@ -21,9 +21,18 @@ ck::Object* PoolManager::Get(const ck::Ref<ck::Object>& tmpl) {
     if (!source || source->destroyRequested()) return nullptr;
     // Counts for the whole run; held at the limit rather than overflowing.
     if (spawnedUnits < std::numeric_limits<int>::max()) ++spawnedUnits;
+    return take(*source);
+}
 
+ck::Object* PoolManager::GetUncounted(const ck::Ref<ck::Object>& tmpl) {
+    ck::Object* source = tmpl.get();
+    if (!source || source->destroyRequested()) return nullptr;
+    return take(*source);
+}
+
+ck::Object* PoolManager::take(ck::Object& source) {
     // The key is built in storage kept for the purpose: a request is made for every shot.
-    _key.assign(source->name());
+    _key.assign(source.name());
     _key += "(Clone)";
     auto queue = disabledPool.find(_key);
     if (queue != disabledPool.end()) {
@@ -37,7 +46,7 @@ ck::Object* PoolManager::Get(const ck::Ref<ck::Object>& tmpl) {
             return reused;
         }
     }
-    return &scene().clone(*source);
+    return &scene().clone(source);
 }
 
 void PoolManager::AddToDisablePool(ck::Object& obj) {

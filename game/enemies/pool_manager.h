@@ -40,6 +40,9 @@ public:
     // and then nothing is counted. Valid for the current frame phase; keep a Ref beyond that.
     ck::Object* Get(const ck::Ref<ck::Object>& tmpl);
     ck::Object* Get(ck::Object& tmpl) { return Get(tmpl.ref()); }
+    // Get without counting in spawnedUnits: for the flight effect and trail a shot carries, which
+    // the count has never included.
+    ck::Object* GetUncounted(const ck::Ref<ck::Object>& tmpl);
     // Deactivates `obj` at once and files it under its current name.
     void AddToDisablePool(ck::Object& obj);
     // Deactivates `obj` at once and destroys it (at the end of the frame) without filing it: its
@@ -54,6 +57,7 @@ public:
 
 private:
     ck::Routine Disabler(ck::Ref<ck::Object> obj, float time);
+    ck::Object* take(ck::Object& source);
     std::string _key;  // the queue key of the request in progress
 };
 

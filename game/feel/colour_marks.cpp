@@ -95,7 +95,7 @@ void ColourMark::keepReadable(ck::SpriteDisplay& d, const ColourMarks& marks) {
     if (!measured_) {
         measured_ = true;
         baseSize_ = d.size;
-        basePosition_ = object().localPosition;
+        basePosition_ = object().localPosition();
     }
     if (!(marks.worldSizePerDistance > 0) || !(baseSize_.x > 0)) return;
     const float distance = ck::length(object().position() - marks.eye);
@@ -103,7 +103,7 @@ void ColourMark::keepReadable(ck::SpriteDisplay& d, const ColourMarks& marks) {
     const float side = std::max(baseSize_.x, std::min(least, baseSize_.x * 4));
     if (!std::isfinite(side) || side == d.size.x) return;
     d.size = {side, baseSize_.y * side / baseSize_.x};
-    object().localPosition = basePosition_ + ck::Vec3{0, (d.size.y - baseSize_.y) * 0.5f, 0};
+    object().setLocalPosition(basePosition_ + ck::Vec3{0, (d.size.y - baseSize_.y) * 0.5f, 0});
 }
 
 void ColourMark::remapRefs(const ck::RefRemap& r) {

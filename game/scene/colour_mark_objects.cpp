@@ -23,7 +23,7 @@ constexpr float kIndicatorInset = 24;
 ck::Object& addColourMark(ck::Scene& scene, ck::Object& parent, bulletType colour, ck::Vec3 at,
                           float size, const ck::Ref<Enemy>& enemy) {
     ck::Object& o = scene.createObject("ColourMark", &parent);
-    o.localPosition = at;
+    o.setLocalPosition(at);
     auto& display = o.add<ck::SpriteDisplay>(ck::Sprite{}, ck::Vec2{size, size});
     display.faceCamera = true;
     // Over the figures and effects it marks.

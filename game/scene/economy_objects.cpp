@@ -42,8 +42,8 @@ ck::Ref<FlameThrowerController> buildFlameThrower(ck::Scene& scene, ck::Vec3 pos
                                                   ck::Vec3 direction, const EconomyValues& values) {
     // Built inactive so the controller takes the resting values set here when it is created.
     ck::Object& o = scene.createObject("FlameThrower", nullptr, false);
-    o.localPosition = position;
-    o.localRotation = ck::lookRotation(direction);
+    o.setLocalPosition(position);
+    o.setLocalRotation(ck::lookRotation(direction));
     ck::ParticleEffect& flame = o.add<ck::ParticleEffect>();
     flame.startLifetime = values.flameRestLifetime;
     flame.startSpeed = values.flameRestSpeed;

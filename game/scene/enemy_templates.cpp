@@ -76,8 +76,8 @@ std::function<void(ck::AnimationController&)> restorePose(
         ck::Object& ragdoll = body.child(0);
         for (std::size_t i = 0; i < ragdoll.childCount() && i < pose.size(); ++i) {
             ck::Object& limb = ragdoll.child(i);
-            limb.localPosition = pose[i].first;
-            limb.localRotation = pose[i].second;
+            limb.setLocalPosition(pose[i].first);
+            limb.setLocalRotation(pose[i].second);
             if (ck::RigidBody* rb = limb.get<ck::RigidBody>()) {
                 rb->setVelocity({});
                 rb->setAngularVelocity({});
@@ -89,7 +89,7 @@ std::function<void(ck::AnimationController&)> restorePose(
 template <class EnemyType>
 EnemyType& buildCommon(ck::Scene& scene, ck::Object& root, bulletType colour,
                        const EnemyTemplateValues& v) {
-    root.localScale = {v.scale, v.scale, v.scale};
+    root.setLocalScale({v.scale, v.scale, v.scale});
 
     ck::Object& body = scene.createObject("Body", &root);
     // Enemy first: weapons and the enemy job look it up on the body for every hit and every frame.
@@ -108,7 +108,7 @@ EnemyType& buildCommon(ck::Scene& scene, ck::Object& root, bulletType colour,
     std::vector<std::pair<ck::Vec3, ck::Quat>> pose;
     for (const LimbLayout& limbLayout : kLimbs) {
         ck::Object& limb = scene.createObject(limbLayout.name, &ragdoll);
-        limb.localPosition = limbLayout.position;
+        limb.setLocalPosition(limbLayout.position);
         // Limbs stay out of the physics world while the enemy is alive (EnableRg switches them).
         addLimbCollider(limb, limbLayout.shape);
         limb.components().back()->setEnabled(false);
@@ -120,7 +120,7 @@ EnemyType& buildCommon(ck::Scene& scene, ck::Object& root, bulletType colour,
         // and the other fallen, which spares the physics the heaps by the castle.
         rb.setTouchesMoving(false);
         limbs.push_back(limb.ref());
-        pose.emplace_back(limb.localPosition, limb.localRotation);
+        pose.emplace_back(limb.localPosition(), limb.localRotation());
     }
 
     ck::Object& mesh = scene.createObject("Mesh", &body);
@@ -172,7 +172,7 @@ ck::Object& buildBossTemplate(ck::Scene& scene, const std::string& name, bulletT
 
     // A bar 1.6 × 0.24 units floating over the head, facing the way the boss faces.
     ck::Object& canvasObject = scene.createObject("HealthBarCanvas", &root);
-    canvasObject.localPosition = {0, kBodyHeight + 0.4f, 0};
+    canvasObject.setLocalPosition({0, kBodyHeight + 0.4f, 0});
     auto& canvas = canvasObject.add<ck::Canvas>(ck::CanvasMode::World);
     canvas.referenceResolution = {400, 60};
     canvas.worldUnitsPerUnit = 0.004f;

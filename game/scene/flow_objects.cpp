@@ -37,7 +37,7 @@ void whenLive(const ck::Ref<T>& r, auto&& f) {
 void buildCastle(ck::Scene& scene, const FlowValues& values, FlowObjects& flow) {
     ck::Object& castle = scene.createObject("Castle", nullptr, false);
     castle.setTag(std::string(kTowerTag));
-    castle.localPosition = values.castlePosition;
+    castle.setLocalPosition(values.castlePosition);
     castle
         .add<ck::BoxCollider>(values.castleTriggerSize,
                               ck::Vec3{0, values.castleTriggerSize.y / 2, 0})
@@ -54,11 +54,11 @@ void buildCastle(ck::Scene& scene, const FlowValues& values, FlowObjects& flow) 
                                                         kCastlePictureHeight, kCastleBlue, id % 3));
         // Skins start hidden: the castle shows the saved one when it is activated.
         ck::Object& skin = scene.createObject("Castle" + n, &castle, false);
-        skin.localPosition = {0, values.castleSpriteSize.y / 2, 0};
+        skin.setLocalPosition({0, values.castleSpriteSize.y / 2, 0});
         skin.add<ck::SpriteDisplay>(tower.blueTowers.back(), values.castleSpriteSize);
         if (id == 0) {
             ck::Object& crown = scene.createObject("Crown", &skin);
-            crown.localPosition = {0, values.castleSpriteSize.y / 2 + 0.8f, -0.01f};
+            crown.setLocalPosition({0, values.castleSpriteSize.y / 2 + 0.8f, -0.01f});
             crown.add<ck::SpriteDisplay>(tower.blueTaj, ck::Vec2{2, 2});
         }
         tower.towers.push_back(skin.ref());

@@ -45,8 +45,8 @@ void buildField(ck::Scene& scene, GameSceneObjects& out) {
     const scene_values::CameraValues view;
     ck::Object& cameraObject = scene.createObject("MainCamera");
     cameraObject.setTag(ck::Camera::kMainTag);
-    cameraObject.localPosition = view.position;
-    cameraObject.localRotation = ck::lookRotation(view.lookAt - view.position);
+    cameraObject.setLocalPosition(view.position);
+    cameraObject.setLocalRotation(ck::lookRotation(view.lookAt - view.position));
     ck::Camera& camera = cameraObject.add<ck::Camera>();
     camera.fieldOfView = view.fieldOfView;
     camera.farClip = view.farClip;
@@ -117,11 +117,11 @@ void buildEnemies(ck::Scene& scene, const SceneValues& v, GameSceneObjects& out)
 
     const scene_values::GeneratorValues& values = v.generator;
     ck::Object& destination = scene.createObject("Destination");
-    destination.localPosition = values.destination;
+    destination.setLocalPosition(values.destination);
     out.destination = destination.ref();
 
     ck::Object& g = scene.createObject("EnemyGenerator", nullptr, false);
-    g.localPosition = values.position;
+    g.setLocalPosition(values.position);
     EnemyGenerator& generator = g.add<EnemyGenerator>();
     generator.enemyGenRate = values.enemyGenRate;
     generator.enemies = out.enemyTemplateList;

@@ -47,7 +47,7 @@ ck::MaterialPtr material(std::string name, ck::Color c, bool lit = true,
 ck::Object& child(ck::Scene& scene, ck::Object& parent, std::string name, ck::Vec3 local = {},
                   bool active = true) {
     ck::Object& o = scene.createObject(std::move(name), &parent, active);
-    o.localPosition = local;
+    o.setLocalPosition(local);
     return o;
 }
 
@@ -122,14 +122,15 @@ EffectTemplates buildEffectTemplates(ck::Scene& scene, std::string_view prefix, 
     std::string p(prefix);
     EffectTemplates out;
 
-    // The flight effect streams behind the projectile; its "Trail" child is detached at arrival
-    // and fades out where it was. Dense enough that a shot at 100 units a second reads as a
-    // streak of its colour from the castle, not as a row of specks.
+    // The flight effect streams behind the projectile; the trail rides below it and is detached
+    // at arrival to fade out where it was (its name says "Trail"). Dense enough that a shot at
+    // 100 units a second reads as a streak of its colour from the castle, not as a row of specks.
     ck::Object& flight = scene.createObject(p + "Flight", &holder);
     addEffect(flight, colour, 0.15f, 0.5f, 160, true, 5, 0.45f);
-    ck::Object& trail = child(scene, flight, "Trail");
+    ck::Object& trail = scene.createObject(p + "Trail", &holder);
     addEffect(trail, {colour.r, colour.g, colour.b, 0.6f}, 0.3f, 0.2f, 120, true, 5, 0.3f);
     out.flight = flight.ref();
+    out.trail = trail.ref();
 
     ck::Object& impact = scene.createObject(p + "Impact", &holder);
     addEffect(impact, colour, 0.4f, 4, 200, false, 0.15f, 0.3f);
@@ -168,6 +169,7 @@ ck::Object& buildProjectileTemplate(ck::Scene& scene, const ProjectileSettings& 
     b.effect = effects.ground;
     b.impactParticleAbstract = effects.impact;
     b.projectileParticleAbstract = effects.flight;
+    b.trailParticleAbstract = effects.trail;
     b.muzzleParticleAbstract = effects.muzzle;
     return t;
 }
@@ -175,7 +177,7 @@ ck::Object& buildProjectileTemplate(ck::Scene& scene, const ProjectileSettings& 
 ProjectileGunObjects buildProjectileGun(ck::Scene& scene, const ProjectileGunSettings& settings) {
     ProjectileGunObjects out;
     ck::Object& weapon = scene.createObject(settings.name, nullptr, false);
-    weapon.localPosition = settings.position;
+    weapon.setLocalPosition(settings.position);
     buildLooks(scene, weapon, settings.bodySize);
     ck::Object& turret = buildTurret(scene, weapon, settings.bodySize);
 
@@ -214,7 +216,7 @@ ProjectileGunObjects buildProjectileGun(ck::Scene& scene, const ProjectileGunSet
 
 ck::Ref<Laser> buildLaser(ck::Scene& scene, const LaserSettings& settings) {
     ck::Object& weapon = scene.createObject(settings.name, nullptr, false);
-    weapon.localPosition = settings.position;
+    weapon.setLocalPosition(settings.position);
     buildLooks(scene, weapon, 0.8f);
     ck::Object& turret = buildTurret(scene, weapon, 0.8f);
     ck::Object& muzzle = turret.child(0);
@@ -292,7 +294,7 @@ constexpr ck::Color kField{0.5f, 0.66f, 0.4f, 1};
 ck::Object& buildGround(ck::Scene& scene, ck::Vec3 size, ck::Vec3 center) {
     ck::Object& ground = scene.createObject(std::string(kGroundName));
     // The top face at y = 0, so the ray's ground point is already at the aim height.
-    ground.localPosition = {center.x, -size.y * 0.5f, center.z};
+    ground.setLocalPosition({center.x, -size.y * 0.5f, center.z});
     ground.add<ck::BoxCollider>(size);
     const ck::MaterialPtr field = material("GroundMaterial", kField);
     // Drawn six times as wide as it is hit: the same field runs on to either side, so a screen

@@ -41,9 +41,11 @@ class Weapon;
 // The holder of the templates (the ground's name, kGroundName, comes with the aim).
 inline constexpr std::string_view kWeaponTemplatesName = "WeaponTemplates";
 
-// The effects a projectile shows. `flight` has a child named "Trail" that outlives the shot.
+// The effects a projectile shows. The shot carries `flight` and, below it, `trail`, which
+// outlives the shot where it arrived; both come from the pool.
 struct EffectTemplates {
     ck::Ref<ck::Object> flight;
+    ck::Ref<ck::Object> trail;
     ck::Ref<ck::Object> impact;
     ck::Ref<ck::Object> muzzle;  // may be empty
     ck::Ref<ck::Object> ground;  // bombs only

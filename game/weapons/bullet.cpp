@@ -22,8 +22,8 @@ namespace {
 // Seconds before the per-shot and pooled effects go: long enough for each to play out.
 constexpr float kMuzzleReturn = 0.5f;
 constexpr float kGroundEffectReturn = 3.0f;
-constexpr float kTrailDestroy = 2.0f;
-constexpr float kFlightEffectDestroy = 3.0f;
+constexpr float kTrailReturn = 2.0f;
+constexpr float kFlightEffectReturn = 3.0f;
 constexpr float kImpactReturn = 3.5f;
 constexpr std::string_view kTrailName = "Trail";
 
@@ -56,27 +56,34 @@ bool currentWeaponPosition(ck::Vec3& out) {
 
 void Bullet::Init(ck::Vec3 dir) {
     ck::Object& self = object();
-    ck::Scene& s = scene();
     PoolManager* pool = PoolManager::instance;
     assert(pool && "the pool is created before anything fires");
 
     target = dir;
 
-    // A new flight effect for this shot, made where the projectile stands now.
+    // This shot's flight effect, from the pool, where the projectile stands now. The pool does
+    // not count it: it is no unit.
     ck::Ref<ck::Object> flight;
-    if (ck::Object* tmpl = projectileParticleAbstract.get()) {
-        ck::Object& copy = s.clone(*tmpl, self.position(), self.rotation());
-        flight = copy.ref();
+    if (ck::Object* copy = pool ? pool->GetUncounted(projectileParticleAbstract) : nullptr) {
+        copy->setPosition(self.position());
+        copy->setRotation(self.rotation());
+        flight = copy->ref();
     }
     projectileParticle = flight;
 
-    // Whatever still hangs on a reused projectile (an earlier flight effect not destroyed yet)
+    // Whatever still hangs on a reused projectile (an earlier flight effect not given back yet)
     // stays where it is in the world and goes on its own schedule.
     while (self.childCount() > 0) self.child(0).detach();
 
     if (ck::Object* copy = flight.get()) {
         copy->attachTo(&self);
         copy->activate();  // templates may be kept inactive
+        if (ck::Object* trail = pool ? pool->GetUncounted(trailParticleAbstract) : nullptr) {
+            trail->attachTo(copy);
+            trail->setLocalPosition({});
+            trail->setLocalRotation({});
+            trail->activate();
+        }
     }
 
     if (pool && muzzleParticleAbstract) {
@@ -148,10 +155,11 @@ void Bullet::Hit() {
         ck::Object& owner = effects[i]->object();
         if (owner.name().find(kTrailName) == std::string::npos) continue;
         owner.detach();
-        s.destroy(owner, kTrailDestroy);
+        pool->StartDiabler(owner, kTrailReturn);
     }
 
-    if (projectileParticle) s.destroy(projectileParticle, kFlightEffectDestroy);
+    if (ck::Object* flight = projectileParticle.get())
+        pool->StartDiabler(*flight, kFlightEffectReturn);
     if (impact) pool->StartDiabler(*impact, kImpactReturn);
     pool->AddToDisablePool(self);
     self.deactivate();
@@ -172,6 +180,7 @@ void Bullet::remapRefs(const ck::RefRemap& r) {
     r(effect);
     r(impactParticleAbstract);
     r(projectileParticleAbstract);
+    r(trailParticleAbstract);
     r(muzzleParticleAbstract);
     r(projectileParticle);
     r(muzzleParticle);

@@ -3,8 +3,9 @@
 // parks at the current weapon and hits by the colour rule: the first enemy in its sphere, or every
 // enemy in it for a bomb. Projectiles never react to collisions.
 //
-// Effects: the impact, muzzle and bomb ground effects are pooled; the flight effect is a new copy
-// per shot, a child of the projectile while it flies, destroyed 3 s after arrival.
+// Effects, all from the pool: the impact, muzzle and bomb ground effects, and the flight effect,
+// a child of the projectile while it flies with the trail below it. At arrival the trail is
+// detached to fade where it was and goes back 2 s later, the flight effect 3 s later.
 #pragma once
 
 #include <vector>
@@ -42,10 +43,10 @@ public:
     // The aim point.
     ck::Vec3 target{};
     bool isBomb = false;
-    // Impact effect (pooled), flight effect (copied per shot), muzzle effect (pooled; may be
-    // empty).
+    // Impact, flight, trail and muzzle effects (any may be empty).
     ck::Ref<ck::Object> impactParticleAbstract;
     ck::Ref<ck::Object> projectileParticleAbstract;
+    ck::Ref<ck::Object> trailParticleAbstract;
     ck::Ref<ck::Object> muzzleParticleAbstract;
     // This shot's flight and muzzle effects.
     ck::Ref<ck::Object> projectileParticle;

@@ -24,6 +24,17 @@ void Component::setEnabled(bool on) {
     }
 }
 
+void Component::setFrameHookWanted(bool on) {
+    if (frameHookOff_ == !on) return;
+    frameHookOff_ = !on;
+    if (!active_ || !firstFrameDone_ || (unusedHooks_ & kFrameHook) || !object_) return;
+    Scene& s = object_->scene();
+    if (on)
+        Scene::addToList(s.frameHooks_, frameSlot_, this, s.frameDirty_);
+    else
+        Scene::removeFromList(s.frameHooks_, frameSlot_, s.frameDirty_);
+}
+
 RoutineId Component::startRoutine(Routine routine) {
     if (!object_ || !object_->activeInHierarchy()) return 0;
     Scene& s = object_->scene();

@@ -110,6 +110,11 @@ public:
     virtual void onTouch(Collider& /*other*/) {}
     virtual void onDestroy() {}
 
+    // Takes the component out of the per-frame phase (false) or puts it back (true): one that
+    // has nothing to do for a while costs nothing meanwhile. It holds across deactivations; a
+    // component put back during the per-frame phase gets its onFrame from the next frame on.
+    void setFrameHookWanted(bool on);
+
 private:
     friend class Object;
     friend class Scene;
@@ -126,6 +131,7 @@ private:
     bool active_ = false;
     bool firstFrameDone_ = false;
     std::uint8_t unusedHooks_ = 0;
+    bool frameHookOff_ = false;  // see setFrameHookWanted
     int frameSlot_ = -1, stepSlot_ = -1, pendingSlot_ = -1;
     // Routines of the scheduler this component owns that are not stopped: a deactivation stops
     // the routines of every component of the subtree, and most have none to look for.

@@ -32,14 +32,16 @@ Object* Object::findChild(std::string_view name) const {
 
 static Vec3 scaled(Vec3 a, Vec3 s) { return {a.x * s.x, a.y * s.y, a.z * s.z}; }
 
-Vec3 Object::position() const { return parent_ ? parent_->toWorld(localPosition) : localPosition; }
+Vec3 Object::position() const {
+    return parent_ ? parent_->toWorld(localPosition_) : localPosition_;
+}
 
 Quat Object::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation : localRotation;
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
 }
 
 Vec3 Object::lossyScale() const {
-    return parent_ ? scaled(parent_->lossyScale(), localScale) : localScale;
+    return parent_ ? scaled(parent_->lossyScale(), localScale_) : localScale_;
 }
 
 Vec3 Object::toWorld(Vec3 local) const {
@@ -48,16 +50,40 @@ Vec3 Object::toWorld(Vec3 local) const {
 
 void Object::setPosition(Vec3 world) {
     if (!parent_) {
-        localPosition = world;
+        setLocalPosition(world);
         return;
     }
     Vec3 rel = ck::rotate(conjugate(parent_->rotation()), world - parent_->position());
     Vec3 s = parent_->lossyScale();
-    localPosition = {s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0, s.z != 0 ? rel.z / s.z : 0};
+    setLocalPosition(
+        {s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0, s.z != 0 ? rel.z / s.z : 0});
 }
 
 void Object::setRotation(Quat world) {
-    localRotation = parent_ ? conjugate(parent_->rotation()) * world : world;
+    setLocalRotation(parent_ ? conjugate(parent_->rotation()) * world : world);
+}
+
+void Object::addFollower(PoseFollower& f) {
+    f.nextFollower_ = followers_;
+    followers_ = &f;
+}
+
+void Object::removeFollower(PoseFollower& f) {
+    for (PoseFollower** at = &followers_; *at; at = &(*at)->nextFollower_) {
+        if (*at != &f) continue;
+        *at = f.nextFollower_;
+        f.nextFollower_ = nullptr;
+        return;
+    }
+}
+
+void Object::poseChanged() {
+    if (notedIn_ != scene_->movedList_) scene_->noteMoved(*this);
+}
+
+void Object::tellFollowers() const {
+    for (const PoseFollower* f = followers_; f; f = f->nextFollower_) f->poseMoved();
+    for (const auto& c : children_) c->tellFollowers();
 }
 
 void Object::attachComponent(std::shared_ptr<Component> c) { scene_->attachComponent(*this, std::move(c)); }

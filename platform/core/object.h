@@ -14,6 +14,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/core/pose_follower.h"
 #include "platform/core/prefetch.h"
 #include "platform/core/ref.h"
 
@@ -70,19 +71,50 @@ private:
     // Beside the local transform: world poses walk both, for thousands of objects per step.
     Object* parent_ = nullptr;
 
-public:
-    Vec3 localPosition{};
-    Quat localRotation{};
-    Vec3 localScale{1, 1, 1};
+    Vec3 localPosition_{};
+    Quat localRotation_{};
+    Vec3 localScale_{1, 1, 1};
 
-private:
     // Read with the transform by the per-step and per-frame loops over many objects.
     int instanceId_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // maintained by the scene's cascades
     bool destroyRequested_ = false;
+    // In the scene's list of moved objects (Scene::trackMoves) while notedIn_ is the scene's
+    // current list number, at notedSlot_.
+    std::uint64_t notedIn_ = 0;
+    std::uint32_t notedSlot_ = 0;
+
+    // Followers of this object's world pose (see pose_follower.h), linked through themselves.
+    PoseFollower* followers_ = nullptr;
 
 public:
+    // The transform relative to the parent. Every change goes through a setter, which notes the
+    // object as moved for the followers of its pose and of its descendants' (see
+    // Scene::trackMoves).
+    const Vec3& localPosition() const { return localPosition_; }
+    const Quat& localRotation() const { return localRotation_; }
+    const Vec3& localScale() const { return localScale_; }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        poseChanged();
+    }
+    void setLocalRotation(Quat q) {
+        localRotation_ = q;
+        poseChanged();
+    }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        poseChanged();
+    }
+    // The follower is told of later changes to this object's world pose until removed, when
+    // whoever took the scene's list of moved objects (Scene::takeMoved) calls tellFollowers.
+    void addFollower(PoseFollower& f);
+    void removeFollower(PoseFollower& f);
+    // Tells the followers of this object and of every descendant that their pose may have
+    // changed.
+    void tellFollowers() const;
+
     Vec3 position() const;
     Quat rotation() const;
     void setPosition(Vec3 world);
@@ -94,10 +126,15 @@ public:
     Vec3 toWorld(Vec3 local) const;
 
     // Start loading parts of this object, for loops over thousands of them (see prefetch.h):
-    // the parent pointer and the local transform (what world poses read), or the instance id
-    // and the activation flags.
-    void prefetchPose() const { prefetchBetween(&parent_, &localScale + 1); }
+    // the parent pointer and the local transform (what world poses read), the instance id and
+    // the activation flags, or the followers and children.
+    void prefetchPose() const { prefetchBetween(&parent_, &localScale_ + 1); }
     void prefetchState() const { prefetchBetween(&instanceId_, &destroyRequested_ + 1); }
+    // What tellFollowers reads: the followers and the list of children.
+    void prefetchFollowers() const {
+        prefetch(&followers_);
+        prefetch(&children_);
+    }
 
     // --- components ---
     // Adds a component. On an active object its onCreate and onActivate run during the call.
@@ -159,6 +196,8 @@ public:
 private:
     friend class Scene;
     void attachComponent(std::shared_ptr<Component> c);
+    // This object's world pose, and so every descendant's, may have changed.
+    void poseChanged();
     template <class T>
     void collect(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;

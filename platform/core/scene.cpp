@@ -15,6 +15,8 @@ Scene::~Scene() {
     frameHooks_.clear();
     stepHooks_.clear();
     pendingFirst_.clear();
+    moved_.clear();
+    movedList_ = 0;
     roots_.clear();
     loopSystems_.clear();
     while (!systems_.empty()) systems_.pop_back();
@@ -57,8 +59,8 @@ int Scene::nextInstanceId() {
 
 Object& Scene::build(const Blueprint& bp, Object* parent) {
     Object& root = createObject(bp.name, parent, false);
-    root.localPosition = bp.position;
-    root.localRotation = bp.rotation;
+    root.setLocalPosition(bp.position);
+    root.setLocalRotation(bp.rotation);
     if (bp.build) bp.build(root);
     root.setActivation(bp.active);
     return root;
@@ -66,8 +68,8 @@ Object& Scene::build(const Blueprint& bp, Object* parent) {
 
 Object& Scene::clone(const Blueprint& bp) {
     Object& root = createObject(bp.name + "(Clone)", nullptr, false);
-    root.localPosition = bp.position;
-    root.localRotation = bp.rotation;
+    root.setLocalPosition(bp.position);
+    root.setLocalRotation(bp.rotation);
     if (bp.build) bp.build(root);
     root.setActivation(bp.active);
     return root;
@@ -83,9 +85,9 @@ std::shared_ptr<Object> Scene::copyTree(const Object& src, Object* parent,
     o->tag_ = src.tag_;
     o->activeSelf_ = src.activeSelf_;
     o->activeInHierarchy_ = false;
-    o->localPosition = src.localPosition;
-    o->localRotation = src.localRotation;
-    o->localScale = src.localScale;
+    o->setLocalPosition(src.localPosition());
+    o->setLocalRotation(src.localRotation());
+    o->setLocalScale(src.localScale());
     o->parent_ = parent;
     pairs.emplace_back(&src, o.get());
     remap.objects_[&src] = o;
@@ -98,8 +100,8 @@ Object& Scene::clone(const Object& tmpl, Vec3 position, Quat rotation) {
     std::vector<std::pair<const Object*, Object*>> pairs;
     auto root = copyTree(tmpl, nullptr, pairs, remap);
     root->name_ = tmpl.name_ + "(Clone)";
-    root->localPosition = position;
-    root->localRotation = rotation;
+    root->setLocalPosition(position);
+    root->setLocalRotation(rotation);
     root->activeSelf_ = false;  // hooks wait until the copy is complete
     Object& r = *root;
     addRoot(std::move(root));
@@ -185,6 +187,7 @@ void Scene::destroyNow(Object& o) {
     std::vector<std::shared_ptr<Component>>& comps = *compList;
     for (Object* x : order) {
         x->destroyRequested_ = true;
+        if (movedList_ != 0 && x->notedIn_ == movedList_) moved_[x->notedSlot_] = nullptr;
         comps = x->components_;
         for (auto& c : comps) {
             routines_.stopAll(*c);
@@ -378,7 +381,8 @@ void Scene::componentActivated(Component& c) {
         addToList(pendingFirst_, c.pendingSlot_, &c, pendingDirty_);
         return;
     }
-    if (!(c.unusedHooks_ & Component::kFrameHook)) addToList(frameHooks_, c.frameSlot_, &c, frameDirty_);
+    if (!(c.unusedHooks_ & Component::kFrameHook) && !c.frameHookOff_)
+        addToList(frameHooks_, c.frameSlot_, &c, frameDirty_);
     if (!(c.unusedHooks_ & Component::kStepHook)) addToList(stepHooks_, c.stepSlot_, &c, stepDirty_);
 }
 
@@ -430,7 +434,8 @@ void Scene::runPendingFirstFrames() {
         c->firstFrameDone_ = true;
         c->onFirstFrame();
         if (c->active_) {
-            if (!(c->unusedHooks_ & Component::kFrameHook)) addToList(frameHooks_, c->frameSlot_, c, frameDirty_);
+            if (!(c->unusedHooks_ & Component::kFrameHook) && !c->frameHookOff_)
+                addToList(frameHooks_, c->frameSlot_, c, frameDirty_);
             if (!(c->unusedHooks_ & Component::kStepHook)) addToList(stepHooks_, c->stepSlot_, c, stepDirty_);
         }
     }

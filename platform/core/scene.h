@@ -122,6 +122,21 @@ public:
     // Number of live objects (all depths), for tests and diagnostics.
     std::size_t objectCount() const;
 
+    // --- moves ---
+    // From the first call on, an object whose local transform or parent changes is noted, once,
+    // until takeMoved hands the notes over: the follower of poses (the physics world) then looks
+    // at the moved objects alone instead of at every pose it follows.
+    void trackMoves() {
+        if (movedList_ == 0) movedList_ = 1;
+    }
+    // The objects noted since the last call (an entry is null for one destroyed since), into
+    // `out`, emptied first. Every object is off the list at once: the list has a new number.
+    void takeMoved(std::vector<Object*>& out) {
+        out.clear();
+        out.swap(moved_);
+        if (movedList_ != 0) ++movedList_;
+    }
+
 private:
     friend class Object;
     friend class Component;
@@ -172,6 +187,12 @@ private:
     void attachComponent(Object& o, std::shared_ptr<Component> c);
     void reparent(Object& o, Object* newParent);
     void destroyNow(Object& o);
+    void noteMoved(Object& o) {
+        if (movedList_ == 0) return;
+        o.notedIn_ = movedList_;
+        o.notedSlot_ = static_cast<std::uint32_t>(moved_.size());
+        moved_.push_back(&o);
+    }
     int nextInstanceId();
     void addRoot(std::shared_ptr<Object> o);
     void removeRoot(std::vector<std::shared_ptr<Object>>::iterator at);
@@ -200,6 +221,9 @@ private:
     std::vector<SystemSlot> systems_;
     int lastInstanceId_ = 0;
     std::vector<LoopSystem*> loopSystems_;
+    // The number of the list of moved objects in moved_ (see trackMoves); 0 while not tracking.
+    std::uint64_t movedList_ = 0;
+    std::vector<Object*> moved_;
 };
 
 }  // namespace ck

@@ -55,24 +55,24 @@ Pose worldPose(const Object& o) {
     const Object* chain[kMaxDepth];
     int n = 0;
     for (const Object* p = &o; p; p = p->parent()) {
-        if (n == kMaxDepth) return {o.position(), o.rotation(), o.localScale};
+        if (n == kMaxDepth) return {o.position(), o.rotation(), o.localScale()};
         chain[n++] = p;
     }
     const Object* top = chain[n - 1];
-    Pose r{top->localPosition, top->localRotation, top->localScale};
+    Pose r{top->localPosition(), top->localRotation(), top->localScale()};
     // Unturned and unscaled ancestors are common (a walker's root, a holder of other objects):
     // turning by the identity and scaling by one change no value, so they are skipped.
     const Vec3 one{1, 1, 1};
     for (int i = n - 2; i >= 0; --i) {
         const Object* c = chain[i];
         const bool turned = !(r.rotation == Quat{});
-        Vec3 l = c->localPosition;
+        Vec3 l = c->localPosition();
         if (!(r.scale == one)) l = {l.x * r.scale.x, l.y * r.scale.y, l.z * r.scale.z};
         r.position = r.position + (turned ? rotate(r.rotation, l) : l);
-        r.rotation = turned ? r.rotation * c->localRotation : c->localRotation;
-        if (!(c->localScale == one))
-            r.scale = {r.scale.x * c->localScale.x, r.scale.y * c->localScale.y,
-                       r.scale.z * c->localScale.z};
+        r.rotation = turned ? r.rotation * c->localRotation() : c->localRotation();
+        if (!(c->localScale() == one))
+            r.scale = {r.scale.x * c->localScale().x, r.scale.y * c->localScale().y,
+                       r.scale.z * c->localScale().z};
     }
     return r;
 }

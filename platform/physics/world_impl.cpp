@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <bit>
 
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
@@ -69,6 +70,7 @@ WorldImpl::~WorldImpl() {
     }
     for (auto& e : colliders_) {
         treeRemove(*tree_, *e, dispatcher_.get());
+        e->object->removeFollower(*e);
         e->collider->entry_ = nullptr;
         e->collider->world_ = nullptr;
     }
@@ -92,6 +94,8 @@ void WorldImpl::makePlainObject(ColliderEntry& e) {
     e.co = std::move(co);
     e.coStale = true;
     e.plainSince = step_;
+    // The simulation no longer owns its pose: the next step compares it with the object's.
+    if (e.marks()) e.poseMoved();
     setMotion(e, e.motion == Motion::Dynamic ? Motion::Kinematic : e.motion);
     if (e.proxy) treeRetarget(e);
 }
@@ -114,7 +118,13 @@ void WorldImpl::join(Collider& c) {
     if (c.joinId_ == 0) c.joinId_ = nextId_++;
     e.id = c.joinId_;
     e.trigger = c.trigger_;
-    e.slot = colliders_.size();
+    const std::size_t slot = colliders_.size();
+    if (moveMarks_.size() <= slot >> 6) moveMarks_.push_back(0);
+    e.followInto(moveMarks_, slot);
+    if (!scene_) {
+        scene_ = &c.scene();
+        scene_->trackMoves();
+    }
     e.pose = worldPose(*e.object);
     e.motion = motionFor(c);
     buildShape(e, c, e.pose.scale);
@@ -128,6 +138,7 @@ void WorldImpl::join(Collider& c) {
     }
     c.entry_ = &e;
     c.world_ = &owner_;
+    e.object->addFollower(e);
     colliders_.push_back(std::move(owned));
     // It may be the first collider of a dynamic body: the body is reshaped at the next step.
     if (RigidBody* rb = e.object->get<RigidBody>(); rb && rb->entry_) rb->entry_->dirty = true;
@@ -157,10 +168,16 @@ void WorldImpl::leave(Collider& c) {
     }
     treeRemove(*tree_, *e, dispatcher_.get());
     removeTrigger(triggers_, *e);
-    std::size_t slot = e->slot;
-    if (slot + 1 != colliders_.size()) {
+    e->object->removeFollower(*e);
+    // The last entry takes the slot, and its mark with it.
+    const std::size_t slot = e->slot(), last = colliders_.size() - 1;
+    const bool lastMarked = (moveMarks_[last >> 6] >> (last & 63)) & 1;
+    moveMarks_[slot >> 6] &= ~(std::uint64_t{1} << (slot & 63));
+    moveMarks_[last >> 6] &= ~(std::uint64_t{1} << (last & 63));
+    if (slot != last) {
         colliders_[slot] = std::move(colliders_.back());
-        colliders_[slot]->slot = slot;
+        colliders_[slot]->followInto(moveMarks_, slot);
+        if (lastMarked) colliders_[slot]->poseMoved();
     }
     colliders_.pop_back();  // frees the entry
     c.entry_ = nullptr;
@@ -224,42 +241,78 @@ void WorldImpl::joinActive(Scene& scene) {
 
 namespace {
 
-// How many entries ahead the pose push asks for an object's pose, then for its parent's (read
-// from the object, whose line the first ask brought in). The entries themselves are not asked
-// for: made one after another as colliders join, they lie in order well enough for the
-// processor's own prefetching, and asking for them too made a compact field slower.
+// How many objects or entries ahead the loops below ask for the memory they will read: the
+// objects are scattered over the heap (a clone's parts among its components).
 constexpr std::size_t kAheadObject = 8, kAheadParent = 4;
+// Past one moved object for every kMarkedShare entries, the step looks at every entry instead.
+constexpr std::size_t kMarkedShare = 4;
 
 }  // namespace
 
-void WorldImpl::pushMoved() {
-    // The objects are scattered over the heap (a clone's parts among its components) and every
-    // one is visited each step, so the loop asks for the next ones' poses while it works on this.
-    const std::size_t n = colliders_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i + kAheadObject < n) colliders_[i + kAheadObject]->object->prefetchPose();
-        if (i + kAheadParent < n)
-            if (const Object* parent = colliders_[i + kAheadParent]->object->parent())
-                parent->prefetchPose();
+void WorldImpl::pushEntry(ColliderEntry& e) {
+    if (e.body) return;  // dynamic: the simulation owns the pose
+    Pose p = worldPose(*e.object);
+    if (p == e.pose) return;
+    bool rescaled = !(p.scale == e.pose.scale);
+    bool moveOnly = !rescaled && p.rotation == e.pose.rotation && e.offsetValid;
+    e.pose = p;
+    if (rescaled) {
+        treeForgetPairs(*tree_, e, dispatcher_.get());
+        buildShape(e, *e.collider, p.scale);
+    }
+    Vec3 old = e.shapePos;
+    if (moveOnly)
+        moveShape(e);
+    else
+        placeShape(e);
+    treeUpdate(*tree_, e, e.shapePos - old);
+    e.movedStep = step_;
+}
 
-        ColliderEntry& e = *colliders_[i];
-        if (e.body) continue;  // dynamic: the simulation owns the pose
-        Pose p = worldPose(*e.object);
-        if (p == e.pose) continue;
-        bool rescaled = !(p.scale == e.pose.scale);
-        bool moveOnly = !rescaled && p.rotation == e.pose.rotation && e.offsetValid;
-        e.pose = p;
-        if (rescaled) {
-            treeForgetPairs(*tree_, e, dispatcher_.get());
-            buildShape(e, *e.collider, p.scale);
+void WorldImpl::pushMoved() {
+    // Entries are brought up to date in slot order, the order the tree has always seen them in.
+    // The objects that moved since the last step mark the entries that follow them or a
+    // descendant, and only those are visited; but when about as many objects moved as there are
+    // entries (a field of walkers), marking them costs more than looking at every entry.
+    std::size_t moved = 0;
+    if (scene_) {
+        scene_->takeMoved(movedScratch_);
+        moved = movedScratch_.size();
+    }
+    const std::size_t n = colliders_.size();
+    if (moved * kMarkedShare >= n) {
+        std::fill(moveMarks_.begin(), moveMarks_.end(), 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + kAheadObject < n) colliders_[i + kAheadObject]->object->prefetchPose();
+            if (i + kAheadParent < n)
+                if (const Object* parent = colliders_[i + kAheadParent]->object->parent())
+                    parent->prefetchPose();
+            pushEntry(*colliders_[i]);
         }
-        Vec3 old = e.shapePos;
-        if (moveOnly)
-            moveShape(e);
-        else
-            placeShape(e);
-        treeUpdate(*tree_, e, e.shapePos - old);
-        e.movedStep = step_;
+        return;
+    }
+    for (std::size_t i = 0; i < moved; ++i) {
+        if (i + kAheadObject < moved)
+            if (const Object* o = movedScratch_[i + kAheadObject]) o->prefetchFollowers();
+        if (const Object* o = movedScratch_[i]) o->tellFollowers();
+    }
+    markedScratch_.clear();
+    for (std::size_t w = 0; w < moveMarks_.size(); ++w) {
+        std::uint64_t bits = moveMarks_[w];
+        moveMarks_[w] = 0;
+        for (; bits; bits &= bits - 1)
+            markedScratch_.push_back(static_cast<std::uint32_t>(
+                w * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
+    }
+    const std::size_t marked = markedScratch_.size();
+    for (std::size_t k = 0; k < marked; ++k) {
+        if (k + kAheadObject < marked)
+            colliders_[markedScratch_[k + kAheadObject]]->object->prefetchPose();
+        if (k + kAheadParent < marked)
+            if (const Object* parent =
+                    colliders_[markedScratch_[k + kAheadParent]]->object->parent())
+                parent->prefetchPose();
+        pushEntry(*colliders_[markedScratch_[k]]);
     }
 }
 

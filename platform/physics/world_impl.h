@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/core/pose_follower.h"
 
 class btCollisionShape;
 class btCollisionObject;
@@ -81,9 +82,10 @@ struct ShapeDims {
     float halfSegment = 0;  // capsule: half the distance between the cap centres
 };
 
-// Cache-line aligned, with what the per-step pose push reads and writes first: that loop visits
-// every entry each step, and a walker's move (position only) touches the first three lines.
-struct alignas(64) ColliderEntry {
+// Cache-line aligned, with what the per-step pose push reads and writes first: a walker's move
+// (position only) touches the first three lines. It follows its object's pose: the slot of its
+// mark is its index in WorldImpl::colliders.
+struct alignas(64) ColliderEntry : PoseFollower {
     Object* object = nullptr;
     BodyEntry* body = nullptr;  // the dynamic body this collider shapes, if any
     Pose pose;                  // object pose last pushed to (or written from) the simulation
@@ -103,7 +105,6 @@ struct alignas(64) ColliderEntry {
 
     Collider* collider = nullptr;
     std::uint64_t id = 0;
-    std::size_t slot = 0;  // index in WorldImpl::colliders
     Motion motion = Motion::Static;
     bool trigger = false;
     int triggerSlot = -1;  // index in WorldImpl::triggers while a trigger
@@ -244,6 +245,8 @@ public:
     // stepping (world_impl.cpp, bodies.cpp)
     void simulate(float step);
     void pushMoved();
+    // Brings a static or kinematic entry to its object's pose, if that moved.
+    void pushEntry(ColliderEntry& e);
     void rebuildBodies();
     void teleportMoved();
     void writeBack(float step);
@@ -291,6 +294,13 @@ private:
     bool bodiesUnsorted_ = false;
     bool propsSimulated_ = true;
     std::vector<std::unique_ptr<ColliderEntry>> colliders_;
+    // One bit per entry of colliders_, set when its object (or an ancestor) moved: the step
+    // brings only those up to date.
+    std::vector<std::uint64_t> moveMarks_;
+    // The scene of the colliders, which notes the objects that move once the first one joins.
+    Scene* scene_ = nullptr;
+    std::vector<Object*> movedScratch_;
+    std::vector<std::uint32_t> markedScratch_;
     std::vector<ColliderEntry*> triggers_;
     std::vector<std::unique_ptr<BodyEntry>> bodies_;
     std::vector<ContactPair> pairs_;

@@ -24,6 +24,8 @@ void ParticleEffect::play() {
     emitting_ = true;
     elapsed_ = 0;
     emitDebt_ = 0;
+    // Undrawn, a looping effect plays until stopped whatever the frames bring: it needs none.
+    if (undrawn_) setFrameHookWanted(!looping);
 }
 
 void ParticleEffect::stop(bool clearParticles) {
@@ -33,11 +35,13 @@ void ParticleEffect::stop(bool clearParticles) {
         particles_.clear();
         undrawnLife_ = 0;
     }
+    if (undrawn_) setFrameHookWanted(false);
 }
 
 void ParticleEffect::onActivate() {
     // Looked up here rather than each frame: systems are added before the scene is built.
     undrawn_ = scene().system<ParticlesUndrawn>() != nullptr;
+    if (undrawn_) setFrameHookWanted(false);
     if (playOnActivate) play();
 }
 
@@ -133,7 +137,10 @@ void ParticleEffect::simulateUndrawn(float dt) {
     particles_.clear();
     undrawnLife_ = std::max(undrawnLife_ - dt, 0.0f);
     if (dueEmissions(dt) > 0) undrawnLife_ = std::max(undrawnLife_, nonNegative(startLifetime));
-    if (playing_ && !emitting_ && undrawnLife_ <= 0) playing_ = false;
+    if (playing_ && !emitting_ && undrawnLife_ <= 0) {
+        playing_ = false;
+        setFrameHookWanted(false);
+    }
 }
 
 }  // namespace ck

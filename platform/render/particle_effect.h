@@ -16,7 +16,9 @@
 // In a scene that carries the ParticlesUndrawn system (nothing draws it: a headless run) the
 // effects make and move no particles: they keep only the emitter's state (playing, emitting,
 // the end of a one-shot effect once its last particle would have died), which is all that the
-// rest of a game could see of them.
+// rest of a game could see of them. There a one-shot effect is a timer run by its frame hook
+// while it plays, and a looping one (`looping` is read when it starts playing) or one that has
+// stopped takes no part in the frames at all.
 #pragma once
 
 #include <cstddef>

@@ -31,6 +31,7 @@ ck::Object& probeTemplate(WeaponWorld& w, const std::string& name, bulletType ty
     b.effect = fx.ground;
     b.impactParticleAbstract = fx.impact;
     b.projectileParticleAbstract = fx.flight;
+    b.trailParticleAbstract = fx.trail;
     b.muzzleParticleAbstract = fx.muzzle;
     return t;
 }
@@ -45,12 +46,24 @@ Bullet& launch(WeaponWorld& w, ck::Object& tmpl, ck::Vec3 at, ck::Vec3 target) {
     return b;
 }
 
-// Trails that left their projectile: scene roots named "Trail" (the templates' own are children).
+// Trails that left their projectile and still play: active scene roots named for a trail (the
+// templates are children of the template holder, those back in the pool inactive).
 int detachedTrails(const WeaponWorld& w) {
     int n = 0;
     for (const auto& root : w.scene.roots())
-        if (root->name() == "Trail") ++n;
+        if (root->name().find("Trail") != std::string::npos && root->activeSelf()) ++n;
     return n;
+}
+
+// The one child of a flight effect named for a trail; nullptr when there is none or several.
+ck::Object* trailBelow(const ck::Object& flight) {
+    ck::Object* found = nullptr;
+    for (std::size_t i = 0; i < flight.childCount(); ++i) {
+        if (flight.child(i).name().find("Trail") == std::string::npos) continue;
+        if (found) return nullptr;
+        found = &flight.child(i);
+    }
+    return found;
 }
 
 bool queued(const WeaponWorld& w, const ck::Object& o) {
@@ -197,11 +210,14 @@ TEST(Bullet, AnArrivalWithNoEnemyStillShowsTheEffectsAndReturnsEverything) {
     w.frames(30, ck::Clock::kFixedStep);  // 0.6 s: the muzzle flash is back in the pool
     EXPECT_FALSE(muzzle->activeSelf());
     EXPECT_TRUE(queued(w, *muzzle));
-    w.frames(75, ck::Clock::kFixedStep);  // 2.1 s: the trail is gone
+    w.frames(75, ck::Clock::kFixedStep);  // 2.1 s: the trail is back in the pool
     EXPECT_EQ(detachedTrails(w), 0);
-    EXPECT_TRUE(flight);
-    w.frames(50, ck::Clock::kFixedStep);  // 3.1 s: the flight effect is gone
-    EXPECT_FALSE(flight);
+    ASSERT_TRUE(flight);
+    EXPECT_FALSE(queued(w, *flight));
+    w.frames(50, ck::Clock::kFixedStep);  // 3.1 s: the flight effect is back in the pool
+    ASSERT_TRUE(flight);
+    EXPECT_FALSE(flight->activeSelf());
+    EXPECT_TRUE(queued(w, *flight));
     EXPECT_TRUE(impact->activeSelf());
     w.frames(25, ck::Clock::kFixedStep);  // 3.6 s: the impact effect is back in the pool
     EXPECT_FALSE(impact->activeSelf());
@@ -232,8 +248,44 @@ TEST(Bullet, AReusedProjectileDetachesItsEarlierFlightEffectWhichKeepsItsOwnSche
     EXPECT_EQ(again.projectileParticle->position(), (ck::Vec3{-3, 1, 14}));
 
     w.frames(155, ck::Clock::kFixedStep);  // 3.1 s after the first arrival
-    EXPECT_FALSE(oldFlight);
+    ASSERT_TRUE(oldFlight);
+    EXPECT_TRUE(queued(w, *oldFlight)) << "back in the pool on its own schedule";
+    EXPECT_FALSE(oldFlight->activeSelf());
     EXPECT_TRUE(again.projectileParticle);
+}
+
+TEST(Bullet, LaterShotsCarryTheFlightEffectAndTrailGivenBackAndMakeNoNewObjects) {
+    WeaponWorld w;
+    ck::Object& t = probeTemplate(w, "Probe", bulletType::Red, w.gun.redEffects, 1, false);
+    const int handedOutBefore = w.pool->spawnedUnits;
+    Bullet& first = launch(w, t, {3, 1, 20}, {3, 1, 21});
+    ck::Object* flight = first.projectileParticle.get();
+    ASSERT_NE(flight, nullptr);
+    ck::Object* trail = trailBelow(*flight);
+    ASSERT_NE(trail, nullptr);
+    w.frames(180, ck::Clock::kFixedStep);  // 3.6 s: everything of the first shot is back
+    const int perShot = w.pool->spawnedUnits - handedOutBefore;  // the projectile, its impact
+    const std::size_t objects = w.scene.objectCount();
+
+    for (int shot = 0; shot < 3; ++shot) {
+        SCOPED_TRACE(shot);
+        Bullet& b = launch(w, t, {-3, 1, 10}, {-3, 1, 30});
+        ASSERT_EQ(b.projectileParticle.get(), flight);
+        EXPECT_EQ(flight->parent(), &b.object());
+        EXPECT_TRUE(flight->activeInHierarchy());
+        EXPECT_EQ(trailBelow(*flight), trail) << "its trail rides below it again";
+        EXPECT_EQ(trail->localPosition(), (ck::Vec3{}));
+        EXPECT_TRUE(trail->activeInHierarchy());
+        EXPECT_EQ(w.scene.objectCount(), objects);
+        b.object().setPosition({-3, 1, 29});
+        w.frames(180, ck::Clock::kFixedStep);
+        EXPECT_TRUE(queued(w, *flight));
+        EXPECT_TRUE(queued(w, *trail));
+    }
+    // The pool counts the flight effects and trails it hands out no more than it did the
+    // copies.
+    EXPECT_EQ(perShot, 2);
+    EXPECT_EQ(w.pool->spawnedUnits, handedOutBefore + 4 * perShot);
 }
 
 }  // namespace

@@ -205,7 +205,7 @@ TEST(EnemyGenerator, FirstGroupUsesTemplateZeroAndTheFirstDrawsOfThePositionGene
 
 TEST(EnemyGenerator, EnemiesAreTurnedToFaceTheDestination) {
     EnemyScene s(noPhysics(1));
-    s.destination->localPosition = {10, 0, 0};
+    s.destination->setLocalPosition({10, 0, 0});
     s.generator->Spawn(s.templates.red, {0, 0, 10});
     Enemy* e = s.lastSpawned(s.templates.red);
     ASSERT_NE(e, nullptr);

@@ -67,7 +67,7 @@ public:
         // exist before anything else is activated.
         ck::Object& castleObject = scene.createObject("Castle", nullptr, false);
         castleObject.setTag("Tower");
-        castleObject.localPosition = kCastleAt;
+        castleObject.setLocalPosition(kCastleAt);
         castleCollider = &castleObject.add<ck::BoxCollider>(ck::Vec3{8, 6, 2}, ck::Vec3{0, 3, 0});
         castleCollider->setTrigger(true);
         tower = &castleObject.add<Tower>();
@@ -92,9 +92,9 @@ public:
         templates = buildEnemyTemplates(scene, &templatesObject);
 
         destination = &scene.createObject("Destination");
-        destination->localPosition = kCastleAt;
+        destination->setLocalPosition(kCastleAt);
         ck::Object& generatorObject = scene.createObject("EnemyGenerator", nullptr, false);
-        generatorObject.localPosition = kGeneratorAt;
+        generatorObject.setLocalPosition(kGeneratorAt);
         generator = &generatorObject.add<EnemyGenerator>();
         generator->destination = destination->ref();
         if (o.withEnemies) generator->enemies = {templates.red, templates.blue};

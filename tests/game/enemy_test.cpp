@@ -81,7 +81,7 @@ TEST(Enemy, ANewCloneDrawsItsSpeedFromTheGameSeed) {
 
 TEST(Enemy, WalksStraightAtTheDestinationAndStopsOnIt) {
     EnemyScene s(quiet(false));
-    s.destination->localPosition = {3, 1, 20};  // away from the castle; all three axes move
+    s.destination->setLocalPosition({3, 1, 20});  // away from the castle; all three axes move
     const ck::Vec3 start{0, 0, 30};
     Enemy& e = s.spawn(s.templates.red, start);
     const ck::Vec3 d = s.destination->position();
@@ -295,7 +295,7 @@ TEST(Enemy, AReusedEnemyComesBackWholeAndItsSpeedStaysAroundTheTemplates) {
         Enemy& e = s.spawn(s.templates.red, {0, 0, 30});
         if (!first) {
             first = &e;
-            hipsPose = limbs(e).child(0).localPosition;
+            hipsPose = limbs(e).child(0).localPosition();
         }
         EXPECT_EQ(&e, first) << "reused from the pool";
         // Mended: each life draws around the template's speed, it does not add to the last one.
@@ -306,7 +306,7 @@ TEST(Enemy, AReusedEnemyComesBackWholeAndItsSpeedStaysAroundTheTemplates) {
         EXPECT_TRUE(e.moving);
         EXPECT_EQ(e.myHealth, kWalkerValues.hp);
         EXPECT_TRUE(mainCollider(e).enabled());
-        EXPECT_EQ(limbs(e).child(0).localPosition, hipsPose) << "the walking pose is restored";
+        EXPECT_EQ(limbs(e).child(0).localPosition(), hipsPose) << "the walking pose is restored";
         EXPECT_TRUE(limbs(e).child(0).get<ck::RigidBody>()->isKinematic());
         killInStep(s, e);
         s.runSeconds(4.1f, 0.25f);

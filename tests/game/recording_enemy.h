@@ -26,7 +26,7 @@ public:
 // the query results.
 inline RecordingEnemy& placeRecordingEnemy(ck::Scene& scene, ck::Vec3 at, bulletType colour) {
     ck::Object& o = scene.createObject("RecordingEnemy", nullptr, false);
-    o.localPosition = at;
+    o.setLocalPosition(at);
     o.add<ck::SphereCollider>(0.5f);
     auto& e = o.add<RecordingEnemy>();
     e.type = colour;

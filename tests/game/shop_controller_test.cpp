@@ -63,7 +63,7 @@ TEST(Shop, FreshRecordOwnsAndSelectsOnlyTheDefaultItems) {
     }
     // The weapon page is current: the preview shows the weapon in hand, the background unmirrored.
     EXPECT_EQ(preview(s), s.shopController().weaponsToShow[0]);
-    EXPECT_EQ(s.shop.background->localScale, (ck::Vec3{1, 1, 1}));
+    EXPECT_EQ(s.shop.background->localScale(), (ck::Vec3{1, 1, 1}));
     // A locked item cannot be tapped.
     EXPECT_EQ(s.input.tapButton("ShopWeapon1"), "ShopWeapon1 is not interactable");
 }
@@ -221,7 +221,7 @@ TEST(Shop, TheCurrentTabPressedAgainDoesNothing) {
     EXPECT_FALSE(s.shop.weaponRow->activeSelf());
     // The castle page: the preview shows the castle, the background is mirrored.
     EXPECT_EQ(preview(s), s.shopController().towersToShow[0]);
-    EXPECT_EQ(s.shop.background->localScale, (ck::Vec3{-1, 1, 1}));
+    EXPECT_EQ(s.shop.background->localScale(), (ck::Vec3{-1, 1, 1}));
     castlesAnimator.clearHistory();
     ASSERT_EQ(s.input.tapButton("Wepons"), "");
     EXPECT_TRUE(castlesAnimator.history().empty());

@@ -106,7 +106,7 @@ TEST(TirBar, ARayThatMeetsNoGroundAimsAtTheOriginsAimPoint) {
 TEST(TirBar, TheAimPointIsOnTheGroundThreeUnitsBeyondThePointUnderTheFinger) {
     WeaponWorld w;
     // A raised ground: the aim point still has height 0.
-    w.ground->localPosition.y += 2;
+    w.ground->setLocalPosition(w.ground->localPosition() + ck::Vec3{0, 2, 0});
     w.frame();
     const ck::Vec3 under{4, 2, 20};
     pullTriggerAt(w, under);

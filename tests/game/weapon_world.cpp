@@ -60,8 +60,8 @@ WeaponWorld::WeaponWorld(const WeaponWorldOptions& options) {
 
     ck::Object& cam = scene.createObject("Camera");
     cam.setTag(ck::Camera::kMainTag);
-    cam.localPosition = kCameraPosition;
-    cam.localRotation = ck::lookRotation(kCameraLooksAt - kCameraPosition);
+    cam.setLocalPosition(kCameraPosition);
+    cam.setLocalRotation(ck::lookRotation(kCameraLooksAt - kCameraPosition));
     camera = &cam.add<ck::Camera>();
 
     ground = &buildGround(scene);

@@ -133,7 +133,7 @@ TEST_F(CoreTest, DeltaTimeReadsStepLengthInsideStep) {
 
 TEST_F(CoreTest, CloneNamesPosesAndRemapsInternalReferences) {
     ck::Object& tmpl = scene.createObject("Enemy", nullptr, false);
-    tmpl.localPosition = {1, 2, 3};
+    tmpl.setLocalPosition({1, 2, 3});
     ck::Object& body = scene.createObject("Body", &tmpl);
     ck::Object& outside = scene.createObject("Outside");
     auto& inner = tmpl.add<Probe>(&trace, "t");
@@ -271,15 +271,15 @@ TEST_F(CoreTest, FindsComponentsDepthFirstAndOptionallyInactive) {
 
 TEST_F(CoreTest, ReparentKeepsWorldPoseAndCascades) {
     ck::Object& p = scene.createObject("p", nullptr, false);
-    p.localPosition = {10, 0, 0};
+    p.setLocalPosition({10, 0, 0});
     ck::Object& o = scene.createObject("o");
-    o.localPosition = {1, 0, 0};
+    o.setLocalPosition({1, 0, 0});
     o.add<Probe>(&trace, "o");
     trace.clear();
     o.attachTo(&p);
     EXPECT_EQ(trace, (Trace{"o.deactivate"}));
     EXPECT_NEAR(o.position().x, 1, 1e-5);
-    EXPECT_NEAR(o.localPosition.x, -9, 1e-5);
+    EXPECT_NEAR(o.localPosition().x, -9, 1e-5);
     o.detach();
     EXPECT_TRUE(o.activeInHierarchy());
 }
@@ -327,16 +327,16 @@ TEST_F(CoreTest, RootSerialsGrowAlongTheRootsThroughAddsRemovalsAndReparents) {
 
 TEST_F(CoreTest, ScaleOfEveryAncestorAppliesToOffsets) {
     ck::Object& root = scene.createObject("root");
-    root.localScale = {2, 2, 2};
+    root.setLocalScale({2, 2, 2});
     ck::Object& mid = scene.createObject("mid", &root);
-    mid.localPosition = {1, 0, 0};
-    mid.localScale = {3, 3, 3};
+    mid.setLocalPosition({1, 0, 0});
+    mid.setLocalScale({3, 3, 3});
     ck::Object& leaf = scene.createObject("leaf", &mid);
-    leaf.localPosition = {1, 0, 0};
+    leaf.setLocalPosition({1, 0, 0});
     EXPECT_NEAR(mid.position().x, 2, 1e-5);
     EXPECT_NEAR(leaf.position().x, 8, 1e-5) << "2 + 1 x (2 x 3)";
     leaf.setPosition({14, 0, 0});
-    EXPECT_NEAR(leaf.localPosition.x, 2, 1e-5);
+    EXPECT_NEAR(leaf.localPosition().x, 2, 1e-5);
 }
 
 TEST_F(CoreTest, DisabledComponentGetsNoHooksUntilEnabled) {

@@ -67,21 +67,21 @@ inline Demo buildDemo(ck::Scene& scene) {
 
     ck::Object& cam = scene.createObject("Main Camera");
     cam.setTag(ck::Camera::kMainTag);
-    cam.localPosition = {0, 9, -16};
-    cam.localRotation = ck::lookRotation(ck::Vec3{0, 1.5f, 8} - cam.localPosition);
+    cam.setLocalPosition({0, 9, -16});
+    cam.setLocalRotation(ck::lookRotation(ck::Vec3{0, 1.5f, 8} - cam.localPosition()));
     d.camera = &cam.add<ck::Camera>();
 
     ck::Object& ground = scene.createObject("Ground");
-    ground.localPosition = {0, -0.5f, 10};
+    ground.setLocalPosition({0, -0.5f, 10});
     ground.add<ck::MeshRenderer>(ck::MeshShapeHint{ck::MeshShape::Box, {40, 1, 60}, {}},
                                  material("Ground", {0.35f, 0.55f, 0.3f, 1}));
 
     ck::Object& castle = scene.createObject("Castle");
-    castle.localPosition = {0, 2.5f, -4};
+    castle.setLocalPosition({0, 2.5f, -4});
     castle.add<ck::SpriteDisplay>(
         ck::Sprite(ck::paint::castle("CastleRed", 256, 192, kCastleRed, 0)), ck::Vec2{8, 6});
     ck::Object& crown = scene.createObject("Crown", &castle);
-    crown.localPosition = {0, 3.4f, -0.05f};
+    crown.setLocalPosition({0, 3.4f, -0.05f});
     auto& crownSprite = crown.add<ck::SpriteDisplay>(
         ck::Sprite(ck::paint::crown("Crown", 64, {1, 0.8f, 0.1f, 1})), ck::Vec2{1.6f, 1.6f});
     crownSprite.sortingOrder = 1;
@@ -89,8 +89,8 @@ inline Demo buildDemo(ck::Scene& scene) {
 
     for (int i = 0; i < 4; ++i) {
         ck::Object& e = scene.createObject("Walker" + std::to_string(i));
-        e.localPosition = {-6.0f + 4.0f * static_cast<float>(i), 0,
-                           12.0f + 2.0f * static_cast<float>(i % 2)};
+        e.setLocalPosition({-6.0f + 4.0f * static_cast<float>(i), 0,
+                            12.0f + 2.0f * static_cast<float>(i % 2)});
         e.add<ck::SkinnedMeshRenderer>(
             ck::MeshShapeHint{ck::MeshShape::Capsule, {0.8f, 2, 0.8f}, {0, 1, 0}},
             material("Walker",
@@ -98,27 +98,27 @@ inline Demo buildDemo(ck::Scene& scene) {
     }
     // A figure with limbs: drawn per bone.
     ck::Object& figure = scene.createObject("Figure");
-    figure.localPosition = {5, 0, 8};
+    figure.setLocalPosition({5, 0, 8});
     auto& skinned = figure.add<ck::SkinnedMeshRenderer>(
         ck::MeshShapeHint{ck::MeshShape::Capsule, {0.8f, 2, 0.8f}, {}},
         material("Figure", {0.9f, 0.2f, 0.2f, 1}));
     const ck::Vec3 limbs[3] = {{0, 1.5f, 0}, {-0.25f, 0.5f, 0}, {0.25f, 0.5f, 0}};
     for (const ck::Vec3& at : limbs) {
         ck::Object& limb = scene.createObject("Limb", &figure);
-        limb.localPosition = at;
+        limb.setLocalPosition(at);
         skinned.bones.push_back(
             {limb.ref(), ck::MeshShapeHint{ck::MeshShape::Box, {0.4f, 0.9f, 0.4f}, {}}});
     }
 
     ck::Object& boss = scene.createObject("Boss");
-    boss.localPosition = {0, 0, 20};
-    boss.localRotation = ck::yawTowards({0, 0, -1});  // faces the castle, away from the camera
-    boss.localScale = {1.5f, 1.5f, 1.5f};
+    boss.setLocalPosition({0, 0, 20});
+    boss.setLocalRotation(ck::yawTowards({0, 0, -1}));  // faces the castle, away from the camera
+    boss.setLocalScale({1.5f, 1.5f, 1.5f});
     boss.add<ck::SkinnedMeshRenderer>(
         ck::MeshShapeHint{ck::MeshShape::Capsule, {1, 2.4f, 1}, {0, 1.2f, 0}},
         material("Boss", {0.5f, 0.1f, 0.6f, 1}));
     ck::Object& barCanvas = scene.createObject("HealthBarCanvas", &boss);
-    barCanvas.localPosition = {0, 3, 0};
+    barCanvas.setLocalPosition({0, 3, 0});
     auto& world = barCanvas.add<ck::Canvas>(ck::CanvasMode::World);
     world.referenceResolution = {400, 60};
     world.worldUnitsPerUnit = 0.006f;
@@ -139,8 +139,8 @@ inline Demo buildDemo(ck::Scene& scene) {
     line.width = 0.4f;
 
     ck::Object& flame = scene.createObject("Flame");
-    flame.localPosition = {-5, 0.5f, 4};
-    flame.localRotation = ck::lookRotation({0, 1, 0.3f});
+    flame.setLocalPosition({-5, 0.5f, 4});
+    flame.setLocalRotation(ck::lookRotation({0, 1, 0.3f}));
     d.flame = &flame.add<ck::ParticleEffect>();
     d.flame->startSpeed = 3;
     d.flame->emissionRateOverTime = 60;

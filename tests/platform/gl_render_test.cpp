@@ -288,7 +288,7 @@ TEST_F(GlRenderTest, MoreFiguresOfAKindAddNoDrawCallsAndEachIsDrawnInItsColour) 
     std::vector<ck::Object*> added;
     for (int i = 0; i < 12; ++i) {
         ck::Object& e = scene.createObject("Extra" + std::to_string(i));
-        e.localPosition = {-11.0f + 2.0f * static_cast<float>(i), 0, 16};
+        e.setLocalPosition({-11.0f + 2.0f * static_cast<float>(i), 0, 16});
         e.add<ck::SkinnedMeshRenderer>(
             ck::MeshShapeHint{ck::MeshShape::Capsule, {0.8f, 2, 0.8f}, {0, 1, 0}},
             material("Extra", colours[i % 2], false));

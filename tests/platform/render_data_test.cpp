@@ -158,7 +158,7 @@ TEST(RendererTest, BonesOfAClonedFigurePointIntoTheClone) {
 TEST(LineRendererTest, LocalPointsFollowTheObject) {
     ck::Scene scene;
     ck::Object& o = scene.createObject("laser");
-    o.localPosition = {1, 2, 3};
+    o.setLocalPosition({1, 2, 3});
     auto& line = o.add<ck::LineRenderer>();
     line.setPoint(0, {0, 0, 0});
     line.setPoint(1, {0, 0, 10});
@@ -272,6 +272,49 @@ TEST(ParticleUndrawnTest, NoParticlesAndPlayingAsWhenDrawn) {
         if (c.looping) {
             EXPECT_FALSE(fx[0]->particles().empty()) << "the drawn one has particles";
         }
+    }
+}
+
+// An undrawn effect that stopped takes no part in the frames; played again (by code, or by a
+// new activation) it plays and stops on the same frames as a drawn one once more.
+TEST(ParticleUndrawnTest, PlayedAgainAfterItsEndItStopsAgainAsWhenDrawn) {
+    for (bool looping : {false, true}) {
+        SCOPED_TRACE(looping ? "looping" : "one-shot");
+        ck::Scene drawn, undrawn;
+        undrawn.addSystem<ck::ParticlesUndrawn>();
+        ck::FrameLoop drawnLoop{drawn}, undrawnLoop{undrawn};
+        std::vector<ck::ParticleEffect*> fx;
+        std::vector<ck::Object*> objects;
+        for (ck::Scene* s : {&drawn, &undrawn}) {
+            ck::Object& o = s->createObject("spark", nullptr, false);
+            auto& e = o.add<ck::ParticleEffect>();
+            e.emissionRateOverTime = 8;
+            e.looping = looping;
+            e.duration = 0.25f;
+            e.startLifetime = 0.5f;
+            o.activate();
+            fx.push_back(&e);
+            objects.push_back(&o);
+        }
+        int switches = 0;
+        bool was = true;
+        for (int frame = 0; frame < 120; ++frame) {
+            // Played again by code, stopped, and switched off and on again, at odd moments.
+            if (frame == 30 || frame == 61)
+                for (auto* e : fx) e->play();
+            if (frame == 50 || frame == 90)
+                for (auto* e : fx) e->stop();
+            if (frame == 95)
+                for (auto* o : objects) o->deactivate();
+            if (frame == 97)
+                for (auto* o : objects) o->activate();
+            drawnLoop.advance(1.0f / 16);
+            undrawnLoop.advance(1.0f / 16);
+            EXPECT_EQ(fx[1]->isPlaying(), fx[0]->isPlaying()) << "frame " << frame;
+            if (fx[1]->isPlaying() != was) ++switches;
+            was = fx[1]->isPlaying();
+        }
+        EXPECT_GE(switches, looping ? 4 : 6) << "it stopped and started again";
     }
 }
 

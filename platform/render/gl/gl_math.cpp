@@ -52,9 +52,9 @@ Mat4 translation(Vec3 t) {
 }
 
 Vec3 lossyScale(const Object& o) {
-    Vec3 s = o.localScale;
+    Vec3 s = o.localScale();
     for (const Object* p = o.parent(); p; p = p->parent())
-        s = {s.x * p->localScale.x, s.y * p->localScale.y, s.z * p->localScale.z};
+        s = {s.x * p->localScale().x, s.y * p->localScale().y, s.z * p->localScale().z};
     return s;
 }
 
