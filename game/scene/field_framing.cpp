@@ -12,7 +12,7 @@ void FieldFraming::fit() {
     const ck::Screen* screen = scene().system<ck::Screen>();
     if (!camera || !screen) return;
     const CameraPose& pose = isLandscape(screen->size()) ? onItsSide : upright;
-    object().localPosition = pose.position;
-    object().localRotation = ck::lookRotation(pose.lookAt - pose.position);
+    object().setLocalPosition(pose.position);
+    object().setLocalRotation(ck::lookRotation(pose.lookAt - pose.position));
     camera->fieldOfView = pose.fieldOfView;
 }
