@@ -26,7 +26,7 @@ int cheapestNextUpgrade(const GameManager& gm) {
     for (int id = 0; id < 3; ++id) {
         const UpdateStructor& t = *tracks[id];
         if (t.currentLevel >= t.maxLevel) continue;
-        const int price = trackPrice(id, t.currentLevel);
+        const int price = trackPrice(id, t.currentLevel, rulesOf(gm.scene()));
         if (best < 0 || price < best) best = price;
     }
     return best;

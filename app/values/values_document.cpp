@@ -10,6 +10,7 @@
 #include <map>
 
 #include "app/options.h"
+#include "game/flow/update_structor.h"
 #include "game/scene/scene_value_table.h"
 
 namespace app {
@@ -105,6 +106,35 @@ bool isReason(const std::string& member) {
     return member.starts_with("//");
 }
 
+// The values whose meaning needs another value: each pair's ends in order, and every track able to
+// reach its top level.
+void checkTogether(const RuleValues& r) {
+    auto ordered = [](const char* low, float lo, const char* high, float hi) {
+        if (lo > hi)
+            throw ValuesError{std::string(low) + ": must not be above " + high + " (" +
+                              shown(lo) + " > " + shown(hi) + ")"};
+    };
+    ordered("generator.minGenRate", r.generator.minGenRate, "generator.maxGenRate",
+            r.generator.maxGenRate);
+    ordered("generator.minGroup", static_cast<float>(r.generator.minGroup), "generator.maxGroup",
+            static_cast<float>(r.generator.maxGroup));
+    ordered("level.minSeconds", static_cast<float>(r.level.minSeconds), "level.maxSeconds",
+            static_cast<float>(r.level.maxSeconds));
+    ordered("unlock.winGainMin", r.unlock.winGainMin, "unlock.winGainMax", r.unlock.winGainMax);
+    ordered("unlock.loseGainMin", r.unlock.loseGainMin, "unlock.loseGainMax",
+            r.unlock.loseGainMax);
+    const char* const groups[] = {"fireRateTrack", "castleTrack", "rageTrack"};
+    for (int id = 0; id < kTrackCount; ++id) {
+        const rule_values::TrackValues& t = r.tracks[static_cast<std::size_t>(id)];
+        if (!trackEffectFits(id, t.step, t.maxLevel))
+            throw ValuesError{std::string(groups[id]) + ".step: " + shown(t.step) + " x " +
+                              std::to_string(t.maxLevel) +
+                              " levels takes the effect out of range (a fire interval must keep "
+                              "a thousandth of its base, hit points and rage at most a million "
+                              "times theirs)"};
+    }
+}
+
 }  // namespace
 
 ordered_json valuesDocument(const SceneValues& values, bool reasons) {
@@ -145,6 +175,7 @@ SceneValues readValues(const json& document) {
         auto m = g->find(std::string(info.name));
         if (m != g->end()) read(info, *m, value);
     });
+    checkTogether(values.rules);
     return values;
 }
 
@@ -159,6 +190,47 @@ SceneValues loadValuesFile(const std::filesystem::path& file) {
     } catch (const ValuesError& e) {
         throw UsageError{file.string() + ": " + e.message};
     }
+}
+
+namespace {
+
+// Whether a visited value is one of the rules' numbers (it lies inside `values.rules`).
+template <class T>
+bool isRule(const SceneValues& values, const T& value) {
+    const auto* at = reinterpret_cast<const unsigned char*>(&value);
+    const auto* begin = reinterpret_cast<const unsigned char*>(&values.rules);
+    return at >= begin && at < begin + sizeof values.rules;
+}
+
+}  // namespace
+
+ordered_json rulesDocument(const RuleValues& rules) {
+    SceneValues v;
+    v.rules = rules;
+    ordered_json doc = ordered_json::object();
+    visitSceneValues(v, [&](const SceneValueInfo& info, auto& value) {
+        if (isRule(v, value)) doc[std::string(info.group)][std::string(info.name)] = written(value);
+    });
+    return doc;
+}
+
+RuleValues readRules(const json& document) {
+    const SceneValues values = readValues(document);
+    // Only the rules may be named: a design chosen at a level start cannot change the scene.
+    SceneValues v;
+    std::map<std::string, bool> rule;
+    visitSceneValues(v, [&](const SceneValueInfo& info, auto& value) {
+        rule[key(info)] = isRule(v, value);
+    });
+    for (auto g = document.begin(); g != document.end(); ++g) {
+        if (isReason(g.key())) continue;
+        for (auto m = g->begin(); m != g->end(); ++m) {
+            const std::string name = g.key() + "." + m.key();
+            if (!isReason(m.key()) && !rule[name])
+                throw ValuesError{name + ": a design of rules names only the rules' values"};
+        }
+    }
+    return values.rules;
 }
 
 bool defaultValues(const SceneValues& values) {

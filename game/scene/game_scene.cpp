@@ -10,6 +10,8 @@
 #include "game/enemies/enemy_generator.h"
 #include "game/flow/game_events.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/rule_values.h"
+#include "game/scene/gentle_design.h"
 #include "game/scene/colour_mark_objects.h"
 #include "game/scene/economy_objects.h"
 #include "game/scene/economy_values.h"
@@ -143,8 +145,10 @@ void buildWeapons(ck::Scene& scene, const scene_values::WeaponSetValues& v, Game
 }
 
 void buildScreens(ck::Scene& scene, const scene_values::WeaponSetValues& w,
-                  GameSceneObjects& out) {
-    const EconomyValues economy;
+                  const rule_values::ShopValues& prices, GameSceneObjects& out) {
+    EconomyValues economy;
+    economy.weaponPrices = prices.weaponPrices;
+    economy.castlePrices = prices.castlePrices;
     // What each weapon card tells of its weapon, from the values the weapons are built with.
     char splash[32];
     std::snprintf(splash, sizeof splash, "Splash %.0f m", static_cast<double>(w.bomb.radius));
@@ -174,9 +178,12 @@ void buildScreens(ck::Scene& scene, const scene_values::WeaponSetValues& w,
 
 }  // namespace
 
-GameSceneObjects buildGameScene(ck::Scene& scene, const SceneValues& values) {
-    // Before any rule runs: the rules raise their events from the first activation on.
+GameSceneObjects buildGameScene(ck::Scene& scene, const SceneValues& values,
+                                const RuleValues& gentle) {
+    // Before any rule runs: the rules raise their events from the first activation on, and read
+    // their numbers from the start.
     if (!scene.system<GameEvents>()) scene.addSystem<GameEvents>();
+    if (!scene.system<GameRules>()) scene.addSystem<GameRules>(values.rules, gentle);
     if (!scene.system<ck::ViewShake>()) scene.addSystem<ck::ViewShake>();
     GameSceneObjects out;
     out.flow = buildFlowObjects(scene, values.flow);
@@ -187,7 +194,7 @@ GameSceneObjects buildGameScene(ck::Scene& scene, const SceneValues& values) {
     buildRage(scene, out);
     buildEnemies(scene, values, out);
     buildWeapons(scene, values.weapons, out);
-    buildScreens(scene, values.weapons, out);
+    buildScreens(scene, values.weapons, values.rules.shop, out);
     out.feel = buildFeelObjects(scene, out.flow, out.rageSlider);
     out.colourMarks = buildColourMarks(scene, out.flow, out.feel.settings);
     return out;
