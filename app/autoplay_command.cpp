@@ -127,6 +127,9 @@ void addAutoplayCommand(CLI::App& root, AutoplayOptions& a, CommonOptions& commo
 int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
     CommonOptions common = commonIn;
     if (common.dataDir.empty()) common.inMemory = true;
+    // Every option and file is checked before the report, the data directory or the recording is
+    // made.
+    SessionOptions options = sessionOptions(common, /*echoLog=*/false);
 
     std::ofstream report;
     if (!a.report.empty()) {
@@ -140,7 +143,6 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
     std::unique_ptr<SessionRecorder> recorder;
     if (!a.record.empty()) recorder = std::make_unique<SessionRecorder>(a.record);
 
-    SessionOptions options = sessionOptions(common, /*echoLog=*/false);
     options.jobThreads = kHeadlessJobThreads;
     options.drawn = false;
     GameSession session(options);

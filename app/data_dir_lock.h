@@ -6,9 +6,11 @@
 // in it (a lock file nobody may open would leave nothing to lock), and every game that can use
 // the directory can open it for reading; one that cannot is refused rather than let run unlocked.
 // The kernel drops the lock on any exit, a SIGKILL or a crash included, so a dead game never
-// leaves its directory locked, and the holder named to the next game is the one the kernel
-// lists for the lock, never an id written down by a game that may be gone. The prefs tool takes
-// no lock: it is how saves are edited, and SQLite keeps its own writes whole.
+// leaves its directory locked. The descriptor is close-on-exec, so a program the game starts
+// never inherits the lock; a process forked without exec shares it, and the holder named to the
+// next game is a living process whose descriptor holds the lock, never the dead one the kernel
+// may still list as its taker, nor an id written down by a game that may be gone. The prefs tool
+// takes no lock: it is how saves are edited, and SQLite keeps its own writes whole.
 #pragma once
 
 #include <filesystem>

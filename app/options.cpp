@@ -199,9 +199,10 @@ SessionOptions sessionOptions(const CommonOptions& o, bool echoLog) {
     s.adKey =
         ck::resolveAdKey(o.adKeyFile.empty() ? o.adKey : std::optional(readAdKeyFile(o.adKeyFile)));
     s.inMemory = o.inMemory;
-    if (!o.inMemory) s.storeFile = ck::KeyValueStore::defaultFile(prepareDataDir(o));
     s.echoLog = echoLog;
     if (!o.valuesFile.empty()) s.values = loadValuesFile(o.valuesFile);
+    // Last: a run refused for any option or file leaves no data directory behind.
+    if (!o.inMemory) s.storeFile = ck::KeyValueStore::defaultFile(prepareDataDir(o));
     return s;
 }
 

@@ -142,12 +142,13 @@ int runWindowedPlay(const PlayOptions& p, const CommonOptions& commonIn) {
         if (!script.file)
             throw UsageError{"cannot read script " + p.script + ": " + std::strerror(errno)};
     }
-    std::unique_ptr<SessionRecorder> recorder;
-    if (!p.record.empty()) recorder = std::make_unique<SessionRecorder>(p.record);
     const bool capture = !p.screenshot.empty();
     const int frames = p.frames > 0 ? p.frames : (capture ? 60 : 0);
-    // Checked before anything is played, so a typo does not cost a whole run.
+    // Checked before anything is played, so a typo does not cost a whole run, and before the
+    // recording is made.
     SessionOptions options = sessionOptions(common, /*echoLog=*/true);
+    std::unique_ptr<SessionRecorder> recorder;
+    if (!p.record.empty()) recorder = std::make_unique<SessionRecorder>(p.record);
 
     std::string error;
     ck::WindowOptions look;
@@ -203,6 +204,7 @@ int runWindowedPlay(const PlayOptions& p, const CommonOptions& commonIn) {
     window->onPointerDown = [&session](ck::Vec2 px) { session->pointerDown(px); };
     window->onPointerMove = [&session](ck::Vec2 px) { session->pointerMove(px); };
     window->onPointerUp = [&session](ck::Vec2) { session->pointerUp(); };
+    window->onPointerCancel = [&session] { session->pointerCancel(); };
     // Escape is the pause control while a level runs, and resumes a paused game; on the settings
     // screen it goes back from it first.
     window->onEscape = [&session] {

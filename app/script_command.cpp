@@ -112,11 +112,12 @@ int runScript(const ScriptOptions& s, const CommonOptions& common) {
                                           recordingLine(first, true));
     CommonOptions own = common;
     if (replay) own.inMemory = true;
+    // The log reaches the script through the state object; the console stays for the replies.
+    // Checked before the lock or the recording makes anything.
+    SessionOptions options = sessionOptions(own, /*echoLog=*/false);
     const DataDirLock lock = lockDataDir(own);
     std::unique_ptr<SessionRecorder> recorder;
     if (!s.record.empty()) recorder = std::make_unique<SessionRecorder>(s.record);
-    // The log reaches the script through the state object; the console stays for the replies.
-    SessionOptions options = sessionOptions(own, /*echoLog=*/false);
     options.jobThreads = kHeadlessJobThreads;
     auto session = std::make_unique<GameSession>(options);
     requirePersistentStore(*session, own);

@@ -2,14 +2,21 @@
 // checking never disagree about a value's name, type or range.
 #include "app/values/values_document.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <cstring>
+#include <limits>
 #include <map>
 
 #include "app/options.h"
+#include "app/text_escape.h"
+#include "app/values/strict_json.h"
 #include "game/flow/update_structor.h"
 #include "game/scene/scene_value_table.h"
 
@@ -61,13 +68,19 @@ std::string typeName(const json& v) {
     return "a number";
 }
 
+// The value as the game holds it, when it is a number the game can hold: compared with the bounds
+// in the value's own precision, so that a documented end (0.1, whose double lies just below the
+// float 0.1f) is accepted as the float it becomes.
 float readFloat(const SceneValueInfo& info, const json& v, const std::string& name) {
     if (!v.is_number())
         throw ValuesError{name + ": must be " + rangeText(info, false) + ", not " + typeName(v)};
     const double d = v.get<double>();
-    if (!(d >= info.min && d <= info.max))
+    // A double beyond float's range has no float to become (converting it is undefined).
+    const bool fits = std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max();
+    const float f = fits ? static_cast<float>(d) : 0.0f;
+    if (!fits || !(f >= info.min && f <= info.max))
         throw ValuesError{name + ": must be " + rangeText(info, false) + ", not " + v.dump()};
-    return static_cast<float>(d);
+    return f;
 }
 
 void read(const SceneValueInfo& info, const json& v, float& out) {
@@ -76,8 +89,8 @@ void read(const SceneValueInfo& info, const json& v, float& out) {
 
 void read(const SceneValueInfo& info, const json& v, int& out) {
     const std::string name = key(info);
-    const double d = readFloat(info, v, name);
-    if (d != std::floor(d))
+    const float d = readFloat(info, v, name);
+    if (d != std::floor(d) || v.get<double>() != std::floor(v.get<double>()))
         throw ValuesError{name + ": must be " + rangeText(info, true) + ", not " + v.dump()};
     out = static_cast<int>(d);
 }
@@ -106,15 +119,20 @@ bool isReason(const std::string& member) {
     return member.starts_with("//");
 }
 
-// The values whose meaning needs another value: each pair's ends in order, and every track able to
-// reach its top level.
-void checkTogether(const RuleValues& r) {
+// The values whose meaning needs another value: each pair's ends in order.
+void checkTogether(const SceneValues& values) {
+    const RuleValues& r = values.rules;
     auto ordered = [](const char* low, float lo, const char* high, float hi) {
         if (lo > hi)
             throw ValuesError{std::string(low) + ": must not be above " + high + " (" +
                               shown(lo) + " > " + shown(hi) + ")"};
     };
     ordered("generator.minGenRate", r.generator.minGenRate, "generator.maxGenRate",
+            r.generator.maxGenRate);
+    // The level start holds the interval to the two ends, so a start beyond them is not played.
+    ordered("generator.minGenRate", r.generator.minGenRate, "generator.enemyGenRate",
+            values.generator.enemyGenRate);
+    ordered("generator.enemyGenRate", values.generator.enemyGenRate, "generator.maxGenRate",
             r.generator.maxGenRate);
     ordered("generator.minGroup", static_cast<float>(r.generator.minGroup), "generator.maxGroup",
             static_cast<float>(r.generator.maxGroup));
@@ -123,16 +141,6 @@ void checkTogether(const RuleValues& r) {
     ordered("unlock.winGainMin", r.unlock.winGainMin, "unlock.winGainMax", r.unlock.winGainMax);
     ordered("unlock.loseGainMin", r.unlock.loseGainMin, "unlock.loseGainMax",
             r.unlock.loseGainMax);
-    const char* const groups[] = {"fireRateTrack", "castleTrack", "rageTrack"};
-    for (int id = 0; id < kTrackCount; ++id) {
-        const rule_values::TrackValues& t = r.tracks[static_cast<std::size_t>(id)];
-        if (!trackEffectFits(id, t.step, t.maxLevel))
-            throw ValuesError{std::string(groups[id]) + ".step: " + shown(t.step) + " x " +
-                              std::to_string(t.maxLevel) +
-                              " levels takes the effect out of range (a fire interval must keep "
-                              "a thousandth of its base, hit points and rage at most a million "
-                              "times theirs)"};
-    }
 }
 
 }  // namespace
@@ -175,20 +183,72 @@ SceneValues readValues(const json& document) {
         auto m = g->find(std::string(info.name));
         if (m != g->end()) read(info, *m, value);
     });
-    checkTogether(values.rules);
+    checkTogether(values);
     return values;
 }
 
+namespace {
+
+// The most a values document may hold: the game's own prints in a few kilobytes, so a larger file
+// is not one, and reading a device without an end (/dev/zero) must stop somewhere.
+constexpr std::size_t kMostValuesBytes = 1 << 20;
+
+// What `st` is, for a file that is not a regular one.
+const char* kindOf(const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) return "a directory";
+    if (S_ISFIFO(st.st_mode)) return "a pipe";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+    if (S_ISSOCK(st.st_mode)) return "a socket";
+    return "not a regular file";
+}
+
+// The whole of `file`, read only when it is a regular file of at most kMostValuesBytes. Opened
+// without waiting, so a pipe with no writer is refused at once instead of hanging the command.
+std::string readValuesText(const std::filesystem::path& file, const std::string& shownName) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        throw UsageError{"cannot read values file " + shownName + ": " + std::strerror(errno)};
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        throw UsageError{"cannot read values file " + shownName + ": " + std::strerror(errno)};
+    if (!S_ISREG(st.st_mode))
+        throw UsageError{"cannot read values file " + shownName + ": it is " +
+                         std::string(kindOf(st)) + ", not a regular file"};
+    const std::string tooLarge = "cannot read values file " + shownName +
+                                 ": it is larger than a values document may be (1 MiB)";
+    if (st.st_size > static_cast<off_t>(kMostValuesBytes)) throw UsageError{tooLarge};
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0)
+            throw UsageError{"cannot read values file " + shownName + ": " + std::strerror(errno)};
+        if (n == 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        // A file that grows while it is read is held to the same bound.
+        if (text.size() > kMostValuesBytes) throw UsageError{tooLarge};
+    }
+    return text;
+}
+
+}  // namespace
+
 SceneValues loadValuesFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in.is_open()) throw UsageError{"cannot read values file " + file.string()};
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) throw UsageError{file.string() + ": not a JSON document"};
+    // A name or key holding a newline or ESC is printed escaped, so the message stays one line
+    // and cannot move the terminal.
+    const std::string shownName = escapeControlCharacters(file.string());
+    const std::string text = readValuesText(file, shownName);
     try {
-        return readValues(doc);
+        return readValues(parseStrictJson(text));
+    } catch (const StrictJsonError& e) {
+        throw UsageError{shownName + ": " + escapeControlCharacters(e.message)};
     } catch (const ValuesError& e) {
-        throw UsageError{file.string() + ": " + e.message};
+        throw UsageError{shownName + ": " + escapeControlCharacters(e.message)};
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 
 #include "game/flow/counter_math.h"
@@ -10,7 +11,14 @@
 
 std::string_view unlockItemName(std::string_view turn, std::int32_t unlockedSoFar) {
     if (turn == kTowerTurn) return unlockedSoFar == 0 ? "Stone Castle" : "Iron Castle";
-    if (turn == kWeaponTurn) return unlockedSoFar == 0 ? "Rocket Launcher" : "Tesla";
+    if (turn == kWeaponTurn) {
+        // A count from a damaged save may lie outside the table.
+        const std::int32_t last = static_cast<std::int32_t>(std::size(kWeaponNames)) - 1;
+        const std::int32_t id = unlockedSoFar < 0       ? 1
+                                : unlockedSoFar >= last ? last
+                                                        : unlockedSoFar + 1;
+        return kWeaponNames[id];
+    }
     return {};
 }
 

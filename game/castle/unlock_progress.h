@@ -8,7 +8,9 @@
 //   2nd     "W"          weapon 1, "Rocket Launcher"   "T"
 //   3rd     "T"          castle 2, "Iron Castle"       "W"
 //   4th     "W"          weapon 2, "Tesla"             "W"
-//   5th     "W"          weapon 3, "Tesla"             "F" (the name then reads "--")
+//   5th     "W"          weapon 3, "Twin Gun"          "F" (the name then reads "--")
+//
+// Each weapon has one name, the same on the result screen and on its shop card.
 //
 // In turn "F" the bar keeps filling and emptying without unlocking anything.
 #pragma once
@@ -25,11 +27,15 @@ inline constexpr std::string_view kFinishedTurn = "F";
 // Shop items the result screen unlocks, of each kind.
 inline constexpr std::int32_t kUnlockableTowers = 2;
 inline constexpr std::int32_t kUnlockableWeapons = 3;
+// The weapons by id, as the shop and the result screen name them: the launcher unlocks first, the
+// beam second, the twin gun last.
+inline constexpr std::string_view kWeaponNames[] = {"Gun", "Rocket Launcher", "Tesla", "Twin Gun"};
 // The name shown once everything is unlocked.
 inline constexpr std::string_view kNothingLeftName = "--";
 
 // The name of the item the turn unlocks next: "Stone Castle" or "Iron Castle" for turn "T" (the
-// first castle or a later one), "Rocket Launcher" or "Tesla" for turn "W"; empty for other turns.
+// first castle or a later one), the name of weapon unlockedSoFar + 1 for turn "W" (the last
+// weapon's past the end); empty for other turns.
 std::string_view unlockItemName(std::string_view turn, std::int32_t unlockedSoFar);
 
 // The numeric format "00": rounded to a whole number (halves away from zero) and written with at

@@ -29,8 +29,10 @@ int drawBound(std::size_t size) {
 
 int EnemyGenerator::groupSizeForLevel(std::int32_t level,
                                       const rule_values::GeneratorValues& rules) {
-    // The values document keeps the divisor at 1 or more and minGroup ≤ maxGroup.
-    return std::clamp(level / std::max(rules.groupDivisor, 1), rules.minGroup, rules.maxGroup);
+    // The values document keeps the divisor at 1 or more and minGroup ≤ maxGroup; held here too,
+    // as the rule reads: at most maxGroup, then at least minGroup.
+    return std::max(std::min(level / std::max(rules.groupDivisor, 1), rules.maxGroup),
+                    rules.minGroup);
 }
 
 float EnemyGenerator::genRateForLevel(float sceneGenRate, std::int32_t level,

@@ -123,9 +123,12 @@ UpdateStructor defaultTrack(int id, const RuleValues& rules) {
     const rule_values::TrackValues& values = rules.tracks[static_cast<std::size_t>(id)];
     UpdateStructor t;
     t.fieldName = kTracks[id].fieldName;
-    t.maxLevel = values.maxLevel;
+    t.step = std::isfinite(values.step) && values.step >= 0 ? values.step : 0;
+    // A design's top level beyond what its step can drive (a fire interval cut to nothing) is
+    // the highest level it can, as for a stored track.
+    t.maxLevel = std::max(values.maxLevel, 0);
+    if (!effectInRange(id, t.step, t.maxLevel)) t.maxLevel = highestLevelInRange(id, t.step, t.maxLevel);
     t.currentLevel = 0;
-    t.step = values.step;
     t.unitPrice = 0;
     return t;
 }

@@ -129,10 +129,11 @@ void buildEnemies(ck::Scene& scene, const SceneValues& v, GameSceneObjects& out)
 }
 
 void buildWeapons(ck::Scene& scene, const scene_values::WeaponSetValues& v, GameSceneObjects& out) {
-    // Ids 0..3 in the order of the shop and of WeaponsName.
+    // Ids 0..3 in the order of the shop, of the unlocks and of WeaponsName: the launcher is the
+    // "Rocket Launcher" the result screen unlocks first, the beam the "Tesla" it unlocks second.
     out.weapons = {buildProjectileGun(scene, scene_values::gunValues(v)).gun,
-                   buildLaser(scene, scene_values::beamValues(v)),
                    buildProjectileGun(scene, scene_values::bombValues(v)).gun,
+                   buildLaser(scene, scene_values::beamValues(v)),
                    buildProjectileGun(scene, scene_values::twinValues(v)).gun};
     out.selector = buildWeaponSelector(scene, out.weapons, out.flow.upgradeFireRate);
     // The fire-rate purchase belongs to the selector, so its button is bound here.
@@ -153,8 +154,8 @@ void buildScreens(ck::Scene& scene, const scene_values::WeaponSetValues& w,
     char splash[32];
     std::snprintf(splash, sizeof splash, "Splash %.0f m", static_cast<double>(w.bomb.radius));
     const std::vector<WeaponCard> cards{{w.gun.damage, "Single shots"},
-                                        {w.beam.damage, "Beam, no flight"},
                                         {w.bomb.damage, splash},
+                                        {w.beam.damage, "Beam, no flight"},
                                         {w.twin.damage, "Two barrels"}};
     out.shop = buildShopContents(scene, *out.flow.shop, out.selector.gunManager, economy, cards);
     out.result = buildResultContents(scene, *out.flow.result, *out.flow.extraBouns, economy);

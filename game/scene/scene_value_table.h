@@ -7,6 +7,7 @@
 
 #include "game/enemies/enemy_generator.h"
 #include "game/scene/scene_values.h"
+#include "platform/time/clock.h"
 
 // One value's place in the document and what it may be.
 struct SceneValueInfo {
@@ -31,7 +32,9 @@ void visitSceneValues(SceneValues& v, Visit&& visit) {
                      std::string_view spread, std::string_view scale) {
         visit(SceneValueInfo{group, "hp", 0.01f, 1e6f, hp}, e.hp);
         visit(SceneValueInfo{group, "damage", 0, 1e6f, damage}, e.damage);
-        visit(SceneValueInfo{group, "damageRate", 0.01f, 3600, rate}, e.damageRate);
+        // Attacks are timed in physics steps and strike when the timer reaches the interval
+        // exactly once: an interval shorter than a step would be passed over and never strike.
+        visit(SceneValueInfo{group, "damageRate", ck::Clock::kFixedStep, 3600, rate}, e.damageRate);
         visit(SceneValueInfo{group, "speed", 0, 1, speed}, e.speed);
         visit(SceneValueInfo{group, "speedRange", 0, 1, spread}, e.speedRange);
         visit(SceneValueInfo{group, "scale", 0.1f, 10, scale}, e.scale);
@@ -58,15 +61,15 @@ void visitSceneValues(SceneValues& v, Visit&& visit) {
     scene_values::GeneratorValues& g = v.generator;
     // The generator's rules keep the interval between these, so a value beyond them would not be
     // the value played.
-    // The level start holds the interval to [minGenRate, maxGenRate], so a start beyond them
-    // plays as the nearest end.
-    visit(SceneValueInfo{"generator", "enemyGenRate", 0.1f, 10,
+    // The level start holds the interval to [minGenRate, maxGenRate], so the document keeps the
+    // start between them; at most four seconds, so a level's first group comes in its first five.
+    visit(SceneValueInfo{"generator", "enemyGenRate", 0.1f, 4,
                          "the starting group interval, seconds: level 1 is the gentlest it can be, "
                          "and each even level brings the next step down (1.9 at level 2, 1.5 at "
                          "level 10, 0.8 from level 24)"},
           g.enemyGenRate);
     RuleValues& r = v.rules;
-    visit(SceneValueInfo{"generator", "minGenRate", 0.1f, 10,
+    visit(SceneValueInfo{"generator", "minGenRate", 0.1f, 4,
                          "the shortest interval between groups, seconds: from level 24 on a group "
                          "every 0.8 s, as fast as the gun at full fire rate clears a pair"},
           r.generator.minGenRate);
@@ -123,8 +126,9 @@ void visitSceneValues(SceneValues& v, Visit&& visit) {
         visit(SceneValueInfo{group, "basePrice", 0, 1e6f, base}, t.basePrice);
         visit(SceneValueInfo{group, "step", 0, 10, step}, t.step);
         visit(SceneValueInfo{group, "maxLevel", 0, 1000,
-                             "the track's top level: 10 levels of a new track (a stored track "
-                             "keeps the step and top it was stored with)"},
+                             "the track's top level: 10 levels of a new track, or as many as its "
+                             "step can drive (a stored track keeps the step and top it was stored "
+                             "with)"},
               t.maxLevel);
     };
     track("fireRateTrack", r.tracks[0],
@@ -194,8 +198,10 @@ void visitSceneValues(SceneValues& v, Visit&& visit) {
                          "that a walker's step never skips it"},
           f.castleTriggerSize);
     visit(SceneValueInfo{"audio", "children", 2, 64,
-                         "the audio manager's children: 0 is not a channel, 1..4 are, so a few "
-                         "deaths and the rage sound overlap and a fifth sound is dropped"},
+                         "the audio manager's children: child 0 is not a channel and the first "
+                         "channel is never chosen, so n children play n - 2 sounds at once: five "
+                         "play three (a few deaths and the rage sound overlap) and drop a fourth, "
+                         "two play none"},
           f.audioChildren);
 
     scene_values::WeaponSetValues& w = v.weapons;

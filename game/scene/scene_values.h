@@ -107,8 +107,8 @@ struct SceneValues {
 
 namespace scene_values {
 
-// The weapons' builder settings with the scene's values: ids 0..3, the gun, the beam, the bomb
-// launcher and the twin gun.
+// The weapons' builder settings with the scene's values: ids 0..3, the gun, the bomb launcher,
+// the beam and the twin gun.
 ProjectileGunSettings gunValues(const WeaponSetValues& values);
 LaserSettings beamValues(const WeaponSetValues& values);
 ProjectileGunSettings bombValues(const WeaponSetValues& values);

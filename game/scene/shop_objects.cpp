@@ -1,9 +1,11 @@
 // The shop screen's contents: background, preview, page tabs and the two rows of item buttons.
 #include "game/scene/shop_objects.h"
 
+#include <iterator>
 #include <string>
 
 #include "game/castle/shop_controller.h"
+#include "game/castle/unlock_progress.h"
 #include "game/feel/shop_looks.h"
 #include "game/scene/economy_ui.h"
 #include "game/scene/screen_layout.h"
@@ -33,7 +35,6 @@ constexpr ck::Vec2 kItemSize{250, 500};
 constexpr float kLandscapeColumn = 440;
 constexpr float kItemSpacing = 260;
 
-const char* const kWeaponNames[] = {"Gun", "Laser", "Bombs", "Twin Gun"};
 // The castles by the names the result screen gives them when they unlock.
 const char* const kCastleNames[] = {"Keep", "Stone Castle", "Iron Castle"};
 
@@ -91,7 +92,8 @@ ck::Button& itemButton(ck::Scene& scene, const ItemLooks& looks, const Item& ite
                             .ref();
     picture(scene, name + "Coin", o, ck::UiRect({0, 1}, {20, -19}, {50, 50}, {0, 1}), looks.coin,
             false);
-    if (item.weapon) itemName(scene, name, o, kWeaponNames[item.id]);
+    if (item.weapon)
+        itemName(scene, name, o, std::string(kWeaponNames[item.id % std::size(kWeaponNames)]));
     // Over the item's picture, clear of its name below.
     card.lock = picture(scene, name + "Lock", o, ck::UiRect({0.5f, 0}, {0, 91}, {110, 110}),
                         looks.lock, shopItem)
@@ -151,7 +153,7 @@ ck::Image& tab(ck::Scene& scene, const std::string& name, ck::Object& parent, fl
 
 ck::TexturePtr shopWeaponPicture(int id) {
     using ck::paint::Icon;
-    static constexpr Icon kIcons[] = {Icon::Gun, Icon::Beam, Icon::Rocket, Icon::Bullet};
+    static constexpr Icon kIcons[] = {Icon::Gun, Icon::Rocket, Icon::Beam, Icon::Bullet};
     const int index = id >= 0 && id < 4 ? id : 0;
     return ck::paint::icon(kIcons[index], 128, {0.9f, 0.85f, 0.7f, 1});
 }

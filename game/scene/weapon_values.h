@@ -2,7 +2,7 @@
 // take these as plain settings, so a test can change one number and the full scene can add a
 // weapon of its own design (the fourth shop weapon) without a new builder.
 //
-// The four weapons of the shop, by id: 0 the projectile gun, 1 the beam, 2 the bomb launcher,
+// The four weapons of the shop, by id: 0 the projectile gun, 1 the bomb launcher, 2 the beam,
 // 3 the twin gun (a fast, light projectile gun).
 #pragma once
 
@@ -52,11 +52,11 @@ struct LaserSettings {
 // Projectile gun (id 0): ten shots a second at level 0, each the damage of one enemy hit. A small
 // sphere so that one shot means one target.
 ProjectileGunSettings projectileGunValues();
-// Bomb launcher (id 2): two shots a second, slower projectiles, and a sphere of 4 units so a bomb
+// Bomb launcher (id 1): two shots a second, slower projectiles, and a sphere of 4 units so a bomb
 // lands among a group; more damage per enemy since it fires a fifth as often.
 ProjectileGunSettings bombLauncherValues();
 // Twin gun (id 3): shots twice as often as the projectile gun at half the damage: the same damage
 // per second, smoother against many weak enemies.
 ProjectileGunSettings twinGunValues();
-// Beam (id 1): a tick every interval on the first enemy near the beam's end.
+// Beam (id 2): a tick every interval on the first enemy near the beam's end.
 LaserSettings laserValues();

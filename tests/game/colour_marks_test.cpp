@@ -16,6 +16,7 @@
 #include "game/flow/level_manager.h"
 #include "game/flow/ui_manager.h"
 #include "game/scene/game_session.h"
+#include "game/weapons/weapons_name.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "platform/render/sprite_display.h"
@@ -142,8 +143,8 @@ protected:
     static SessionOptions withTheBeam() {
         SessionOptions o = quietSession();
         GameData d;
-        d.selectedWeapon = 1;  // the laser
-        d.WeaponPurchased = "01";
+        d.selectedWeapon = static_cast<std::int32_t>(WeaponsName::Laser);
+        d.WeaponPurchased = "0" + std::to_string(d.selectedWeapon);
         o.records = {{std::string(kGameDataKey), toJson(d)}};
         return o;
     }

@@ -119,8 +119,14 @@ TEST(ShopLooks, CardsSayWhatEachItemIsWhereItStandsAndWhatAWeaponDoes) {
     EXPECT_EQ(label(s, "ShopWeapon1Price").color, ShopLooks::kShortOfCoins);
     EXPECT_EQ(label(s, "ShopWeapon2Status").text, kLockedText);
     EXPECT_EQ(label(s, "ShopWeapon0Stats").text, "Damage 1\n10 shots/s\nSingle shots");
-    EXPECT_EQ(label(s, "ShopWeapon2Stats").text.rfind("Damage 3\n", 0), 0u);
-    EXPECT_NE(label(s, "ShopWeapon2Stats").text.find("Splash"), std::string::npos);
+    EXPECT_EQ(label(s, "ShopWeapon1Stats").text.rfind("Damage 3\n", 0), 0u);
+    EXPECT_NE(label(s, "ShopWeapon1Stats").text.find("Splash"), std::string::npos);
+    EXPECT_NE(label(s, "ShopWeapon2Stats").text.find("Beam"), std::string::npos);
+    // The weapons carry the names the result screen unlocks them by, one each.
+    EXPECT_EQ(label(s, "ShopWeapon0Name").text, "Gun");
+    EXPECT_EQ(label(s, "ShopWeapon1Name").text, "Rocket Launcher");
+    EXPECT_EQ(label(s, "ShopWeapon2Name").text, "Tesla");
+    EXPECT_EQ(label(s, "ShopWeapon3Name").text, "Twin Gun");
     ASSERT_EQ(s.tap("Wepons"), "");
     s.advance(kFrame);
     // The castles carry the names the result screen unlocks them by.

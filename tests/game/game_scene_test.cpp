@@ -160,8 +160,8 @@ TEST(GameScene, ProvidesEveryShopItemTemplatesOfBothColoursAndABoss) {
     ASSERT_EQ(s.gunManager()->_weapons.size(), 4u);
     for (int id = 0; id < 4; ++id) EXPECT_TRUE(s.gunManager()->_weapons[id]) << "weapon " << id;
     EXPECT_NE(dynamic_cast<TirBar*>(o.weapons[0].get()), nullptr);
-    EXPECT_NE(dynamic_cast<Laser*>(o.weapons[1].get()), nullptr);
-    auto* bombs = dynamic_cast<TirBar*>(o.weapons[2].get());
+    EXPECT_NE(dynamic_cast<Laser*>(o.weapons[2].get()), nullptr);
+    auto* bombs = dynamic_cast<TirBar*>(o.weapons[1].get());
     ASSERT_NE(bombs, nullptr);
     for (const auto& t : bombs->bullet) EXPECT_TRUE(t->get<Bullet>()->isBomb);
     auto* gun = dynamic_cast<TirBar*>(o.weapons[0].get());

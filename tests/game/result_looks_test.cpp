@@ -70,12 +70,15 @@ TEST(UnlockNotice, AnUnlockSaysUnlockedNamesTheItemAndPointsToTheShop) {
         int towers, weapons;
         const char* item;
         const char* ruleName;  // what the rules leave in unlockStaffName
+        const char* shopCard;  // the card of the shop that sells it
     };
-    for (const Case& c : {Case{"T", 0, 0, "Stone Castle", "Stone Castle"},
-                          Case{"W", 1, 0, "Rocket Launcher", "Rocket Launcher"},
-                          Case{"T", 1, 1, "Iron Castle", "Iron Castle"},
+    // Each weapon by one name, on the result screen and on its shop card.
+    for (const Case& c : {Case{"T", 0, 0, "Stone Castle", "Stone Castle", "ShopCastle1Name"},
+                          Case{"W", 1, 0, "Rocket Launcher", "Rocket Launcher", "ShopWeapon1Name"},
+                          Case{"T", 1, 1, "Iron Castle", "Iron Castle", "ShopCastle2Name"},
+                          Case{"W", 2, 1, "Tesla", "Tesla", "ShopWeapon2Name"},
                           // The last unlock: the rules write "--"; the notice still names it.
-                          Case{"W", 2, 2, "Tesla", "--"}}) {
+                          Case{"W", 2, 2, "Twin Gun", "--", "ShopWeapon3Name"}}) {
         SCOPED_TRACE(c.item);
         GameSession s(quietSession());
         frames(s, 1);
@@ -92,6 +95,7 @@ TEST(UnlockNotice, AnUnlockSaysUnlockedNamesTheItemAndPointsToTheShop) {
         EXPECT_TRUE(shown(s, "UnlockedHint"));
         EXPECT_EQ(text(s, "UnlockedHintText"), std::string(c.item) + ": in the Shop now");
         EXPECT_EQ(text(s, "unlockStaffName"), c.ruleName);
+        EXPECT_EQ(text(s, c.shopCard), c.item);
         EXPECT_TRUE(shown(s, "UnlockBar")) << "the item's picture";
 
         // The next result, without an unlock, shows no notice.

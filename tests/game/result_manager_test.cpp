@@ -155,6 +155,21 @@ TEST(Result, AProgressThatReadsAsANumberIsShownAtOnceAfterItWasHidden) {
     EXPECT_TRUE(s.result.percent->object().activeSelf());
 }
 
+TEST(Result, EachWeaponUnlockedHasANameOfItsOwnEvenFromADamagedCount) {
+    struct Case {
+        const char* turn;
+        std::int32_t unlocked;
+        const char* name;
+    };
+    constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+    for (const Case& c :
+         {Case{"T", 0, "Stone Castle"}, Case{"T", 1, "Iron Castle"},
+          Case{"W", 0, "Rocket Launcher"}, Case{"W", 1, "Tesla"}, Case{"W", 2, "Twin Gun"},
+          Case{"W", 3, "Twin Gun"}, Case{"W", kMost, "Twin Gun"}, Case{"W", -4, "Rocket Launcher"},
+          Case{"F", 0, ""}})
+        EXPECT_EQ(unlockItemName(c.turn, c.unlocked), c.name) << c.turn << " " << c.unlocked;
+}
+
 struct Unlock {
     std::string turnBefore;
     std::string name;

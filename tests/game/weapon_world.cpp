@@ -73,7 +73,7 @@ WeaponWorld::WeaponWorld(const WeaponWorldOptions& options) {
     ProjectileGunSettings bombSettings = bombLauncherValues();
     bombSettings.withMuzzleEffect = options.muzzleEffect;
     bomb = buildProjectileGun(scene, bombSettings);
-    std::vector<ck::Ref<Weapon>> weapons{gun.gun, laser, bomb.gun};
+    std::vector<ck::Ref<Weapon>> weapons{gun.gun, bomb.gun, laser};
     if (options.twinGun) {
         ProjectileGunSettings twinSettings = twinGunValues();
         twinSettings.withMuzzleEffect = options.muzzleEffect;

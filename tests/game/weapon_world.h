@@ -50,7 +50,7 @@ public:
     WeaponWorld& operator=(const WeaponWorld&) = delete;
 
     // The ids of the selector's weapons in this field.
-    static constexpr int kGun = 0, kLaser = 1, kBomb = 2, kTwin = 3;
+    static constexpr int kGun = 0, kBomb = 1, kLaser = 2, kTwin = 3;
 
     void frame(float seconds = 1.0f / 60.0f);
     void frames(int count, float seconds = 1.0f / 60.0f);

@@ -437,21 +437,65 @@ TEST_F(GlRenderTest, MouseAndTouchEventsReachTheUiOrThePointer) {
     EXPECT_EQ(demo.play->pressCount(), 1u);
 }
 
-TEST_F(GlRenderTest, LosingFocusWhileHeldReleasesThePointer) {
-    auto& pointer = *scene.system<ck::PointerInput>();
-    window_->pumpEvents(scene);
-    pushMouse(SDL_MOUSEBUTTONDOWN, {screenSize().x * 0.5f, screenSize().y * 0.45f});
-    window_->pumpEvents(scene);
-    loop.advance(1.0f / 60);
-    ASSERT_TRUE(pointer.isHeld());
+void pushFocusLost() {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
     e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
     SDL_PushEvent(&e);
+}
+
+TEST_F(GlRenderTest, LosingFocusWhileHeldCancelsTheHoldWithoutARelease) {
+    auto& pointer = *scene.system<ck::PointerInput>();
+    window_->pumpEvents(scene);
+    const ck::Vec2 onField{screenSize().x * 0.5f, screenSize().y * 0.45f};
+    // A hold of the field: taken away, not let go.
+    pushMouse(SDL_MOUSEBUTTONDOWN, onField);
+    window_->pumpEvents(scene);
+    loop.advance(1.0f / 60);
+    ASSERT_TRUE(pointer.isHeld());
+    pushFocusLost();
     window_->pumpEvents(scene);
     loop.advance(1.0f / 60);
     EXPECT_FALSE(pointer.isHeld());
-    EXPECT_TRUE(pointer.releasedThisFrame());
+    EXPECT_TRUE(pointer.cancelledThisFrame());
+    EXPECT_FALSE(pointer.releasedThisFrame());
+    // The button let go of later, in another window, is no release either.
+    pushMouse(SDL_MOUSEBUTTONUP, onField);
+    window_->pumpEvents(scene);
+    loop.advance(1.0f / 60);
+    EXPECT_FALSE(pointer.releasedThisFrame());
+
+    // A hold of a button: not pressed.
+    const ck::Vec2 onButton = onScreen(demo.play->object()).center();
+    const auto presses = demo.play->pressCount();
+    pushMouse(SDL_MOUSEBUTTONDOWN, onButton);
+    window_->pumpEvents(scene);
+    EXPECT_TRUE(demo.play->held());
+    pushFocusLost();
+    window_->pumpEvents(scene);
+    EXPECT_FALSE(demo.play->held());
+    pushMouse(SDL_MOUSEBUTTONUP, onButton);
+    window_->pumpEvents(scene);
+    EXPECT_EQ(demo.play->pressCount(), presses);
+    EXPECT_FALSE(pointer.isHeld());
+
+    // A router of its own hears of the cancel through its hook.
+    int downs = 0, ups = 0, cancels = 0;
+    window_->onPointerDown = [&](ck::Vec2) { ++downs; };
+    window_->onPointerMove = [](ck::Vec2) {};
+    window_->onPointerUp = [&](ck::Vec2) { ++ups; };
+    window_->onPointerCancel = [&] { ++cancels; };
+    pushMouse(SDL_MOUSEBUTTONDOWN, onField);
+    pushFocusLost();
+    pushMouse(SDL_MOUSEBUTTONUP, onField);
+    window_->pumpEvents(scene);
+    window_->onPointerDown = nullptr;
+    window_->onPointerMove = nullptr;
+    window_->onPointerUp = nullptr;
+    window_->onPointerCancel = nullptr;
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(ups, 0);
 }
 
 TEST_F(GlRenderTest, EscapeCallsTheAppsHandlerAndClosingEndsTheRun) {

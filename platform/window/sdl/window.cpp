@@ -123,6 +123,17 @@ void Window::pointerUp(Scene& scene, Vec2 px) {
     }
 }
 
+void Window::pointerCancel(Scene& scene) {
+    if (!held_) return;
+    held_ = false;
+    if (uiCaptured_) {
+        uiCaptured_ = false;
+        if (UiInput* ui = scene.system<UiInput>()) ui->pointerCancel();
+        return;
+    }
+    if (PointerInput* p = scene.system<PointerInput>()) p->cancel();
+}
+
 bool Window::pumpEvents(Scene& scene) {
     syncSize(scene);
     Vec2 drawable = drawableSize(), win = windowSize();
@@ -144,6 +155,17 @@ bool Window::pumpEvents(Scene& scene) {
         held_ = false;
         onPointerUp(p);
     };
+    auto cancel = [&](Vec2 p) {
+        if (!held_) return;
+        if (onPointerCancel) {
+            held_ = false;
+            onPointerCancel();
+        } else if (onPointerDown) {
+            up(p);
+        } else {
+            pointerCancel(scene);
+        }
+    };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -157,9 +179,11 @@ bool Window::pumpEvents(Scene& scene) {
                     drawable = drawableSize();
                     win = windowSize();
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && held_) {
+                    // Switching windows is not a release: the player never let go, so the
+                    // ammunition keeps its colour.
                     int x = 0, y = 0;
                     SDL_GetMouseState(&x, &y);
-                    up(fromWindow(x, y));
+                    cancel(fromWindow(x, y));
                     finger_ = -1;
                 } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                     quit_ = true;

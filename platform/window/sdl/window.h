@@ -8,8 +8,9 @@
 // game's shooting reads them. Touch-generated mouse events are ignored so a tap is not seen
 // twice. A resize updates ck::Screen and UiInput's screen size (the canvas scales with it).
 // Escape calls onEscape (the app binds the game's pause control to it); closing the window makes
-// pumpEvents return false. Losing focus while the pointer is down releases it, so a shot never
-// sticks on.
+// pumpEvents return false. Losing focus while the pointer is down cancels the hold, as a page
+// does when it is hidden: the shot stops without counting as a release (the colour stays), and a
+// held button is not pressed.
 //
 // How the app drives a windowed run (the renderer's header has the full sequence):
 //     auto window = ck::Window::open(options, error);   // null when there is no display
@@ -84,12 +85,16 @@ public:
     std::function<void(Vec2)> onPointerDown;
     std::function<void(Vec2)> onPointerMove;
     std::function<void(Vec2)> onPointerUp;
+    // The hold taken away (focus lost). A router that sets the hooks above without this one gets
+    // a release instead.
+    std::function<void()> onPointerCancel;
 
     // The default routing of the primary pointer, as the event handlers use it when the hooks
     // above are not set (also for scripted sessions in a window and tests); drawable pixels.
     void pointerDown(Scene& scene, Vec2 px);
     void pointerMove(Scene& scene, Vec2 px);
     void pointerUp(Scene& scene, Vec2 px);
+    void pointerCancel(Scene& scene);
 
 private:
     struct Impl;
