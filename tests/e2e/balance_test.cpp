@@ -292,7 +292,10 @@ TEST_F(Balance, AStoppedOrFailedRunLeavesTheOldReportAsItWas) {
     const auto out = dir.path() / "report";
     ASSERT_EQ(balance(out.string(), "1").exitCode, 0);
     const auto old = files(out);
-    ASSERT_EQ(old.size(), 2u);
+    // The two files, the link to their version folder, and the folder.
+    ASSERT_EQ(old.size(), 4u);
+    EXPECT_TRUE(old.contains("balance.csv") && old.contains("balance.html") &&
+                old.contains(".report"));
     {
         SCOPED_TRACE("stopped");
         e2e::Conversation run(
