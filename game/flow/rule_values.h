@@ -100,6 +100,11 @@ public:
     // The design the next level start takes (0 standard, 1 gentle; anything else is standard).
     void choose(std::int32_t difficulty) { chosen_ = difficulty == kGentleDifficulty ? 1 : 0; }
     std::int32_t chosen() const { return chosen_; }
+    // The game starts: the stored choice is played from the first screen on.
+    void start(std::int32_t difficulty) {
+        choose(difficulty);
+        playing_ = chosen_;
+    }
     // A level begins: the chosen design is the one played until the next level start. True when
     // that changes the design played.
     bool beginLevel() {

@@ -8,6 +8,7 @@
 
 #include "game/enemies/enemy_ai_controller.h"
 #include "game/enemies/enemy_generator.h"
+#include "game/feel/settings.h"
 #include "game/flow/game_events.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/rule_values.h"
@@ -27,9 +28,11 @@
 #include "platform/audio/synth.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
+#include "platform/device/log.h"
 #include "platform/input/camera.h"
 #include "platform/render/paint.h"
 #include "platform/render/view_shake.h"
+#include "platform/storage/key_value_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text_label.h"
@@ -184,7 +187,13 @@ GameSceneObjects buildGameScene(ck::Scene& scene, const SceneValues& values,
     // Before any rule runs: the rules raise their events from the first activation on, and read
     // their numbers from the start.
     if (!scene.system<GameEvents>()) scene.addSystem<GameEvents>();
-    if (!scene.system<GameRules>()) scene.addSystem<GameRules>(values.rules, gentle);
+    if (!scene.system<GameRules>()) {
+        GameRules& rules = scene.addSystem<GameRules>(values.rules, gentle);
+        // The design the player last chose, before the first price is shown.
+        ck::KeyValueStore* store = scene.system<ck::KeyValueStore>();
+        ck::Log* log = scene.system<ck::Log>();
+        if (store && log) rules.start(loadSettings(*store, *log).difficulty);
+    }
     if (!scene.system<ck::ViewShake>()) scene.addSystem<ck::ViewShake>();
     GameSceneObjects out;
     out.flow = buildFlowObjects(scene, values.flow);
