@@ -28,8 +28,10 @@ nlohmann::ordered_json valuesDocument(const SceneValues& values, bool reasons);
 // names no value, a value of the wrong type or one outside its range.
 SceneValues readValues(const nlohmann::json& document);
 
-// Reads the document in `file`. Throws UsageError (one line naming the file and the value) when
-// the file cannot be read, is not JSON, or readValues refuses it.
+// Reads the document in `file`, which must be a regular file of at most 1 MiB (a pipe, a device or
+// a directory is refused before anything is read). Throws UsageError (one line naming the file and
+// the value, its control characters escaped) when the file cannot be read, is not JSON (named by
+// line and column), gives a key twice, or readValues refuses it.
 SceneValues loadValuesFile(const std::filesystem::path& file);
 
 // The groups of the rules' numbers alone (generator's curve, level, pay, tracks, unlock, shop),
