@@ -29,11 +29,14 @@ void addBalanceCommand(CLI::App& root, BalanceOptions& b) {
         "Writes DIR/balance.csv (one row per design, player and level played: the player's "
         "skill profile, attempts, win, game seconds, kills, coins earned, coins spent on each "
         "track and shop item, track levels, coins held at the level's end and the cheapest next "
-        "upgrade) and DIR/balance.html (plots of the funnel of players who reach each level by "
+        "upgrade), DIR/balance-attempts.csv (one row per attempt: its level, number there, result, "
+        "game seconds, kills, the enemies left, coins earned, and the coins spent and things "
+        "bought before it) and DIR/balance.html (plots of the funnel of players who reach each level by "
         "profile, the win rate, the attempts to pass with their p10/p50/p90, coins held against "
         "the next upgrade's price, the time per level and where players stall, every design "
-        "side by side; it opens offline). Both are written whole at the end: a stopped run "
-        "leaves the old ones. Player k plays exactly the game `chromakeep autoplay --seed S+k-1 "
+        "side by side; it opens offline), and prints why each profile's players stopped (their "
+        "patience, or the run's budget of attempts). The files change together at the end: a "
+        "stopped run leaves the old ones. Player k plays exactly the game `chromakeep autoplay --seed S+k-1 "
         "--levels L "
         "--strategy NAME --skill K --values FILE` plays (a player whose patience runs out stops "
         "early)");
@@ -96,10 +99,25 @@ int printReport(const BalanceSettings& b, const std::vector<DesignRuns>& runs,
                     wallSummary(design.runs).c_str());
         for (const std::string& line : reachSummary(design.runs, b.levels))
             std::printf("%s:   %s\n", design.name.c_str(), line.c_str());
+        for (const std::string& line : stopSummary(design.runs, b.levels))
+            std::printf("%s:   why: %s\n", design.name.c_str(), line.c_str());
     }
-    std::printf("wrote %s and %s\n", (dir / "balance.csv").string().c_str(),
+    std::printf("wrote %s, %s and %s\n", (dir / "balance.csv").string().c_str(),
+                (dir / "balance-attempts.csv").string().c_str(),
                 (dir / "balance.html").string().c_str());
     return stuck;
+}
+
+// The report's three files, switched in together.
+void writeReport(WholeFiles& report, const BalanceSettings& plan,
+                 const std::vector<DesignRuns>& runs) {
+    std::ostringstream csv, attempts;
+    writeBalanceCsv(csv, runs);
+    writeAttemptsCsv(attempts, runs);
+    report.add("balance.csv", csv.str());
+    report.add("balance-attempts.csv", attempts.str());
+    report.add("balance.html", balanceHtml(plan, runs));
+    report.commit();
 }
 
 std::filesystem::path madeDirectory(const std::string& out) {
@@ -127,11 +145,7 @@ int runMerge(const BalanceOptions& b) {
     const std::filesystem::path dir = madeDirectory(b.out);
     WholeFiles report(dir);
     report.probe();
-    std::ostringstream csv;
-    writeBalanceCsv(csv, runs);
-    report.add("balance.csv", csv.str());
-    report.add("balance.html", balanceHtml(plan, runs));
-    report.commit();
+    writeReport(report, plan, runs);
     return tellStuck(printReport(plan, runs, dir));
 }
 
@@ -174,11 +188,7 @@ int runBalance(const BalanceOptions& b) {
                     shard->count, played, b.players, runs.size(),
                     (dir / kPartFile).string().c_str());
     } else {
-        std::ostringstream csv;
-        writeBalanceCsv(csv, runs);
-        report.add("balance.csv", csv.str());
-        report.add("balance.html", balanceHtml(plan, runs));
-        report.commit();
+        writeReport(report, plan, runs);
         stuck = printReport(plan, runs, dir);
     }
     const double wall =

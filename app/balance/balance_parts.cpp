@@ -51,6 +51,29 @@ LevelAccount accountFrom(const json& j) {
     return a;
 }
 
+json attemptsJson(const std::vector<AttemptRow>& attempts) {
+    json out = json::array();
+    for (const AttemptRow& a : attempts)
+        out.push_back({a.level, a.attempt, a.won, a.seconds, a.kills, a.enemiesLeft, a.earned,
+                       a.spentBefore, a.boughtBefore});
+    return out;
+}
+
+AttemptRow attemptFrom(const json& j) {
+    if (!j.is_array() || j.size() != 9) throw json::type_error::create(302, "attempt", &j);
+    AttemptRow a;
+    a.level = j[0].get<int>();
+    a.attempt = j[1].get<int>();
+    a.won = j[2].get<bool>();
+    a.seconds = j[3].get<double>();
+    a.kills = j[4].get<int>();
+    a.enemiesLeft = j[5].get<int>();
+    a.earned = j[6].get<long long>();
+    a.spentBefore = j[7].get<long long>();
+    a.boughtBefore = j[8].get<int>();
+    return a;
+}
+
 json planJson(const BalancePlan& plan, const std::vector<DesignRuns>& runs) {
     json designs = json::array();
     for (const DesignRuns& d : runs) designs.push_back(d.name);
@@ -98,7 +121,9 @@ std::string partText(const BalancePlan& plan, const std::vector<DesignRuns>& run
                                {"profile", static_cast<int>(r.profile)},
                                {"closed", r.closed},
                                {"stuck", r.stuck},
-                               {"levels", levels}});
+                               {"lostInARow", r.lostInARow},
+                               {"levels", levels},
+                               {"attempts", attemptsJson(r.attempts)}});
         }
         byDesign.push_back(players);
     }
@@ -164,7 +189,10 @@ std::vector<DesignRuns> mergeParts(const std::vector<std::string>& dirs, Balance
                     r.profile = static_cast<SkillProfile>(profile);
                     r.closed = player.at("closed").get<bool>();
                     r.stuck = player.at("stuck").get<bool>();
+                    r.lostInARow = player.at("lostInARow").get<int>();
                     for (const json& a : player.at("levels")) r.levels.push_back(accountFrom(a));
+                    for (const json& a : player.at("attempts"))
+                        r.attempts.push_back(attemptFrom(a));
                 }
         } catch (const json::exception&) {
             throw UsageError{file.string() + ": not a balance part"};

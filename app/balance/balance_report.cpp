@@ -227,6 +227,64 @@ std::vector<std::string> reachSummary(const std::vector<PlayerRun>& runs, int le
     return out;
 }
 
+void writeAttemptsCsv(std::ostream& out, const std::vector<DesignRuns>& designs) {
+    out << "design,player,seed,profile,level,attempt,win,game_seconds,kills,enemies_left,"
+           "coins_earned,coins_spent_before,bought_before\n";
+    for (const DesignRuns& design : designs)
+        for (std::size_t p = 0; p < design.runs.size(); ++p) {
+            const PlayerRun& run = design.runs[p];
+            for (const AttemptRow& a : run.attempts)
+                out << design.name << ',' << p + 1 << ',' << run.seed << ','
+                    << skillProfileName(run.profile) << ',' << a.level << ',' << a.attempt << ','
+                    << (a.won ? 1 : 0) << ',' << fixed(a.seconds, 2) << ',' << a.kills << ','
+                    << a.enemiesLeft << ',' << a.earned << ',' << a.spentBefore << ','
+                    << a.boughtBefore << '\n';
+        }
+}
+
+std::vector<std::string> stopSummary(const std::vector<PlayerRun>& runs, int levels) {
+    struct Stops {
+        int patience = 0, budget = 0, stuck = 0, finishedOnAWin = 0;
+        int fewest = 0, most = 0;
+    };
+    std::map<SkillProfile, Stops> by;
+    for (const PlayerRun& run : runs) {
+        Stops& s = by[run.profile];
+        switch (run.stopReason()) {
+            case StopReason::Patience:
+                s.fewest = s.patience == 0 ? run.lostInARow : std::min(s.fewest, run.lostInARow);
+                s.most = std::max(s.most, run.lostInARow);
+                ++s.patience;
+                break;
+            case StopReason::Stuck:
+                ++s.stuck;
+                break;
+            case StopReason::Budget:
+                // The run's attempts all played: on a win the player was still passing levels.
+                if (run.lostInARow == 0)
+                    ++s.finishedOnAWin;
+                else
+                    ++s.budget;
+                break;
+        }
+    }
+    std::vector<std::string> out;
+    for (const auto& [profile, s] : by) {
+        std::string line = std::string(skillProfileName(profile)) + ": " +
+                           std::to_string(s.patience) + " stopped by patience";
+        if (s.patience > 0)
+            line += " (after " + std::to_string(s.fewest) +
+                    (s.most > s.fewest ? " to " + std::to_string(s.most) : std::string()) +
+                    " lost attempts in a row)";
+        line += ", " + std::to_string(s.budget) + " still losing and " +
+                std::to_string(s.finishedOnAWin) + " still winning when the run's " +
+                std::to_string(levels) + " attempts ran out";
+        if (s.stuck > 0) line += ", " + std::to_string(s.stuck) + " stuck";
+        out.push_back(line);
+    }
+    return out;
+}
+
 std::string balanceHtml(const BalanceSettings& settings, const std::vector<DesignRuns>& designs) {
     Figures f;
     std::set<int> levels;
@@ -309,6 +367,9 @@ std::string balanceHtml(const BalanceSettings& settings, const std::vector<Desig
     for (const DesignRuns& d : designs) {
         h += "<p><b>" + xmlEscape(d.name) + ": " + xmlEscape(wallSummary(d.runs)) + ".</b>";
         for (const std::string& line : reachSummary(d.runs, settings.levels))
+            h += "<br>\n" + xmlEscape(line);
+        h += "<br>\nWhy they stop:";
+        for (const std::string& line : stopSummary(d.runs, settings.levels))
             h += "<br>\n" + xmlEscape(line);
         h += "</p>\n";
     }

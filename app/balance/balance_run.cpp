@@ -109,6 +109,16 @@ PlayerRun playBalancePlayer(std::uint32_t seed, int levels, Strategy strategy,
     Ledger ledger(savedGame(session), trackLevels(*gm));
     int played = 0;
     double startTime = 0;
+    // What the player had when the last attempt ended, to see what it bought before the next.
+    int coinsAfter = savedGame(session).Coin;
+    int boughtAfter = 0;
+    auto bought = [&](const GameData& now) {
+        const std::array<int, 3> t = trackLevels(*gm);
+        return t[0] + t[1] + t[2] + static_cast<int>(now.WeaponPurchased.size()) +
+               static_cast<int>(now.TowerPurchased.size());
+    };
+    boughtAfter = bought(savedGame(session));
+    AttemptRow attempt;
     // Between levels the record changes only through the menus; in a level only at its end.
     auto book = [&] {
         const GameData now = savedGame(session);
@@ -123,6 +133,11 @@ PlayerRun playBalancePlayer(std::uint32_t seed, int levels, Strategy strategy,
             ++row.attempts;
             row.trackLevels = trackLevels(*gm);
             startTime = clock.time;
+            attempt = AttemptRow{};
+            attempt.level = now.Lvl;
+            attempt.attempt = row.attempts;
+            attempt.spentBefore = std::max<long long>(0, static_cast<long long>(coinsAfter) - now.Coin);
+            attempt.boughtBefore = bought(now) - boughtAfter;
         } else if (event == Attempts::Event::Ended) {
             const GameData now = book();
             LevelAccount& row = rowFor(run.levels, now.Lvl);
@@ -131,6 +146,15 @@ PlayerRun playBalancePlayer(std::uint32_t seed, int levels, Strategy strategy,
             row.kills += gm->enemyKilled;
             row.coinsAtEnd = now.Coin;
             row.nextUpgradePrice = cheapestNextUpgrade(*gm);
+            attempt.won = gm->lastLevelState == LevelState::Win;
+            attempt.seconds = clock.time - startTime;
+            attempt.kills = gm->enemyKilled;
+            attempt.enemiesLeft = std::max(0, gm->enemyCount);
+            attempt.earned = static_cast<long long>(now.Coin) - coinsAfter + attempt.spentBefore;
+            run.attempts.push_back(attempt);
+            coinsAfter = now.Coin;
+            boughtAfter = bought(now);
+            run.lostInARow = attempts.lostInARow();
             ++played;
             levelsDone.fetch_add(1, std::memory_order_relaxed);
             if (attempts.closed() && played < levels) {

@@ -69,8 +69,8 @@ TEST_F(BalanceReport, AKillAfterAnyRenameLeavesTheOldReportOrTheNewOneWhole) {
     const Shown oldReport = shown(dir.path() / "old"), newReport = shown(dir.path() / "new");
     ASSERT_NE(oldReport.first, newReport.first);
     ASSERT_NE(oldReport.second, newReport.second);
-    const std::set<std::string> whole{".report", ".report-(version)", "balance.csv",
-                                      "balance.html"};
+    const std::set<std::string> whole{".report", ".report-(version)", "balance-attempts.csv",
+                                      "balance.csv", "balance.html"};
     // Over a report of this layout, and over plain files as reports were written before.
     for (const bool plain : {false, true}) {
         int keptOld = 0, showedNew = 0;

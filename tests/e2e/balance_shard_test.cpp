@@ -71,8 +71,8 @@ TEST_F(BalanceShards, ShardsMergedAreOneRunByteForByte) {
         parts.insert(parts.end(), {"--out", merged});
         const e2e::RunResult m = run({"balance"}, parts);
         ASSERT_EQ(m.exitCode, 0) << m.err;
-        EXPECT_EQ(bytes(fs::path(merged) / "balance.csv"), bytes(fs::path(one) / "balance.csv"));
-        EXPECT_EQ(bytes(fs::path(merged) / "balance.html"), bytes(fs::path(one) / "balance.html"));
+        for (const char* file : {"balance.csv", "balance-attempts.csv", "balance.html"})
+            EXPECT_EQ(bytes(fs::path(merged) / file), bytes(fs::path(one) / file)) << file;
         EXPECT_EQ(linesOf(m, merged), linesOf(whole, one));
     }
 }

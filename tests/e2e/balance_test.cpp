@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -292,8 +293,8 @@ TEST_F(Balance, AStoppedOrFailedRunLeavesTheOldReportAsItWas) {
     const auto out = dir.path() / "report";
     ASSERT_EQ(balance(out.string(), "1").exitCode, 0);
     const auto old = files(out);
-    // The two files, the link to their version folder, and the folder.
-    ASSERT_EQ(old.size(), 4u);
+    // The three files, the link to their version folder, and the folder.
+    ASSERT_EQ(old.size(), 5u);
     EXPECT_TRUE(old.contains("balance.csv") && old.contains("balance.html") &&
                 old.contains(".report"));
     {
@@ -319,6 +320,66 @@ TEST_F(Balance, AStoppedOrFailedRunLeavesTheOldReportAsItWas) {
         EXPECT_EQ(files(out), before);
         EXPECT_EQ(readBytes(out / "balance.csv"), old.at("balance.csv"));
     }
+}
+
+// Every attempt has a row of balance-attempts.csv that adds up to its level's row, and every
+// player who stopped says why: its patience, or the run's attempt budget.
+TEST_F(Balance, EachAttemptHasARowAndEveryStopSaysWhy) {
+    const int players = 12, budget = e2e::quick() ? 8 : 12;
+    const auto out = dir.path() / "why";
+    const e2e::RunResult r =
+        e2e::run({"balance", "--players", std::to_string(players), "--levels",
+                  std::to_string(budget), "--skill", "mix", "--out", out.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto levels = readCsv(out / "balance.csv");
+    const auto attempts = readCsv(out / "balance-attempts.csv");
+    std::map<std::pair<long long, long long>, std::vector<std::map<std::string, std::string>>> of;
+    std::map<long long, long long> played;
+    for (const auto& a : attempts) {
+        of[{num(a, "player"), num(a, "level")}].push_back(a);
+        ++played[num(a, "player")];
+    }
+    for (const auto& row : levels) {
+        SCOPED_TRACE("player " + row.at("player") + " level " + row.at("level"));
+        const auto& tries = of[{num(row, "player"), num(row, "level")}];
+        ASSERT_EQ(static_cast<long long>(tries.size()), num(row, "attempts"));
+        long long kills = 0, earned = 0;
+        for (std::size_t i = 0; i < tries.size(); ++i) {
+            EXPECT_EQ(num(tries[i], "attempt"), static_cast<long long>(i + 1));
+            // Every attempt but a level's last is lost; the last is the level's result.
+            EXPECT_EQ(num(tries[i], "win"), i + 1 == tries.size() ? num(row, "win") : 0);
+            kills += num(tries[i], "kills");
+            earned += num(tries[i], "coins_earned");
+        }
+        EXPECT_EQ(kills, num(row, "kills"));
+        EXPECT_EQ(earned, num(row, "coins_earned"));
+    }
+    // A player stopped by patience played fewer attempts than the budget; the others all of it.
+    int stoppedEarly = 0;
+    for (const auto& [player, n] : played) {
+        EXPECT_LE(n, budget);
+        stoppedEarly += n < budget ? 1 : 0;
+    }
+    int patience = 0, accounted = 0;
+    for (const std::string& line : r.outLines()) {
+        const auto why = line.find("why: ");
+        if (why == std::string::npos) continue;
+        int byPatience = 0, losing = 0, winning = 0;
+        const auto at = line.find(": ", why + 5);
+        ASSERT_NE(at, std::string::npos) << line;
+        ASSERT_EQ(std::sscanf(line.c_str() + at + 2, "%d stopped by patience", &byPatience), 1)
+            << line;
+        const auto losingAt = line.rfind(", ", line.find(" still losing"));
+        ASSERT_NE(losingAt, std::string::npos) << line;
+        ASSERT_EQ(std::sscanf(line.c_str() + losingAt + 2, "%d still losing and %d still winning",
+                              &losing, &winning),
+                  2)
+            << line;
+        patience += byPatience;
+        accounted += byPatience + losing + winning;
+    }
+    EXPECT_EQ(patience, stoppedEarly);
+    EXPECT_EQ(accounted, players);
 }
 
 TEST(BalanceHelp, StatesEachStrategysRule) {
