@@ -12,6 +12,7 @@
 
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -151,9 +152,10 @@ TEST_F(Balance, ThePageHoldsOnePlotPerFigureAndOpensOffline) {
     const std::string page = readBytes(out / "balance.html");
     std::size_t plots = 0;
     for (std::size_t at = 0; (at = page.find("<svg", at)) != std::string::npos; ++at) ++plots;
-    EXPECT_EQ(plots, 7u);
-    for (const char* id :
-         {"funnel", "win-rate", "attempts", "attempts-spread", "coins-vs-price", "time", "stalls"})
+    // The seven figures, and one per profile played (these players are all perfect).
+    EXPECT_EQ(plots, 8u);
+    for (const char* id : {"funnel", "win-rate", "attempts", "attempts-spread", "coins-vs-price",
+                           "time", "stalls", "past-perfect"})
         EXPECT_NE(page.find(std::string("id=\"") + id + "\""), std::string::npos) << id;
     // Nothing loaded from elsewhere: no scripts, style sheets, images or fonts by address.
     for (const char* outside : {"<script", "<link", "<img", "src=", "url(", "@import"})
@@ -320,6 +322,44 @@ TEST_F(Balance, AStoppedOrFailedRunLeavesTheOldReportAsItWas) {
         EXPECT_EQ(files(out), before);
         EXPECT_EQ(readBytes(out / "balance.csv"), old.at("balance.csv"));
     }
+}
+
+// With four designs, no two lines of a plot are drawn alike (colour and dashes), and the legend
+// draws each line's own dashes beside its name.
+TEST_F(Balance, FourDesignsAreToldApartInEveryPlot) {
+    std::vector<std::string> args{"balance", "--players", "3", "--levels", "3", "--skill",
+                                  "mix", "--out", (dir.path() / "four").string()};
+    for (int d = 0; d < 4; ++d) {
+        const auto file = dir.path() / ("d" + std::to_string(d) + ".json");
+        std::ofstream(file) << "{\"walker\": {\"hp\": " << 2 + d << "}}";
+        args.insert(args.end(), {"--values", file.string()});
+    }
+    ASSERT_EQ(e2e::run(args).exitCode, 0);
+    const std::string page = readBytes(dir.path() / "four" / "balance.html");
+    const std::regex svg("<svg[^]*?</svg>");
+    const std::regex line("<polyline [^>]*stroke=\"([^\"]*)\" stroke-width=\"2\"( stroke-dasharray=\"([^\"]*)\")?");
+    const std::regex key("<line [^>]*stroke=\"([^\"]*)\" stroke-width=\"2\"( stroke-dasharray=\"([^\"]*)\")?");
+    int linePlots = 0;
+    for (auto p = std::sregex_iterator(page.begin(), page.end(), svg); p != std::sregex_iterator();
+         ++p) {
+        const std::string plot = p->str();
+        std::multiset<std::string> drawn, keyed;
+        for (auto m = std::sregex_iterator(plot.begin(), plot.end(), line);
+             m != std::sregex_iterator(); ++m)
+            drawn.insert((*m)[1].str() + "/" + (*m)[3].str());
+        for (auto m = std::sregex_iterator(plot.begin(), plot.end(), key);
+             m != std::sregex_iterator(); ++m)
+            keyed.insert((*m)[1].str() + "/" + (*m)[3].str());
+        if (drawn.empty()) continue;
+        ++linePlots;
+        EXPECT_EQ(std::set<std::string>(drawn.begin(), drawn.end()).size(), drawn.size())
+            << "two lines drawn alike in " << plot.substr(0, 60);
+        EXPECT_EQ(keyed, drawn) << "the legend shows each line as it is drawn";
+        std::set<std::string> dashes;
+        for (const std::string& d : drawn) dashes.insert(d.substr(d.find('/')));
+        EXPECT_GE(dashes.size(), 4u) << "a line style per design";
+    }
+    EXPECT_GE(linePlots, 5);
 }
 
 // Every attempt has a row of balance-attempts.csv that adds up to its level's row, and every
