@@ -55,6 +55,10 @@ void addBalanceCommand(CLI::App& root, BalanceOptions& b) {
     cmd->add_option("--out", b.out, "the directory for balance.csv and balance.html")->required();
     cmd->add_option("--threads", b.threads, "players played at once (default: one per core)")
         ->check(CLI::Range(1, 1024));
+    cmd->add_option("--screen", b.screen,
+                    "the virtual screen every player's game has, WxH (default 1080x1920); a "
+                    "person's aim error scales with its height, as the walkers are drawn, so a "
+                    "person aims as well on a phone on its side as upright");
     auto* shard = cmd->add_option(
         "--shard", b.shard,
         "K/N: play only the players k with k = K (mod N) and write what they did to "
@@ -138,8 +142,8 @@ int tellStuck(int stuck) {
 }
 
 int runMerge(const BalanceOptions& b) {
-    if (b.players != 0 || b.levels != 0 || !b.values.empty())
-        throw UsageError{"--merge takes the players, levels and designs of its parts; give none"};
+    if (b.players != 0 || b.levels != 0 || !b.values.empty() || b.screen != "1080x1920")
+        throw UsageError{"--merge takes the players, levels, designs and screen of its parts; give none"};
     BalancePlan plan;
     const std::vector<DesignRuns> runs = mergeParts(b.merge, plan);
     const std::filesystem::path dir = madeDirectory(b.out);
@@ -160,6 +164,9 @@ int runBalance(const BalanceOptions& b) {
     const std::optional<Shard> shard =
         b.shard.empty() ? std::nullopt : std::optional<Shard>(parseShard(b.shard));
     const std::vector<Design> plays = designs(b.values);
+    CommonOptions screenOnly;
+    screenOnly.screen = b.screen;
+    const ck::Vec2 screen = screenOf(screenOnly);
     const std::filesystem::path dir(b.out);
     madeDirectory(b.out);
     // Checked before the run, so a directory that cannot take the files does not cost a run.
@@ -167,7 +174,9 @@ int runBalance(const BalanceOptions& b) {
     report.probe();
 
     const auto wallStart = std::chrono::steady_clock::now();
-    BalancePlan plan{{b.players, b.levels, b.seed, *strategy, b.skill}, b.threads};
+    BalancePlan plan{{b.players, b.levels, b.seed, *strategy, b.skill, static_cast<int>(screen.x),
+                      static_cast<int>(screen.y)},
+                     b.threads};
     if (shard) {
         plan.shardIndex = shard->index;
         plan.shardCount = shard->count;

@@ -82,6 +82,7 @@ json planJson(const BalancePlan& plan, const std::vector<DesignRuns>& runs) {
                 {"seed", plan.seed},
                 {"strategy", std::string(strategyName(plan.strategy))},
                 {"skill", plan.skill},
+                {"screen", {plan.screenWidth, plan.screenHeight}},
                 {"designs", designs}};
 }
 
@@ -158,6 +159,8 @@ std::vector<DesignRuns> mergeParts(const std::vector<std::string>& dirs, Balance
                     throw UsageError{file.string() + ": not a balance part"};
                 plan.strategy = *s;
                 plan.skill = part.at("skill").get<std::string>();
+                plan.screenWidth = part.at("screen").at(0).get<int>();
+                plan.screenHeight = part.at("screen").at(1).get<int>();
                 plan.threads = 0;
                 for (const json& name : part.at("designs")) {
                     out.push_back({name.get<std::string>(), {}});

@@ -66,7 +66,8 @@ std::vector<DesignRuns> playDesigns(const BalancePlan& plan, const std::vector<D
             // Seeds wrap around past the largest, like the --seed option's own range.
             const auto seed = static_cast<std::uint32_t>(plan.seed + static_cast<std::uint32_t>(p));
             out[d].runs[static_cast<std::size_t>(p)] = playBalancePlayer(
-                seed, plan.levels, plan.strategy, plan.skill, designs[d].values, levelsDone);
+                seed, plan.levels, plan.strategy, plan.skill, designs[d].values, levelsDone,
+                {static_cast<float>(plan.screenWidth), static_cast<float>(plan.screenHeight)});
             gamesDone.fetch_add(1);
         }
     };

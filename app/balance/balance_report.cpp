@@ -438,6 +438,9 @@ std::string balanceHtml(const BalanceSettings& settings, const std::vector<Desig
         std::string(strategyName(settings.strategy)).c_str(), designs.size(),
         designs.size() == 1 ? "" : "s, the same players on each");
     h += buf;
+    if (settings.screenWidth != 1080 || settings.screenHeight != 1920)
+        h += "<p>Played on a screen of " + std::to_string(settings.screenWidth) + " x " +
+             std::to_string(settings.screenHeight) + " pixels.</p>\n";
     for (const DesignRuns& d : designs) {
         h += "<p><b>" + xmlEscape(d.name) + ": " + xmlEscape(wallSummary(d.runs)) + ".</b>";
         for (const std::string& line : reachSummary(d.runs, settings.levels))

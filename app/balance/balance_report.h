@@ -20,6 +20,8 @@ struct BalanceSettings {
     std::uint32_t seed = 1;
     Strategy strategy = Strategy::Cheapest;
     std::string skill = "perfect";
+    // The virtual screen every player's game has (aims and presses are made on it).
+    int screenWidth = 1080, screenHeight = 1920;
 };
 
 // The same players on one design.

@@ -81,8 +81,9 @@ LevelAccount& rowFor(std::vector<LevelAccount>& rows, int level) {
 
 PlayerRun playBalancePlayer(std::uint32_t seed, int levels, Strategy strategy,
                             std::string_view skillName, const SceneValues& values,
-                            std::atomic<long long>& levelsDone) {
+                            std::atomic<long long>& levelsDone, ck::Vec2 screen) {
     SessionOptions options;
+    options.screen = screen;
     options.values = values;
     options.seed = seed;
     options.inMemory = true;

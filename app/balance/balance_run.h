@@ -14,6 +14,7 @@
 #include "app/player/skill.h"
 #include "game/flow/game_data.h"
 #include "game/scene/scene_values.h"
+#include "platform/core/math.h"
 
 namespace app {
 
@@ -77,8 +78,10 @@ struct PlayerRun {
 // patience runs out stops there. Adds 1 to `levelsDone` after each level, and what it did not play
 // when it stops early.
 // `values`: the scene's values the game is set up with (the design played).
+// `screen`: the virtual screen of the game, as autoplay's --screen.
 PlayerRun playBalancePlayer(std::uint32_t seed, int levels, Strategy strategy,
                             std::string_view skillName, const SceneValues& values,
-                            std::atomic<long long>& levelsDone);
+                            std::atomic<long long>& levelsDone,
+                            ck::Vec2 screen = {1080, 1920});
 
 }  // namespace app
