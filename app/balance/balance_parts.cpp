@@ -55,12 +55,12 @@ json attemptsJson(const std::vector<AttemptRow>& attempts) {
     json out = json::array();
     for (const AttemptRow& a : attempts)
         out.push_back({a.level, a.attempt, a.won, a.seconds, a.kills, a.enemiesLeft, a.earned,
-                       a.spentBefore, a.boughtBefore});
+                       a.spentBefore, a.boughtBefore, a.hpLost});
     return out;
 }
 
 AttemptRow attemptFrom(const json& j) {
-    if (!j.is_array() || j.size() != 9) throw json::type_error::create(302, "attempt", &j);
+    if (!j.is_array() || j.size() != 10) throw json::type_error::create(302, "attempt", &j);
     AttemptRow a;
     a.level = j[0].get<int>();
     a.attempt = j[1].get<int>();
@@ -71,6 +71,7 @@ AttemptRow attemptFrom(const json& j) {
     a.earned = j[6].get<long long>();
     a.spentBefore = j[7].get<long long>();
     a.boughtBefore = j[8].get<int>();
+    a.hpLost = j[9].get<std::array<double, 3>>();
     return a;
 }
 

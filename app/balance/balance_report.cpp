@@ -290,7 +290,8 @@ std::vector<std::string> reachSummary(const std::vector<PlayerRun>& runs, int le
 
 void writeAttemptsCsv(std::ostream& out, const std::vector<DesignRuns>& designs) {
     out << "design,player,seed,profile,level,attempt,win,game_seconds,kills,enemies_left,"
-           "coins_earned,coins_spent_before,bought_before\n";
+           "hp_lost_to_walkers,hp_lost_to_brutes,hp_lost_to_boss,castle_fell_at,coins_earned,"
+           "coins_spent_before,bought_before\n";
     for (const DesignRuns& design : designs)
         for (std::size_t p = 0; p < design.runs.size(); ++p) {
             const PlayerRun& run = design.runs[p];
@@ -298,8 +299,10 @@ void writeAttemptsCsv(std::ostream& out, const std::vector<DesignRuns>& designs)
                 out << design.name << ',' << p + 1 << ',' << run.seed << ','
                     << skillProfileName(run.profile) << ',' << a.level << ',' << a.attempt << ','
                     << (a.won ? 1 : 0) << ',' << fixed(a.seconds, 2) << ',' << a.kills << ','
-                    << a.enemiesLeft << ',' << a.earned << ',' << a.spentBefore << ','
-                    << a.boughtBefore << '\n';
+                    << a.enemiesLeft << ',' << fixed(a.hpLost[0], 0) << ','
+                    << fixed(a.hpLost[1], 0) << ',' << fixed(a.hpLost[2], 0) << ','
+                    << (a.won ? std::string() : fixed(a.seconds, 2)) << ',' << a.earned << ','
+                    << a.spentBefore << ',' << a.boughtBefore << '\n';
         }
 }
 

@@ -5,9 +5,12 @@
 #include "app/player/attempts.h"
 #include "app/player/auto_player.h"
 #include "app/script/game_state.h"
+#include "game/enemies/enemy.h"
+#include "game/flow/game_events.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/update_structor.h"
 #include "game/scene/game_session.h"
+#include "platform/core/object.h"
 #include "platform/core/scene.h"
 
 namespace app {
@@ -77,6 +80,16 @@ LevelAccount& rowFor(std::vector<LevelAccount>& rows, int level) {
     return rows.back();
 }
 
+// The castle hit points each kind of enemy strikes off during an attempt.
+struct CastleStrikes {
+    std::array<double, 3> lost{};
+    void struck(const Enemy& enemy, float damage) {
+        const std::size_t kind =
+            enemy.isBoss ? 2 : enemy.object().name().starts_with("Brute") ? 1 : 0;
+        lost[kind] += damage;
+    }
+};
+
 }  // namespace
 
 PlayerRun playBalancePlayer(std::uint32_t seed, int levels, Strategy strategy,
@@ -94,7 +107,11 @@ PlayerRun playBalancePlayer(std::uint32_t seed, int levels, Strategy strategy,
     // the cost of what only shows.
     options.drawn = false;
     const Skill skill = drawSkill(skillName, seed).value_or(Skill{});
+    // Before the session, so it outlives the game that tells it.
+    CastleStrikes strikes;
     GameSession session(options);
+    if (GameEvents* events = gameEvents(session.scene()))
+        events->OnCastleStruck.subscribe(strikes, &CastleStrikes::struck);
     PlayerRun run;
     run.seed = seed;
     run.profile = skill.profile;
@@ -139,6 +156,7 @@ PlayerRun playBalancePlayer(std::uint32_t seed, int levels, Strategy strategy,
             attempt.attempt = row.attempts;
             attempt.spentBefore = std::max<long long>(0, static_cast<long long>(coinsAfter) - now.Coin);
             attempt.boughtBefore = bought(now) - boughtAfter;
+            strikes.lost = {};
         } else if (event == Attempts::Event::Ended) {
             const GameData now = book();
             LevelAccount& row = rowFor(run.levels, now.Lvl);
@@ -151,6 +169,7 @@ PlayerRun playBalancePlayer(std::uint32_t seed, int levels, Strategy strategy,
             attempt.seconds = clock.time - startTime;
             attempt.kills = gm->enemyKilled;
             attempt.enemiesLeft = std::max(0, gm->enemyCount);
+            attempt.hpLost = strikes.lost;
             attempt.earned = static_cast<long long>(now.Coin) - coinsAfter + attempt.spentBefore;
             run.attempts.push_back(attempt);
             coinsAfter = now.Coin;

@@ -45,6 +45,8 @@ struct AttemptRow {
     double seconds = 0;  // game time from its start to its end (the castle's fall, on a loss)
     int kills = 0;
     int enemiesLeft = 0;  // alive on the field when it ended
+    // Castle hit points the enemies struck off, by kind: walkers, brutes, the boss.
+    std::array<double, 3> hpLost{};
     long long earned = 0;
     // Coins spent, and upgrade levels and shop items bought, between the previous attempt's end
     // (or the run's start) and this attempt's start.

@@ -390,6 +390,16 @@ TEST_F(Balance, EachAttemptHasARowAndEveryStopSaysWhy) {
             EXPECT_EQ(num(tries[i], "win"), i + 1 == tries.size() ? num(row, "win") : 0);
             kills += num(tries[i], "kills");
             earned += num(tries[i], "coins_earned");
+            // How the castle fell: at the attempt's end, struck off whole by the enemies.
+            const long long lost = num(tries[i], "hp_lost_to_walkers") +
+                                   num(tries[i], "hp_lost_to_brutes") +
+                                   num(tries[i], "hp_lost_to_boss");
+            if (num(tries[i], "win") == 0) {
+                EXPECT_EQ(tries[i].at("castle_fell_at"), tries[i].at("game_seconds"));
+                EXPECT_GE(lost, 100) << "at least the castle's base hit points";
+            } else {
+                EXPECT_EQ(tries[i].at("castle_fell_at"), "");
+            }
         }
         EXPECT_EQ(kills, num(row, "kills"));
         EXPECT_EQ(earned, num(row, "coins_earned"));
