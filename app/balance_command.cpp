@@ -30,14 +30,17 @@ void addBalanceCommand(CLI::App& root, BalanceOptions& b) {
         "skill profile, attempts, win, game seconds, kills, coins earned, coins spent on each "
         "track and shop item, track levels, coins held at the level's end and the cheapest next "
         "upgrade), DIR/balance-attempts.csv (one row per attempt: its level, number there, result, "
-        "game seconds, kills, the enemies left, the castle hit points each enemy kind struck off and "
+        "game seconds, kills, the enemies left, the castle hit points each enemy kind struck off "
+        "and "
         "the second the castle fell, coins earned, and the coins spent and things "
-        "bought before it) and DIR/balance.html (plots of the funnel of players who reach each level by "
+        "bought before it) and DIR/balance.html (plots of the funnel of players who reach each "
+        "level by "
         "profile, the win rate, the attempts to pass with their p10/p50/p90, coins held against "
         "the next upgrade's price, the time per level and where players stall, every design "
         "side by side; it opens offline), and prints why each profile's players stopped (their "
         "patience, or the run's budget of attempts). The files change together at the end: a "
-        "stopped run leaves the old ones. Player k plays exactly the game `chromakeep autoplay --seed S+k-1 "
+        "stopped run leaves the old ones. Player k plays exactly the game `chromakeep autoplay "
+        "--seed S+k-1 "
         "--levels L "
         "--strategy NAME --skill K --values FILE` plays (a player whose patience runs out stops "
         "early)");
@@ -144,7 +147,8 @@ int tellStuck(int stuck) {
 
 int runMerge(const BalanceOptions& b) {
     if (b.players != 0 || b.levels != 0 || !b.values.empty() || b.screen != "1080x1920")
-        throw UsageError{"--merge takes the players, levels, designs and screen of its parts; give none"};
+        throw UsageError{
+            "--merge takes the players, levels, designs and screen of its parts; give none"};
     BalancePlan plan;
     const std::vector<DesignRuns> runs = mergeParts(b.merge, plan);
     const std::filesystem::path dir = madeDirectory(b.out);

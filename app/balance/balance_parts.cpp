@@ -78,12 +78,9 @@ AttemptRow attemptFrom(const json& j) {
 json planJson(const BalancePlan& plan, const std::vector<DesignRuns>& runs) {
     json designs = json::array();
     for (const DesignRuns& d : runs) designs.push_back(d.name);
-    return json{{"players", plan.players},
-                {"levels", plan.levels},
-                {"seed", plan.seed},
-                {"strategy", std::string(strategyName(plan.strategy))},
-                {"skill", plan.skill},
-                {"screen", {plan.screenWidth, plan.screenHeight}},
+    return json{{"players", plan.players}, {"levels", plan.levels},
+                {"seed", plan.seed},       {"strategy", std::string(strategyName(plan.strategy))},
+                {"skill", plan.skill},     {"screen", {plan.screenWidth, plan.screenHeight}},
                 {"designs", designs}};
 }
 
@@ -169,8 +166,8 @@ std::vector<DesignRuns> mergeParts(const std::vector<std::string>& dirs, Balance
                     seen.emplace_back(static_cast<std::size_t>(plan.players), false);
                 }
             } else if (thisPlan != *firstPlan) {
-                throw UsageError{file.string() +
-                                 ": played with other settings or designs than " + dirs.front()};
+                throw UsageError{file.string() + ": played with other settings or designs than " +
+                                 dirs.front()};
             }
             const json& runs = part.at("runs");
             if (!runs.is_array() || runs.size() != out.size())
@@ -182,8 +179,8 @@ std::vector<DesignRuns> mergeParts(const std::vector<std::string>& dirs, Balance
                         throw UsageError{file.string() + ": no player " + std::to_string(k)};
                     const auto p = static_cast<std::size_t>(k - 1);
                     if (seen[d][p])
-                        throw UsageError{file.string() + ": player " + std::to_string(k) +
-                                         " of " + out[d].name + " is in another part too"};
+                        throw UsageError{file.string() + ": player " + std::to_string(k) + " of " +
+                                         out[d].name + " is in another part too"};
                     seen[d][p] = true;
                     PlayerRun& r = out[d].runs[p];
                     r.seed = player.at("seed").get<std::uint32_t>();

@@ -128,8 +128,11 @@ std::vector<PlotSeries> funnel(const Figures& f, const std::vector<DesignRuns>& 
         for (const auto& [profile, levels] : reached) {
             std::string name(skillProfileName(profile));
             if (designs.size() > 1) name += " (" + designs[d].name + ")";
-            PlotSeries s{
-                name, {}, kProfileColours[static_cast<int>(profile) % 4], false, static_cast<int>(d)};
+            PlotSeries s{name,
+                         {},
+                         kProfileColours[static_cast<int>(profile) % 4],
+                         false,
+                         static_cast<int>(d)};
             for (const std::string& label : f.x) {
                 const int level = std::stoi(label);
                 const auto n =
@@ -156,9 +159,9 @@ std::vector<PlotSeries> pastByDesign(const Figures& f, const std::vector<DesignR
             const int level = std::stoi(label);
             const auto n =
                 std::count_if(reached.begin(), reached.end(), [&](int r) { return r > level; });
-            s.values.push_back(reached.empty() ? kNone
-                                               : static_cast<double>(n) /
-                                                     static_cast<double>(reached.size()));
+            s.values.push_back(reached.empty()
+                                   ? kNone
+                                   : static_cast<double>(n) / static_cast<double>(reached.size()));
         }
         out.push_back(std::move(s));
     }
@@ -194,8 +197,8 @@ std::string profileTable(const std::vector<PlayerRun>& runs) {
             }
             const LevelFigures& f = it->second;
             h += "<td>" + std::to_string(f.reached) + "</td><td>" + std::to_string(f.passed) +
-                 "</td><td>" +
-                 fixed(ratio(static_cast<double>(f.attemptsOfPassed), f.passed), 2) + "</td>";
+                 "</td><td>" + fixed(ratio(static_cast<double>(f.attemptsOfPassed), f.passed), 2) +
+                 "</td>";
         }
         h += "</tr>\n";
     }
@@ -299,8 +302,8 @@ void writeAttemptsCsv(std::ostream& out, const std::vector<DesignRuns>& designs)
                 out << design.name << ',' << p + 1 << ',' << run.seed << ','
                     << skillProfileName(run.profile) << ',' << a.level << ',' << a.attempt << ','
                     << (a.won ? 1 : 0) << ',' << fixed(a.seconds, 2) << ',' << a.kills << ','
-                    << a.enemiesLeft << ',' << fixed(a.hpLost[0], 0) << ','
-                    << fixed(a.hpLost[1], 0) << ',' << fixed(a.hpLost[2], 0) << ','
+                    << a.enemiesLeft << ',' << fixed(a.hpLost[0], 0) << ',' << fixed(a.hpLost[1], 0)
+                    << ',' << fixed(a.hpLost[2], 0) << ','
                     << (a.won ? std::string() : fixed(a.seconds, 2)) << ',' << a.earned << ','
                     << a.spentBefore << ',' << a.boughtBefore << '\n';
         }
@@ -414,11 +417,11 @@ std::string balanceHtml(const BalanceSettings& settings, const std::vector<Desig
         for (const PlayerRun& run : d.runs) profiles.insert(run.profile);
     for (SkillProfile profile : profiles) {
         const std::string name(skillProfileName(profile));
-        plots.push_back({"past-" + name,
-                         "Which design keeps more " + name +
-                             " players: the share past each level, by design",
-                         "level", name + " players past it", f.x,
-                         pastByDesign(f, designs, profile), 0, 1, true});
+        plots.push_back(
+            {"past-" + name,
+             "Which design keeps more " + name + " players: the share past each level, by design",
+             "level", name + " players past it", f.x, pastByDesign(f, designs, profile), 0, 1,
+             true});
     }
 
     std::string h =

@@ -84,8 +84,9 @@ LevelAccount& rowFor(std::vector<LevelAccount>& rows, int level) {
 struct CastleStrikes {
     std::array<double, 3> lost{};
     void struck(const Enemy& enemy, float damage) {
-        const std::size_t kind =
-            enemy.isBoss ? 2 : enemy.object().name().starts_with("Brute") ? 1 : 0;
+        const std::size_t kind = enemy.isBoss                                 ? 2
+                                 : enemy.object().name().starts_with("Brute") ? 1
+                                                                              : 0;
         lost[kind] += damage;
     }
 };
@@ -154,7 +155,8 @@ PlayerRun playBalancePlayer(std::uint32_t seed, int levels, Strategy strategy,
             attempt = AttemptRow{};
             attempt.level = now.Lvl;
             attempt.attempt = row.attempts;
-            attempt.spentBefore = std::max<long long>(0, static_cast<long long>(coinsAfter) - now.Coin);
+            attempt.spentBefore =
+                std::max<long long>(0, static_cast<long long>(coinsAfter) - now.Coin);
             attempt.boughtBefore = bought(now) - boughtAfter;
             strikes.lost = {};
         } else if (event == Attempts::Event::Ended) {

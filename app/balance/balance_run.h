@@ -83,7 +83,6 @@ struct PlayerRun {
 // `screen`: the virtual screen of the game, as autoplay's --screen.
 PlayerRun playBalancePlayer(std::uint32_t seed, int levels, Strategy strategy,
                             std::string_view skillName, const SceneValues& values,
-                            std::atomic<long long>& levelsDone,
-                            ck::Vec2 screen = {1080, 1920});
+                            std::atomic<long long>& levelsDone, ck::Vec2 screen = {1080, 1920});
 
 }  // namespace app

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 namespace app {
 
@@ -170,8 +170,8 @@ std::string svgPlot(const Plot& p) {
                      (series.lineStyle != 0
                           ? " stroke=\"#222\" stroke-width=\"1\"" + dashAttribute(series.lineStyle)
                           : std::string()) +
-                     "><title>" +
-                     xmlEscape(p.xLabels[i]) + ": " + tickText(v, p.percent) + "</title></rect>\n";
+                     "><title>" + xmlEscape(p.xLabels[i]) + ": " + tickText(v, p.percent) +
+                     "</title></rect>\n";
             }
             ++bar;
         } else {

@@ -124,8 +124,8 @@ void checkTogether(const SceneValues& values) {
     const RuleValues& r = values.rules;
     auto ordered = [](const char* low, float lo, const char* high, float hi) {
         if (lo > hi)
-            throw ValuesError{std::string(low) + ": must not be above " + high + " (" +
-                              shown(lo) + " > " + shown(hi) + ")"};
+            throw ValuesError{std::string(low) + ": must not be above " + high + " (" + shown(lo) +
+                              " > " + shown(hi) + ")"};
     };
     ordered("generator.minGenRate", r.generator.minGenRate, "generator.maxGenRate",
             r.generator.maxGenRate);
@@ -139,8 +139,7 @@ void checkTogether(const SceneValues& values) {
     ordered("level.minSeconds", static_cast<float>(r.level.minSeconds), "level.maxSeconds",
             static_cast<float>(r.level.maxSeconds));
     ordered("unlock.winGainMin", r.unlock.winGainMin, "unlock.winGainMax", r.unlock.winGainMax);
-    ordered("unlock.loseGainMin", r.unlock.loseGainMin, "unlock.loseGainMax",
-            r.unlock.loseGainMax);
+    ordered("unlock.loseGainMin", r.unlock.loseGainMin, "unlock.loseGainMax", r.unlock.loseGainMax);
 }
 
 }  // namespace
@@ -279,9 +278,8 @@ RuleValues readRules(const json& document) {
     // Only the rules may be named: a design chosen at a level start cannot change the scene.
     SceneValues v;
     std::map<std::string, bool> rule;
-    visitSceneValues(v, [&](const SceneValueInfo& info, auto& value) {
-        rule[key(info)] = isRule(v, value);
-    });
+    visitSceneValues(
+        v, [&](const SceneValueInfo& info, auto& value) { rule[key(info)] = isRule(v, value); });
     for (auto g = document.begin(); g != document.end(); ++g) {
         if (isReason(g.key())) continue;
         for (auto m = g->begin(); m != g->end(); ++m) {

@@ -120,7 +120,8 @@ void Enemy::onTouch(ck::Collider& other) {
         // included, leaves the field before it returns.
         GameManager* gm = GameManager::instance;
         if (gm && gm->_tower) {
-            if (GameEvents* events = gameEvents(scene())) events->OnCastleStruck.invoke(*this, damage);
+            if (GameEvents* events = gameEvents(scene()))
+                events->OnCastleStruck.invoke(*this, damage);
             gm->_tower->GetDamage(damage);
         }
         _timer = 0;

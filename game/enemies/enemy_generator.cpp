@@ -75,7 +75,8 @@ void EnemyGenerator::OnStart() {
         _sceneGenRate = enemyGenRate;
         _hasSceneGenRate = true;
     }
-    enemyGenRate = genRateForLevel(_sceneGenRate, lm->GetGameData().Lvl, rulesOf(scene()).generator);
+    enemyGenRate =
+        genRateForLevel(_sceneGenRate, lm->GetGameData().Lvl, rulesOf(scene()).generator);
     lm->bossIsComing = false;
     _timer = 0;
 }

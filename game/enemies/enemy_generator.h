@@ -50,13 +50,13 @@ public:
     // [minGenRate, maxGenRate], then genRateStep less for every even level from 2 up to `level`,
     // clamped after each step, in single precision (by default [0.8, 2.0] and 0.1 s, so 1.5 gives
     // 1.5, 1.4, 1.4, 1.3 for levels 1 to 4).
-    static float genRateForLevel(float sceneGenRate, std::int32_t level,
-                                 const rule_values::GeneratorValues& rules =
-                                     kStandardRules.generator);
+    static float genRateForLevel(
+        float sceneGenRate, std::int32_t level,
+        const rule_values::GeneratorValues& rules = kStandardRules.generator);
     // clamp(level / groupDivisor, minGroup, maxGroup): by default 2 up to level 5, then one more
     // every two levels, up to 7 from level 14 on.
-    static int groupSizeForLevel(std::int32_t level, const rule_values::GeneratorValues& rules =
-                                                         kStandardRules.generator);
+    static int groupSizeForLevel(
+        std::int32_t level, const rule_values::GeneratorValues& rules = kStandardRules.generator);
 
     void onCreate() override;
     void onFirstFrame() override;

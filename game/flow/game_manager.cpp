@@ -71,7 +71,8 @@ void GameManager::GameOver(LevelState state) {
     // clamped so that no count or level number can make it undefined.
     const rule_values::PayValues& pay = rulesOf(scene()).pay;
     float reward = static_cast<float>(enemyKilled) * pay.coinsPerKill;
-    if (state == LevelState::Win) reward = static_cast<float>(record.Lvl) * pay.coinsPerLevel + reward;
+    if (state == LevelState::Win)
+        reward = static_cast<float>(record.Lvl) * pay.coinsPerLevel + reward;
     const std::int32_t coins = truncateToInt32(reward);
 
     if (UIManager* ui = uiManager.get()) {

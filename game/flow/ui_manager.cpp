@@ -62,8 +62,8 @@ void UIManager::relabelUpgrades() {
     if (ck::Button* rage = game->updateRageTarget.get())
         labelUpgradeButton(*rage, kRageTrack, game->rageUpdateInfo);
     if (Tower* tower = game->_tower.get()) {
-        tower->upGradeCost = trackPrice(kTowerHPTrack, game->towerUpdateInfo.currentLevel,
-                                        rulesOf(scene()));
+        tower->upGradeCost =
+            trackPrice(kTowerHPTrack, game->towerUpdateInfo.currentLevel, rulesOf(scene()));
         if (ck::Button* button = tower->updateTarget.get())
             labelUpgradeButton(*button, kTowerHPTrack, game->towerUpdateInfo);
     }

@@ -127,7 +127,8 @@ UpdateStructor defaultTrack(int id, const RuleValues& rules) {
     // A design's top level beyond what its step can drive (a fire interval cut to nothing) is
     // the highest level it can, as for a stored track.
     t.maxLevel = std::max(values.maxLevel, 0);
-    if (!effectInRange(id, t.step, t.maxLevel)) t.maxLevel = highestLevelInRange(id, t.step, t.maxLevel);
+    if (!effectInRange(id, t.step, t.maxLevel))
+        t.maxLevel = highestLevelInRange(id, t.step, t.maxLevel);
     t.currentLevel = 0;
     t.unitPrice = 0;
     return t;

@@ -244,10 +244,11 @@ void buildSettings(ck::Scene& scene, const FlowObjects& flow, FeelObjects& out,
         return ck::ref(b);
     };
     ck::TextLabel* caption = nullptr;
-    out.soundToggle =
-        control("SoundToggle", 0, 0, {820, kRowHeight}, "Sound", &SettingsPanel::ToggleSound, &caption);
+    out.soundToggle = control("SoundToggle", 0, 0, {820, kRowHeight}, "Sound",
+                              &SettingsPanel::ToggleSound, &caption);
     panel.soundCaption = ck::ref(*caption);
-    out.volumeDown = control("VolumeDown", 1, -320, {180, kRowHeight}, "-", &SettingsPanel::VolumeDown);
+    out.volumeDown =
+        control("VolumeDown", 1, -320, {180, kRowHeight}, "-", &SettingsPanel::VolumeDown);
     {
         auto [portrait, landscape] = at(1, 0, -5);
         ck::TextLabel& volume = text(scene, "SettingsVolume", screen,
@@ -259,14 +260,16 @@ void buildSettings(ck::Scene& scene, const FlowObjects& flow, FeelObjects& out,
     out.colourCueToggle = control("ColourCueToggle", 2, 0, {820, kRowHeight}, "Colour-blind cue",
                                   &SettingsPanel::ToggleColourCue, &caption);
     panel.colourCueCaption = ck::ref(*caption);
-    out.damageNumbersToggle = control("DamageNumbersToggle", 3, 0, {820, kRowHeight}, "Damage numbers",
-                                      &SettingsPanel::ToggleDamageNumbers, &caption);
+    out.damageNumbersToggle =
+        control("DamageNumbersToggle", 3, 0, {820, kRowHeight}, "Damage numbers",
+                &SettingsPanel::ToggleDamageNumbers, &caption);
     panel.damageNumbersCaption = ck::ref(*caption);
-    out.hintsToggle =
-        control("HintsToggle", 4, 0, {820, kRowHeight}, "Hints", &SettingsPanel::ToggleHints, &caption);
+    out.hintsToggle = control("HintsToggle", 4, 0, {820, kRowHeight}, "Hints",
+                              &SettingsPanel::ToggleHints, &caption);
     panel.hintsCaption = ck::ref(*caption);
-    out.reducedMotionToggle = control("ReducedMotionToggle", 5, 0, {820, kRowHeight}, "Reduced motion",
-                                      &SettingsPanel::ToggleReducedMotion, &caption);
+    out.reducedMotionToggle =
+        control("ReducedMotionToggle", 5, 0, {820, kRowHeight}, "Reduced motion",
+                &SettingsPanel::ToggleReducedMotion, &caption);
     panel.reducedMotionCaption = ck::ref(*caption);
     out.vibrationToggle = control("VibrationToggle", 6, 0, {820, kRowHeight}, "Vibration",
                                   &SettingsPanel::ToggleVibration, &caption);

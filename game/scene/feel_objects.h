@@ -43,8 +43,8 @@ struct FeelObjects {
     ck::Ref<ck::Object> settingsPanel;
     ck::Ref<SettingsPanel> settings;
     ck::Ref<ck::Button> settingsButton, settingsBack, soundToggle, volumeDown, volumeUp,
-        colourCueToggle, damageNumbersToggle, hintsToggle, reducedMotionToggle,
-        vibrationToggle, difficultyToggle;
+        colourCueToggle, damageNumbersToggle, hintsToggle, reducedMotionToggle, vibrationToggle,
+        difficultyToggle;
     ck::Ref<HitCues> hits;
     ck::Ref<FirstPlayHints> hints;
     ck::Ref<CastleCues> castle;

@@ -120,8 +120,8 @@ void visitSceneValues(SceneValues& v, Visit&& visit) {
                          "dearer upgrades"},
           r.pay.coinsPerLevel);
 
-    auto track = [&](std::string_view group, rule_values::TrackValues& t,
-                     std::string_view perLevel, std::string_view base, std::string_view step) {
+    auto track = [&](std::string_view group, rule_values::TrackValues& t, std::string_view perLevel,
+                     std::string_view base, std::string_view step) {
         visit(SceneValueInfo{group, "pricePerLevel", 0, 1e6f, perLevel}, t.pricePerLevel);
         visit(SceneValueInfo{group, "basePrice", 0, 1e6f, base}, t.basePrice);
         visit(SceneValueInfo{group, "step", 0, 10, step}, t.step);

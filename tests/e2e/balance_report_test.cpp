@@ -48,9 +48,9 @@ class BalanceReport : public ::testing::Test {
 protected:
     e2e::RunResult balance(const fs::path& out, const std::string& seed,
                            const e2e::EnvChanges& env = {}) {
-        return e2e::run({"balance", "--players", "2", "--levels", "2", "--seed", seed, "--out",
-                         out.string()},
-                        {}, env);
+        return e2e::run(
+            {"balance", "--players", "2", "--levels", "2", "--seed", seed, "--out", out.string()},
+            {}, env);
     }
     // A pid that no longer lives: a child that has exited and been waited for.
     static long deadPid() {
@@ -75,8 +75,9 @@ TEST_F(BalanceReport, AKillAfterAnyRenameLeavesTheOldReportOrTheNewOneWhole) {
     for (const bool plain : {false, true}) {
         int keptOld = 0, showedNew = 0;
         for (int n = 1;; ++n) {
-            SCOPED_TRACE((plain ? "over plain files, killed after rename " : "killed after rename ") +
-                         std::to_string(n));
+            SCOPED_TRACE(
+                (plain ? "over plain files, killed after rename " : "killed after rename ") +
+                std::to_string(n));
             const fs::path out = dir.path() / ("run" + std::to_string(plain) + std::to_string(n));
             fs::create_directory(out);
             if (plain) {
@@ -86,9 +87,9 @@ TEST_F(BalanceReport, AKillAfterAnyRenameLeavesTheOldReportOrTheNewOneWhole) {
                 ASSERT_EQ(balance(out, "1").exitCode, 0);
             }
             ASSERT_EQ(shown(out), oldReport);
-            const e2e::RunResult killed =
-                balance(out, "2", {{"LD_PRELOAD", CK_KILL_AFTER_RENAME},
-                                   {"CK_KILL_AFTER_RENAMES", std::to_string(n)}});
+            const e2e::RunResult killed = balance(out, "2",
+                                                  {{"LD_PRELOAD", CK_KILL_AFTER_RENAME},
+                                                   {"CK_KILL_AFTER_RENAMES", std::to_string(n)}});
             const Shown after = shown(out);
             if (killed.exitCode == 0) {
                 // Fewer renames than n: the run finished.

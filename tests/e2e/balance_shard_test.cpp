@@ -26,8 +26,9 @@ class BalanceShards : public ::testing::Test {
 protected:
     std::vector<std::string> plan(const std::string& players = "7") const {
         const std::string design = std::string(CK_SOURCE_DIR) + "/designs/gentle.json";
-        return {"balance", "--players", players, "--levels", e2e::quick() ? "3" : "5",
-                "--skill", "mix", "--seed", "11", "--values", own_, "--values", design};
+        return {"balance", "--players", players,  "--levels", e2e::quick() ? "3" : "5",
+                "--skill", "mix",       "--seed", "11",       "--values",
+                own_,      "--values",  design};
     }
     e2e::RunResult run(std::vector<std::string> args, const std::vector<std::string>& more) {
         args.insert(args.end(), more.begin(), more.end());
@@ -45,7 +46,8 @@ protected:
 // The printed lines without the directory each names.
 std::string linesOf(const e2e::RunResult& r, const std::string& out) {
     std::string text = r.out;
-    for (std::size_t at; (at = text.find(out)) != std::string::npos;) text.replace(at, out.size(), "DIR");
+    for (std::size_t at; (at = text.find(out)) != std::string::npos;)
+        text.replace(at, out.size(), "DIR");
     return text;
 }
 
@@ -79,8 +81,7 @@ TEST_F(BalanceShards, ShardsMergedAreOneRunByteForByte) {
 
 TEST_F(BalanceShards, AMergeOfTheWrongPartsIsRefusedWithOneLine) {
     for (int k = 1; k <= 2; ++k)
-        ASSERT_EQ(run(plan(), {"--shard", std::to_string(k) + "/2", "--out", part(k)}).exitCode,
-                  0);
+        ASSERT_EQ(run(plan(), {"--shard", std::to_string(k) + "/2", "--out", part(k)}).exitCode, 0);
     const std::string other = (dir.path() / "other").string();
     ASSERT_EQ(run(plan("8"), {"--shard", "2/2", "--out", other}).exitCode, 0);
     const std::string out = (dir.path() / "merged").string();

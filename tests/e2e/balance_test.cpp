@@ -327,8 +327,9 @@ TEST_F(Balance, AStoppedOrFailedRunLeavesTheOldReportAsItWas) {
 // With four designs, no two lines of a plot are drawn alike (colour and dashes), and the legend
 // draws each line's own dashes beside its name.
 TEST_F(Balance, FourDesignsAreToldApartInEveryPlot) {
-    std::vector<std::string> args{"balance", "--players", "3", "--levels", "3", "--skill",
-                                  "mix", "--out", (dir.path() / "four").string()};
+    std::vector<std::string> args{"balance",  "--players", "3",
+                                  "--levels", "3",         "--skill",
+                                  "mix",      "--out",     (dir.path() / "four").string()};
     for (int d = 0; d < 4; ++d) {
         const auto file = dir.path() / ("d" + std::to_string(d) + ".json");
         std::ofstream(file) << "{\"walker\": {\"hp\": " << 2 + d << "}}";
@@ -337,8 +338,10 @@ TEST_F(Balance, FourDesignsAreToldApartInEveryPlot) {
     ASSERT_EQ(e2e::run(args).exitCode, 0);
     const std::string page = readBytes(dir.path() / "four" / "balance.html");
     const std::regex svg("<svg[^]*?</svg>");
-    const std::regex line("<polyline [^>]*stroke=\"([^\"]*)\" stroke-width=\"2\"( stroke-dasharray=\"([^\"]*)\")?");
-    const std::regex key("<line [^>]*stroke=\"([^\"]*)\" stroke-width=\"2\"( stroke-dasharray=\"([^\"]*)\")?");
+    const std::regex line(
+        "<polyline [^>]*stroke=\"([^\"]*)\" stroke-width=\"2\"( stroke-dasharray=\"([^\"]*)\")?");
+    const std::regex key(
+        "<line [^>]*stroke=\"([^\"]*)\" stroke-width=\"2\"( stroke-dasharray=\"([^\"]*)\")?");
     int linePlots = 0;
     for (auto p = std::sregex_iterator(page.begin(), page.end(), svg); p != std::sregex_iterator();
          ++p) {

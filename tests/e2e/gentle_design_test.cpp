@@ -20,7 +20,8 @@ const std::string kDesign = std::string(CK_SOURCE_DIR) + "/designs/gentle.json";
 // `settings`; its level lines.
 std::vector<std::string> recorded(const e2e::TempDir& dir, const std::string& settings,
                                   const std::string& file, int levels) {
-    EXPECT_EQ(e2e::run({"prefs", "set", "Settings", settings, "--data-dir", dir.str()}).exitCode, 0);
+    EXPECT_EQ(e2e::run({"prefs", "set", "Settings", settings, "--data-dir", dir.str()}).exitCode,
+              0);
     const e2e::RunResult r = e2e::run({"autoplay", "--levels", std::to_string(levels), "--record",
                                        file, "--data-dir", dir.str()});
     EXPECT_EQ(r.exitCode, 0) << r.err;

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "game/castle/result_manager.h"
 #include "game/castle/tower.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_generator.h"
 #include "game/enemies/pool_manager.h"
 #include "game/flow/audio_manager.h"
-#include "game/castle/result_manager.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_manager.h"
 #include "game/flow/rule_values.h"
@@ -473,9 +473,9 @@ void checkRule(Level& level, const End& e) {
     if (e.group == "level") {
         LevelManager& lm = *s.levelManager();
         level.run(kFiveSeconds);
-        const int length = std::max(std::min(r.level.secondsPerLevel + r.level.baseSeconds,
-                                             r.level.maxSeconds),
-                                    r.level.minSeconds);
+        const int length =
+            std::max(std::min(r.level.secondsPerLevel + r.level.baseSeconds, r.level.maxSeconds),
+                     r.level.minSeconds);
         EXPECT_EQ(lm.levelTarget, static_cast<float>(length));
         if (n == "bossBar") {
             // The boss is called once the bar holds the value: at once at the floor, never in
@@ -505,9 +505,9 @@ void checkRule(Level& level, const End& e) {
         const bool weapon = n.starts_with("weapon");
         const std::size_t i = static_cast<std::size_t>(n.back() - '1');
         const int price = weapon ? r.shop.weaponPrices[i] : r.shop.castlePrices[i];
-        EXPECT_EQ(labelText(s, (weapon ? "ShopWeapon" : "ShopCastle") + std::to_string(i + 1) +
-                                   "Price"),
-                  std::to_string(price));
+        EXPECT_EQ(
+            labelText(s, (weapon ? "ShopWeapon" : "ShopCastle") + std::to_string(i + 1) + "Price"),
+            std::to_string(price));
         level.run(kFiveSeconds);
         return;
     }
@@ -521,8 +521,8 @@ void checkRule(Level& level, const End& e) {
     s.levelManager()->OnEnd.invoke(win ? LevelState::Win : LevelState::Lose);
     const int paid = s.levelManager()->GetGameData().Coin - before;
     if (e.group == "pay") {
-        const float reward = static_cast<float>(kills) * r.pay.coinsPerKill +
-                             (win ? r.pay.coinsPerLevel : 0.0f);
+        const float reward =
+            static_cast<float>(kills) * r.pay.coinsPerKill + (win ? r.pay.coinsPerLevel : 0.0f);
         EXPECT_EQ(paid, static_cast<int>(reward)) << kills << " kills";
         if (n == "coinsPerKill" && e.top) {
             EXPECT_GE(paid, 1000) << "a kill pays its price";

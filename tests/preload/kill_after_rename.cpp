@@ -18,8 +18,7 @@ std::atomic<int> renames{0};
 }  // namespace
 
 extern "C" int rename(const char* from, const char* to) {
-    static const RenameFunction real =
-        reinterpret_cast<RenameFunction>(dlsym(RTLD_NEXT, "rename"));
+    static const RenameFunction real = reinterpret_cast<RenameFunction>(dlsym(RTLD_NEXT, "rename"));
     const int result = real(from, to);
     const char* limit = std::getenv("CK_KILL_AFTER_RENAMES");
     if (result == 0 && limit && ++renames == std::atoi(limit)) ::kill(::getpid(), SIGKILL);
