@@ -193,13 +193,13 @@ int runBalance(const BalanceOptions& b) {
     if (shard) {
         report.add(kPartFile, partText(plan, runs, *shard));
         report.commit();
-        int played = 0;
-        for (int k = 1; k <= b.players; ++k) played += shard->plays(k) ? 1 : 0;
+        int inShard = 0;
+        for (int k = 1; k <= b.players; ++k) inShard += shard->plays(k) ? 1 : 0;
         for (const DesignRuns& design : runs)
             for (std::size_t p = 0; p < design.runs.size(); ++p)
                 stuck += shard->plays(static_cast<int>(p) + 1) && design.runs[p].stuck ? 1 : 0;
         std::printf("shard %d/%d: %d of %d players on %zu design(s); wrote %s\n", shard->index,
-                    shard->count, played, b.players, runs.size(),
+                    shard->count, inShard, b.players, runs.size(),
                     (dir / kPartFile).string().c_str());
     } else {
         writeReport(report, plan, runs);
@@ -207,10 +207,10 @@ int runBalance(const BalanceOptions& b) {
     }
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    int played = 0;
+    for (int k = 1; k <= b.players; ++k) played += !shard || shard->plays(k) ? 1 : 0;
     std::fprintf(stderr, "balance: %d players on %d threads in %.1f s of wall time\n",
-                 static_cast<int>(runs.empty() ? 0 : runs.front().runs.size()) *
-                     static_cast<int>(plays.size()),
-                 threads, wall);
+                 played * static_cast<int>(plays.size()), threads, wall);
     return tellStuck(stuck);
 }
 
