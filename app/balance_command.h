@@ -22,6 +22,9 @@ struct BalanceOptions {
     std::vector<std::string> values;  // values files, a design each; none: the game's own
     std::string out;
     int threads = 0;  // 0: one per hardware thread
+    std::string screen = "1080x1920";  // the players' virtual screen, WxH
+    std::string shard;                 // "K/N": play only the players k ≡ K (mod N), write a part
+    std::vector<std::string> merge;    // directories of parts to join into one report
 };
 
 void addBalanceCommand(CLI::App& root, BalanceOptions& options);

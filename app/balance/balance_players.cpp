@@ -50,23 +50,30 @@ std::vector<DesignRuns> playDesigns(const BalancePlan& plan, const std::vector<D
         out[d].name = designs[d].name;
         out[d].runs.resize(static_cast<std::size_t>(plan.players));
     }
-    const int games = plan.players * static_cast<int>(designs.size());
+    // The players this run plays (every one, or a shard's).
+    std::vector<int> players;
+    const int count = std::max(plan.shardCount, 1);
+    for (int k = 1; k <= plan.players; ++k)
+        if (k % count == plan.shardIndex % count) players.push_back(k - 1);
+    const int games = static_cast<int>(players.size() * designs.size());
     std::atomic<int> next{0}, gamesDone{0};
     std::atomic<long long> levelsDone{0};
     auto work = [&] {
         for (int i; (i = next.fetch_add(1)) < games;) {
             // Player by player, each on every design in turn, so the designs fill alike.
             const auto d = static_cast<std::size_t>(i) % designs.size();
-            const int p = i / static_cast<int>(designs.size());
+            const int p = players[static_cast<std::size_t>(i) / designs.size()];
             // Seeds wrap around past the largest, like the --seed option's own range.
             const auto seed = static_cast<std::uint32_t>(plan.seed + static_cast<std::uint32_t>(p));
             out[d].runs[static_cast<std::size_t>(p)] = playBalancePlayer(
-                seed, plan.levels, plan.strategy, plan.skill, designs[d].values, levelsDone);
+                seed, plan.levels, plan.strategy, plan.skill, designs[d].values, levelsDone,
+                {static_cast<float>(plan.screenWidth), static_cast<float>(plan.screenHeight)});
             gamesDone.fetch_add(1);
         }
     };
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    threadsUsed = std::min(games, plan.threads > 0 ? plan.threads : static_cast<int>(cores));
+    threadsUsed =
+        std::max(1, std::min(games, plan.threads > 0 ? plan.threads : static_cast<int>(cores)));
     std::vector<std::jthread> pool;
     for (int t = 0; t < threadsUsed; ++t) pool.emplace_back(work);
     const bool terminal = isatty(STDERR_FILENO) == 1;

@@ -22,6 +22,10 @@ struct Design {
 // players are played at once.
 struct BalancePlan : BalanceSettings {
     int threads = 0;  // players played at once; 0: one per hardware thread
+    // Only the players k (counted from 1) with k ≡ shardIndex (mod shardCount) are played; the
+    // others' runs are left empty.
+    int shardIndex = 1;
+    int shardCount = 1;
 };
 
 // Plays every player of `plan` on every design (the same players, seed for seed, on each) and

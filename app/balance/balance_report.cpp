@@ -81,8 +81,9 @@ std::string fixed(double v, int digits) {
     return buf;
 }
 
-// Colours of the series kinds, one palette per design: the second design's are darker, and its
-// lines are dashed.
+// Colours of the series kinds, one palette per design: the second design's are darker, the third
+// another hue; each design also has its own line style (svg_plot.h), so four designs and more
+// stay apart.
 const char* const kPalettes[][3] = {{"#3b7dd8", "#d4a017", "#c0392b"},
                                     {"#1b3f73", "#7a5c08", "#6e1f17"},
                                     {"#16a085", "#8e44ad", "#555555"}};
@@ -102,7 +103,7 @@ std::vector<PlotSeries> perDesign(const Figures& f, const std::vector<DesignRuns
                      {},
                      kPalettes[d % 3][colour],
                      bars,
-                     d % 2 == 1};
+                     static_cast<int>(d)};
         for (const std::string& label : f.x) {
             auto it = f.designs[d].find(std::stoi(label));
             s.values.push_back(it == f.designs[d].end() ? kNone : value(it->second));
@@ -127,8 +128,11 @@ std::vector<PlotSeries> funnel(const Figures& f, const std::vector<DesignRuns>& 
         for (const auto& [profile, levels] : reached) {
             std::string name(skillProfileName(profile));
             if (designs.size() > 1) name += " (" + designs[d].name + ")";
-            PlotSeries s{
-                name, {}, kProfileColours[static_cast<int>(profile) % 4], false, d % 2 == 1};
+            PlotSeries s{name,
+                         {},
+                         kProfileColours[static_cast<int>(profile) % 4],
+                         false,
+                         static_cast<int>(d)};
             for (const std::string& label : f.x) {
                 const int level = std::stoi(label);
                 const auto n =
@@ -139,6 +143,66 @@ std::vector<PlotSeries> funnel(const Figures& f, const std::vector<DesignRuns>& 
         }
     }
     return out;
+}
+
+// The share of one profile's players past each level (won it), one line per design: which design
+// keeps more of them playing, at a glance.
+std::vector<PlotSeries> pastByDesign(const Figures& f, const std::vector<DesignRuns>& designs,
+                                     SkillProfile profile) {
+    std::vector<PlotSeries> out;
+    for (std::size_t d = 0; d < designs.size(); ++d) {
+        std::vector<int> reached;
+        for (const PlayerRun& run : designs[d].runs)
+            if (run.profile == profile) reached.push_back(reachedLevel(run));
+        PlotSeries s{designs[d].name, {}, kPalettes[d % 3][d / 3 % 3], false, static_cast<int>(d)};
+        for (const std::string& label : f.x) {
+            const int level = std::stoi(label);
+            const auto n =
+                std::count_if(reached.begin(), reached.end(), [&](int r) { return r > level; });
+            s.values.push_back(reached.empty()
+                                   ? kNone
+                                   : static_cast<double>(n) / static_cast<double>(reached.size()));
+        }
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+// Per level, a column group per profile: how many reached it, passed it, and the mean attempts
+// of those who passed.
+std::string profileTable(const std::vector<PlayerRun>& runs) {
+    std::map<SkillProfile, std::map<int, LevelFigures>> by;
+    std::map<SkillProfile, std::vector<PlayerRun>> of;
+    for (const PlayerRun& run : runs) of[run.profile].push_back(run);
+    std::set<int> levels;
+    for (const auto& [profile, list] : of) {
+        by[profile] = byLevel(list);
+        for (const auto& [level, f] : by[profile]) levels.insert(level);
+    }
+    std::string h = "<table>\n<tr><th></th>";
+    for (const auto& [profile, list] : of)
+        h += "<th colspan=\"3\">" + std::string(skillProfileName(profile)) + " (" +
+             std::to_string(list.size()) + ")</th>";
+    h += "</tr>\n<tr><th>level</th>";
+    for (std::size_t i = 0; i < of.size(); ++i)
+        h += "<th>reached</th><th>passed</th><th>attempts to pass</th>";
+    h += "</tr>\n";
+    for (int level : levels) {
+        h += "<tr><td>" + std::to_string(level) + "</td>";
+        for (const auto& [profile, list] : of) {
+            const auto it = by[profile].find(level);
+            if (it == by[profile].end()) {
+                h += "<td>0</td><td>0</td><td></td>";
+                continue;
+            }
+            const LevelFigures& f = it->second;
+            h += "<td>" + std::to_string(f.reached) + "</td><td>" + std::to_string(f.passed) +
+                 "</td><td>" + fixed(ratio(static_cast<double>(f.attemptsOfPassed), f.passed), 2) +
+                 "</td>";
+        }
+        h += "</tr>\n";
+    }
+    return h + "</table>\n";
 }
 
 std::string designTable(const std::map<int, LevelFigures>& levels) {
@@ -227,6 +291,67 @@ std::vector<std::string> reachSummary(const std::vector<PlayerRun>& runs, int le
     return out;
 }
 
+void writeAttemptsCsv(std::ostream& out, const std::vector<DesignRuns>& designs) {
+    out << "design,player,seed,profile,level,attempt,win,game_seconds,kills,enemies_left,"
+           "hp_lost_to_walkers,hp_lost_to_brutes,hp_lost_to_boss,castle_fell_at,coins_earned,"
+           "coins_spent_before,bought_before\n";
+    for (const DesignRuns& design : designs)
+        for (std::size_t p = 0; p < design.runs.size(); ++p) {
+            const PlayerRun& run = design.runs[p];
+            for (const AttemptRow& a : run.attempts)
+                out << design.name << ',' << p + 1 << ',' << run.seed << ','
+                    << skillProfileName(run.profile) << ',' << a.level << ',' << a.attempt << ','
+                    << (a.won ? 1 : 0) << ',' << fixed(a.seconds, 2) << ',' << a.kills << ','
+                    << a.enemiesLeft << ',' << fixed(a.hpLost[0], 0) << ',' << fixed(a.hpLost[1], 0)
+                    << ',' << fixed(a.hpLost[2], 0) << ','
+                    << (a.won ? std::string() : fixed(a.seconds, 2)) << ',' << a.earned << ','
+                    << a.spentBefore << ',' << a.boughtBefore << '\n';
+        }
+}
+
+std::vector<std::string> stopSummary(const std::vector<PlayerRun>& runs, int levels) {
+    struct Stops {
+        int patience = 0, budget = 0, stuck = 0, finishedOnAWin = 0;
+        int fewest = 0, most = 0;
+    };
+    std::map<SkillProfile, Stops> by;
+    for (const PlayerRun& run : runs) {
+        Stops& s = by[run.profile];
+        switch (run.stopReason()) {
+            case StopReason::Patience:
+                s.fewest = s.patience == 0 ? run.lostInARow : std::min(s.fewest, run.lostInARow);
+                s.most = std::max(s.most, run.lostInARow);
+                ++s.patience;
+                break;
+            case StopReason::Stuck:
+                ++s.stuck;
+                break;
+            case StopReason::Budget:
+                // The run's attempts all played: on a win the player was still passing levels.
+                if (run.lostInARow == 0)
+                    ++s.finishedOnAWin;
+                else
+                    ++s.budget;
+                break;
+        }
+    }
+    std::vector<std::string> out;
+    for (const auto& [profile, s] : by) {
+        std::string line = std::string(skillProfileName(profile)) + ": " +
+                           std::to_string(s.patience) + " stopped by patience";
+        if (s.patience > 0)
+            line += " (after " + std::to_string(s.fewest) +
+                    (s.most > s.fewest ? " to " + std::to_string(s.most) : std::string()) +
+                    " lost attempts in a row)";
+        line += ", " + std::to_string(s.budget) + " still losing and " +
+                std::to_string(s.finishedOnAWin) + " still winning when the run's " +
+                std::to_string(levels) + " attempts ran out";
+        if (s.stuck > 0) line += ", " + std::to_string(s.stuck) + " stuck";
+        out.push_back(line);
+    }
+    return out;
+}
+
 std::string balanceHtml(const BalanceSettings& settings, const std::vector<DesignRuns>& designs) {
     Figures f;
     std::set<int> levels;
@@ -256,7 +381,7 @@ std::string balanceHtml(const BalanceSettings& settings, const std::vector<Desig
     append(stalls, perDesign(f, designs, "runs ended here", 0, true,
                              [](const LevelFigures& l) { return l.endedHere; }));
 
-    const std::vector<Plot> plots{
+    std::vector<Plot> plots{
         {kBalanceFigures[0], "Funnel: the share of players who reach each level, by profile",
          "level", "players", f.x, funnel(f, designs), 0, 1, true},
         {kBalanceFigures[1], "Win rate by level: players who passed it, of those who reached it",
@@ -286,6 +411,19 @@ std::string balanceHtml(const BalanceSettings& settings, const std::vector<Desig
          "level", "count", f.x, stalls},
     };
 
+    // One plot per profile played: its players past each level, a line per design.
+    std::set<SkillProfile> profiles;
+    for (const DesignRuns& d : designs)
+        for (const PlayerRun& run : d.runs) profiles.insert(run.profile);
+    for (SkillProfile profile : profiles) {
+        const std::string name(skillProfileName(profile));
+        plots.push_back(
+            {"past-" + name,
+             "Which design keeps more " + name + " players: the share past each level, by design",
+             "level", name + " players past it", f.x, pastByDesign(f, designs, profile), 0, 1,
+             true});
+    }
+
     std::string h =
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         "<title>Chroma Keep balance report</title>\n<style>\n"
@@ -306,15 +444,23 @@ std::string balanceHtml(const BalanceSettings& settings, const std::vector<Desig
         std::string(strategyName(settings.strategy)).c_str(), designs.size(),
         designs.size() == 1 ? "" : "s, the same players on each");
     h += buf;
+    if (settings.screenWidth != 1080 || settings.screenHeight != 1920)
+        h += "<p>Played on a screen of " + std::to_string(settings.screenWidth) + " x " +
+             std::to_string(settings.screenHeight) + " pixels.</p>\n";
     for (const DesignRuns& d : designs) {
         h += "<p><b>" + xmlEscape(d.name) + ": " + xmlEscape(wallSummary(d.runs)) + ".</b>";
         for (const std::string& line : reachSummary(d.runs, settings.levels))
+            h += "<br>\n" + xmlEscape(line);
+        h += "<br>\nWhy they stop:";
+        for (const std::string& line : stopSummary(d.runs, settings.levels))
             h += "<br>\n" + xmlEscape(line);
         h += "</p>\n";
     }
     for (const Plot& p : plots) h += svgPlot(p);
     for (std::size_t d = 0; d < designs.size(); ++d)
-        h += "<h2>By level: " + xmlEscape(designs[d].name) + "</h2>\n" + designTable(f.designs[d]);
+        h += "<h2>By level: " + xmlEscape(designs[d].name) + "</h2>\n" + designTable(f.designs[d]) +
+             "<h3>By level and profile: " + xmlEscape(designs[d].name) + "</h3>\n" +
+             profileTable(designs[d].runs);
     h += "</body>\n</html>\n";
     return h;
 }

@@ -20,6 +20,8 @@ struct BalanceSettings {
     std::uint32_t seed = 1;
     Strategy strategy = Strategy::Cheapest;
     std::string skill = "perfect";
+    // The virtual screen every player's game has (aims and presses are made on it).
+    int screenWidth = 1080, screenHeight = 1920;
 };
 
 // The same players on one design.
@@ -30,6 +32,13 @@ struct DesignRuns {
 
 // The CSV header and rows. Each row: one player's account of one level on one design.
 void writeBalanceCsv(std::ostream& out, const std::vector<DesignRuns>& designs);
+
+// balance-attempts.csv: one row per design, player and attempt, in the order played.
+void writeAttemptsCsv(std::ostream& out, const std::vector<DesignRuns>& designs);
+
+// One line per skill profile on why its players stopped: "casual: 60 stopped by patience (after
+// 3 to 5 lost attempts in a row), 31 still playing when the run's 40 attempts ran out".
+std::vector<std::string> stopSummary(const std::vector<PlayerRun>& runs, int levels);
 
 // The plots' ids, one per figure, in page order.
 inline constexpr const char* kBalanceFigures[] = {

@@ -5,9 +5,12 @@
 #include "app/player/attempts.h"
 #include "app/player/auto_player.h"
 #include "app/script/game_state.h"
+#include "game/enemies/enemy.h"
+#include "game/flow/game_events.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/update_structor.h"
 #include "game/scene/game_session.h"
+#include "platform/core/object.h"
 #include "platform/core/scene.h"
 
 namespace app {
@@ -26,7 +29,7 @@ int cheapestNextUpgrade(const GameManager& gm) {
     for (int id = 0; id < 3; ++id) {
         const UpdateStructor& t = *tracks[id];
         if (t.currentLevel >= t.maxLevel) continue;
-        const int price = trackPrice(id, t.currentLevel);
+        const int price = trackPrice(id, t.currentLevel, rulesOf(gm.scene()));
         if (best < 0 || price < best) best = price;
     }
     return best;
@@ -77,12 +80,24 @@ LevelAccount& rowFor(std::vector<LevelAccount>& rows, int level) {
     return rows.back();
 }
 
+// The castle hit points each kind of enemy strikes off during an attempt.
+struct CastleStrikes {
+    std::array<double, 3> lost{};
+    void struck(const Enemy& enemy, float damage) {
+        const std::size_t kind = enemy.isBoss                                 ? 2
+                                 : enemy.object().name().starts_with("Brute") ? 1
+                                                                              : 0;
+        lost[kind] += damage;
+    }
+};
+
 }  // namespace
 
 PlayerRun playBalancePlayer(std::uint32_t seed, int levels, Strategy strategy,
                             std::string_view skillName, const SceneValues& values,
-                            std::atomic<long long>& levelsDone) {
+                            std::atomic<long long>& levelsDone, ck::Vec2 screen) {
     SessionOptions options;
+    options.screen = screen;
     options.values = values;
     options.seed = seed;
     options.inMemory = true;
@@ -93,7 +108,11 @@ PlayerRun playBalancePlayer(std::uint32_t seed, int levels, Strategy strategy,
     // the cost of what only shows.
     options.drawn = false;
     const Skill skill = drawSkill(skillName, seed).value_or(Skill{});
+    // Before the session, so it outlives the game that tells it.
+    CastleStrikes strikes;
     GameSession session(options);
+    if (GameEvents* events = gameEvents(session.scene()))
+        events->OnCastleStruck.subscribe(strikes, &CastleStrikes::struck);
     PlayerRun run;
     run.seed = seed;
     run.profile = skill.profile;
@@ -109,6 +128,16 @@ PlayerRun playBalancePlayer(std::uint32_t seed, int levels, Strategy strategy,
     Ledger ledger(savedGame(session), trackLevels(*gm));
     int played = 0;
     double startTime = 0;
+    // What the player had when the last attempt ended, to see what it bought before the next.
+    int coinsAfter = savedGame(session).Coin;
+    int boughtAfter = 0;
+    auto bought = [&](const GameData& now) {
+        const std::array<int, 3> t = trackLevels(*gm);
+        return t[0] + t[1] + t[2] + static_cast<int>(now.WeaponPurchased.size()) +
+               static_cast<int>(now.TowerPurchased.size());
+    };
+    boughtAfter = bought(savedGame(session));
+    AttemptRow attempt;
     // Between levels the record changes only through the menus; in a level only at its end.
     auto book = [&] {
         const GameData now = savedGame(session);
@@ -123,6 +152,13 @@ PlayerRun playBalancePlayer(std::uint32_t seed, int levels, Strategy strategy,
             ++row.attempts;
             row.trackLevels = trackLevels(*gm);
             startTime = clock.time;
+            attempt = AttemptRow{};
+            attempt.level = now.Lvl;
+            attempt.attempt = row.attempts;
+            attempt.spentBefore =
+                std::max<long long>(0, static_cast<long long>(coinsAfter) - now.Coin);
+            attempt.boughtBefore = bought(now) - boughtAfter;
+            strikes.lost = {};
         } else if (event == Attempts::Event::Ended) {
             const GameData now = book();
             LevelAccount& row = rowFor(run.levels, now.Lvl);
@@ -131,6 +167,16 @@ PlayerRun playBalancePlayer(std::uint32_t seed, int levels, Strategy strategy,
             row.kills += gm->enemyKilled;
             row.coinsAtEnd = now.Coin;
             row.nextUpgradePrice = cheapestNextUpgrade(*gm);
+            attempt.won = gm->lastLevelState == LevelState::Win;
+            attempt.seconds = clock.time - startTime;
+            attempt.kills = gm->enemyKilled;
+            attempt.enemiesLeft = std::max(0, gm->enemyCount);
+            attempt.hpLost = strikes.lost;
+            attempt.earned = static_cast<long long>(now.Coin) - coinsAfter + attempt.spentBefore;
+            run.attempts.push_back(attempt);
+            coinsAfter = now.Coin;
+            boughtAfter = bought(now);
+            run.lostInARow = attempts.lostInARow();
             ++played;
             levelsDone.fetch_add(1, std::memory_order_relaxed);
             if (attempts.closed() && played < levels) {

@@ -14,6 +14,7 @@
 #include "app/player/skill.h"
 #include "game/flow/game_data.h"
 #include "game/scene/scene_values.h"
+#include "platform/core/math.h"
 
 namespace app {
 
@@ -36,6 +37,26 @@ struct LevelAccount {
     int lostAttempts() const { return attempts - (won ? 1 : 0); }
 };
 
+// One attempt at a level, as it ended.
+struct AttemptRow {
+    int level = 0;
+    int attempt = 0;  // 1 for the first attempt at the level
+    bool won = false;
+    double seconds = 0;  // game time from its start to its end (the castle's fall, on a loss)
+    int kills = 0;
+    int enemiesLeft = 0;  // alive on the field when it ended
+    // Castle hit points the enemies struck off, by kind: walkers, brutes, the boss.
+    std::array<double, 3> hpLost{};
+    long long earned = 0;
+    // Coins spent, and upgrade levels and shop items bought, between the previous attempt's end
+    // (or the run's start) and this attempt's start.
+    long long spentBefore = 0;
+    int boughtBefore = 0;
+};
+
+// Why a player's run ended: every attempt of its budget played, or its patience ran out.
+enum class StopReason { Budget, Patience, Stuck };
+
 struct PlayerRun {
     std::uint32_t seed = 0;
     SkillProfile profile = SkillProfile::Perfect;
@@ -45,6 +66,12 @@ struct PlayerRun {
     GameData finalRecord;              // the saved game record at the end
     std::array<int, 3> finalTracks{};
     bool stuck = false;  // a level or a screen did not end within the run's limit
+    // Lost attempts in a row at the run's end (a closed player's: what its patience took).
+    int lostInARow = 0;
+    std::vector<AttemptRow> attempts;  // in the order played
+    StopReason stopReason() const {
+        return stuck ? StopReason::Stuck : closed ? StopReason::Patience : StopReason::Budget;
+    }
 };
 
 // Plays `levels` levels (attempts, as autoplay counts them) with seed `seed` and the skill drawn
@@ -53,8 +80,9 @@ struct PlayerRun {
 // patience runs out stops there. Adds 1 to `levelsDone` after each level, and what it did not play
 // when it stops early.
 // `values`: the scene's values the game is set up with (the design played).
+// `screen`: the virtual screen of the game, as autoplay's --screen.
 PlayerRun playBalancePlayer(std::uint32_t seed, int levels, Strategy strategy,
                             std::string_view skillName, const SceneValues& values,
-                            std::atomic<long long>& levelsDone);
+                            std::atomic<long long>& levelsDone, ck::Vec2 screen = {1080, 1920});
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace app {
 
@@ -63,6 +64,18 @@ std::string xmlEscape(std::string_view text) {
     }
     return out;
 }
+
+namespace {
+
+// The dash patterns of the line styles, as SVG stroke-dasharray values ("" is solid).
+const char* const kDashes[kLineStyles] = {"", "7 4", "2 3", "9 3 2 3", "14 4"};
+
+std::string dashAttribute(int style) {
+    const char* dash = kDashes[static_cast<std::size_t>(std::abs(style) % kLineStyles)];
+    return *dash ? std::string(" stroke-dasharray=\"") + dash + "\"" : std::string();
+}
+
+}  // namespace
 
 std::string svgPlot(const Plot& p) {
     const std::size_t n = p.xLabels.size();
@@ -153,8 +166,12 @@ std::string svgPlot(const Plot& p) {
                 const double left = kLeft + i * slot + slot * 0.1 + bar * barW;
                 const double h = std::max(0.0, y(p.yMin) - y(std::min(v, top)));
                 s += "<rect x=\"" + num(left) + "\" y=\"" + num(y(p.yMin) - h) + "\" width=\"" +
-                     num(barW) + "\" height=\"" + num(h) + "\" fill=\"" + colour + "\"><title>" +
-                     xmlEscape(p.xLabels[i]) + ": " + tickText(v, p.percent) + "</title></rect>\n";
+                     num(barW) + "\" height=\"" + num(h) + "\" fill=\"" + colour + "\"" +
+                     (series.lineStyle != 0
+                          ? " stroke=\"#222\" stroke-width=\"1\"" + dashAttribute(series.lineStyle)
+                          : std::string()) +
+                     "><title>" + xmlEscape(p.xLabels[i]) + ": " + tickText(v, p.percent) +
+                     "</title></rect>\n";
             }
             ++bar;
         } else {
@@ -169,18 +186,28 @@ std::string svgPlot(const Plot& p) {
                      "</title></circle>\n";
             }
             s += "<polyline points=\"" + points + "\" fill=\"none\" stroke=\"" + colour +
-                 "\" stroke-width=\"2\"" +
-                 (series.dashed ? std::string(" stroke-dasharray=\"7 4\"") : std::string()) +
-                 "/>\n";
+                 "\" stroke-width=\"2\"" + dashAttribute(series.lineStyle) + "/>\n";
         }
         s += "</g>\n";
     }
     // Legend, top right, in as many rows as it needs.
     for (const LegendItem& item : legend) {
         const PlotSeries& series = p.series[item.series];
-        s += "<rect x=\"" + num(item.x) + "\" y=\"" + num(item.y) +
-             "\" width=\"12\" height=\"12\" fill=\"" + xmlEscape(series.colour) + "\"/><text x=\"" +
-             num(item.x + 16) + "\" y=\"" + num(item.y + 10) + "\" class=\"tick\">" +
+        const std::string colour = xmlEscape(series.colour);
+        if (series.bars) {
+            s += "<rect x=\"" + num(item.x) + "\" y=\"" + num(item.y) +
+                 "\" width=\"12\" height=\"12\" fill=\"" + colour + "\"" +
+                 (series.lineStyle != 0
+                      ? " stroke=\"#222\" stroke-width=\"1\"" + dashAttribute(series.lineStyle)
+                      : std::string()) +
+                 "/>";
+        } else {
+            // A stretch of the line itself, in its dashes.
+            s += "<line x1=\"" + num(item.x - 6) + "\" y1=\"" + num(item.y + 6) + "\" x2=\"" +
+                 num(item.x + 12) + "\" y2=\"" + num(item.y + 6) + "\" stroke=\"" + colour +
+                 "\" stroke-width=\"2\"" + dashAttribute(series.lineStyle) + "/>";
+        }
+        s += "<text x=\"" + num(item.x + 16) + "\" y=\"" + num(item.y + 10) + "\" class=\"tick\">" +
              xmlEscape(series.name) + "</text>\n";
     }
     s += "</svg>\n";

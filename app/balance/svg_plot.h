@@ -14,8 +14,13 @@ struct PlotSeries {
     std::vector<double> values;  // one per x label; NaN: no value there
     std::string colour;          // any SVG colour
     bool bars = false;           // bars, else a line with points
-    bool dashed = false;         // a line drawn in dashes (a second design beside the first)
+    // The line style, by design: 0 solid, then dashes, dots and dash-dots (kLineStyles); a bar
+    // series is outlined in it. The legend draws each series' style.
+    int lineStyle = 0;
 };
+
+// How many line styles there are before they repeat (with another colour, designs stay apart).
+inline constexpr int kLineStyles = 5;
 
 struct Plot {
     std::string id;     // the svg element's id

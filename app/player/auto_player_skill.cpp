@@ -74,7 +74,11 @@ void AutoPlayer::playAsPerson(GameSession& s, const ShotModel& model, const Targ
         committed_ = *pending_;
         pending_.reset();
         if (committed_.target != 0)
-            committed_.offset = ck::Vec2{gaussian(), gaussian()} * skill_.aimErrorPx;
+            // In units of the walkers' drawn size: the camera's field of view is vertical, so
+            // what is drawn scales with the screen's height, and a person misses by as much of a
+            // walker on a phone on its side as upright.
+            committed_.offset = ck::Vec2{gaussian(), gaussian()} *
+                                (skill_.aimErrorPx * (s.screen().size().y / kSkillScreenHeight));
         if (committed_.flip) {
             flip(s);
             committed_ = {};

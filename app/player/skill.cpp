@@ -21,8 +21,9 @@ struct ProfileFigures {
 
 // Reactions of a person to a target that must be picked among others and then tracked: half a
 // second for someone new to the game, a quarter for a practised player. Aim errors on the
-// 1080-pixel-wide screen: a walker at the far end of the field is about 30 pixels wide, near the
-// castle about 60, so a novice misses the far ones often and a skilled player seldom.
+// default 1080 x 1920 screen (scaled with the height of another): a walker at the far end of the
+// field is about 30 pixels wide, near the castle about 60, so a novice misses the far ones often
+// and a skilled player seldom.
 constexpr ProfileFigures kProfiles[] = {
     {SkillProfile::Novice, "novice", 0.45f, 30, 0.15f, 3},
     {SkillProfile::Casual, "casual", 0.30f, 15, 0.06f, 6},

@@ -18,9 +18,13 @@ namespace app {
 
 enum class SkillProfile { Novice, Casual, Skilled, Perfect };
 
+// The screen height the aim errors are given for (the default screen, 1080 x 1920).
+inline constexpr float kSkillScreenHeight = 1920;
+
 inline constexpr const char* kSkillHelp =
     "how well the built-in player plays: novice, casual or skilled (a person: a reaction time "
-    "from seeing a target to pressing on it, an aim error in screen pixels, a share of choices "
+    "from seeing a target to pressing on it, an aim error in pixels of a 1920-pixel-high screen "
+    "(scaled to the screen played, as the walkers are drawn), a share of choices "
     "made with the wrong colour, and a number of lost attempts in a row at one level after which "
     "it closes the game), perfect (default: aims at once, never misses, never gives up), or mix: "
     "novice, casual or skilled drawn from the seed (30, 45, 25 %); each person's own figures are "
@@ -31,7 +35,9 @@ struct Skill {
     SkillProfile profile = SkillProfile::Perfect;
     // Seconds from a decision (taken on what the field shows) to the pointer acting on it.
     float reactionSeconds = 0;
-    // The spread of a press about its point: the standard deviation of each screen axis, pixels.
+    // The spread of a press about its point: the standard deviation of each screen axis, in
+    // pixels of a screen kSkillScreenHeight high (a press scales it to its own screen's height,
+    // which the walkers' drawn size follows).
     float aimErrorPx = 0;
     // The share of decisions at a target of the other colour taken without flipping: the player
     // holds on and fires the wrong colour at it.

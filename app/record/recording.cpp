@@ -99,6 +99,7 @@ SessionOptions startedSessionOptions(const SessionStart& start, const SessionOpt
     s.jobThreads = base.jobThreads;
     s.window = start.window;
     s.values = start.values;
+    s.gentle = start.gentle;
     if (start.ads) {
         s.adKey = ck::resolveAdKey(common.adKey);
         if (!s.adKey)

@@ -39,8 +39,10 @@ struct SessionStart {
     // The recorded game was drawn in a window, so it showed the interstitial card; its replay
     // shows the card too, headless or not, so the recorded presses meet what they met.
     bool window = false;
-    // The scene's values the recorded game was made with.
+    // The scene's values the recorded game was made with, and the design its Settings' Difficulty
+    // "Gentle" plays (a recording from before the choice existed plays the game's own).
     SceneValues values;
+    RuleValues gentle = gentleRules();
 };
 
 // The session options of a started game: in memory, nothing kept, the job threads and log echo of

@@ -59,6 +59,9 @@ void SessionRecorder::attach(GameSession& session) {
     // Likewise only a game of other values than the game's own carries them, all of them.
     if (!defaultValues(session.options().values))
         start["values"] = json::parse(valuesDocument(session.options().values, false).dump());
+    // The design Settings' Difficulty may switch to at any level start, so a replay plays what
+    // the player played even after the game's own gentle design has changed.
+    start["gentle"] = json::parse(rulesDocument(session.options().gentle).dump());
     write(start);
     // A started game runs at the default frame length until a dt line says otherwise.
     frameSeconds_ = 1.0f / 60.0f;

@@ -292,6 +292,13 @@ json ScriptRunner::start(const json& c) {
             throw CommandError{"\"values\": " + e.message};
         }
     }
+    if (c.contains("gentle")) {
+        try {
+            start.gentle = readRules(c["gentle"]);
+        } catch (const ValuesError& e) {
+            throw CommandError{"\"gentle\": " + e.message};
+        }
+    }
     if (!restart_) throw CommandError{"this run cannot start a new game"};
     session_ = &restart_(start);
     frameSeconds_ = kDefaultFrameSeconds;

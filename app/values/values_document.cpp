@@ -17,6 +17,7 @@
 #include "app/options.h"
 #include "app/text_escape.h"
 #include "app/values/strict_json.h"
+#include "game/flow/update_structor.h"
 #include "game/scene/scene_value_table.h"
 
 namespace app {
@@ -118,6 +119,29 @@ bool isReason(const std::string& member) {
     return member.starts_with("//");
 }
 
+// The values whose meaning needs another value: each pair's ends in order.
+void checkTogether(const SceneValues& values) {
+    const RuleValues& r = values.rules;
+    auto ordered = [](const char* low, float lo, const char* high, float hi) {
+        if (lo > hi)
+            throw ValuesError{std::string(low) + ": must not be above " + high + " (" + shown(lo) +
+                              " > " + shown(hi) + ")"};
+    };
+    ordered("generator.minGenRate", r.generator.minGenRate, "generator.maxGenRate",
+            r.generator.maxGenRate);
+    // The level start holds the interval to the two ends, so a start beyond them is not played.
+    ordered("generator.minGenRate", r.generator.minGenRate, "generator.enemyGenRate",
+            values.generator.enemyGenRate);
+    ordered("generator.enemyGenRate", values.generator.enemyGenRate, "generator.maxGenRate",
+            r.generator.maxGenRate);
+    ordered("generator.minGroup", static_cast<float>(r.generator.minGroup), "generator.maxGroup",
+            static_cast<float>(r.generator.maxGroup));
+    ordered("level.minSeconds", static_cast<float>(r.level.minSeconds), "level.maxSeconds",
+            static_cast<float>(r.level.maxSeconds));
+    ordered("unlock.winGainMin", r.unlock.winGainMin, "unlock.winGainMax", r.unlock.winGainMax);
+    ordered("unlock.loseGainMin", r.unlock.loseGainMin, "unlock.loseGainMax", r.unlock.loseGainMax);
+}
+
 }  // namespace
 
 ordered_json valuesDocument(const SceneValues& values, bool reasons) {
@@ -158,6 +182,7 @@ SceneValues readValues(const json& document) {
         auto m = g->find(std::string(info.name));
         if (m != g->end()) read(info, *m, value);
     });
+    checkTogether(values);
     return values;
 }
 
@@ -224,6 +249,46 @@ SceneValues loadValuesFile(const std::filesystem::path& file) {
     } catch (const ValuesError& e) {
         throw UsageError{shownName + ": " + escapeControlCharacters(e.message)};
     }
+}
+
+namespace {
+
+// Whether a visited value is one of the rules' numbers (it lies inside `values.rules`).
+template <class T>
+bool isRule(const SceneValues& values, const T& value) {
+    const auto* at = reinterpret_cast<const unsigned char*>(&value);
+    const auto* begin = reinterpret_cast<const unsigned char*>(&values.rules);
+    return at >= begin && at < begin + sizeof values.rules;
+}
+
+}  // namespace
+
+ordered_json rulesDocument(const RuleValues& rules) {
+    SceneValues v;
+    v.rules = rules;
+    ordered_json doc = ordered_json::object();
+    visitSceneValues(v, [&](const SceneValueInfo& info, auto& value) {
+        if (isRule(v, value)) doc[std::string(info.group)][std::string(info.name)] = written(value);
+    });
+    return doc;
+}
+
+RuleValues readRules(const json& document) {
+    const SceneValues values = readValues(document);
+    // Only the rules may be named: a design chosen at a level start cannot change the scene.
+    SceneValues v;
+    std::map<std::string, bool> rule;
+    visitSceneValues(
+        v, [&](const SceneValueInfo& info, auto& value) { rule[key(info)] = isRule(v, value); });
+    for (auto g = document.begin(); g != document.end(); ++g) {
+        if (isReason(g.key())) continue;
+        for (auto m = g->begin(); m != g->end(); ++m) {
+            const std::string name = g.key() + "." + m.key();
+            if (!isReason(m.key()) && !rule[name])
+                throw ValuesError{name + ": a design of rules names only the rules' values"};
+        }
+    }
+    return values.rules;
 }
 
 bool defaultValues(const SceneValues& values) {

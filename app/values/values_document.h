@@ -34,6 +34,13 @@ SceneValues readValues(const nlohmann::json& document);
 // line and column), gives a key twice, or readValues refuses it.
 SceneValues loadValuesFile(const std::filesystem::path& file);
 
+// The groups of the rules' numbers alone (generator's curve, level, pay, tracks, unlock, shop),
+// as the document writes them: a design Settings may choose.
+nlohmann::ordered_json rulesDocument(const RuleValues& rules);
+// The rules of a document that names only rule values on top of the game's own. Throws
+// ValuesError as readValues does, and for a value that is not a rule's.
+RuleValues readRules(const nlohmann::json& document);
+
 // Whether `values` are the game's own, every one of them.
 bool defaultValues(const SceneValues& values);
 

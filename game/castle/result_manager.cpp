@@ -8,6 +8,7 @@
 #include "game/castle/unlock_progress.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_manager.h"
+#include "game/flow/rule_values.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "platform/device/log.h"
@@ -68,8 +69,9 @@ void ResultManager::onActivate() {
     const bool won = game->lastLevelState == LevelState::Win;
     ck::Random* random = scene().system<ck::Random>();
     assert(random && "the scene needs its shared random source");
-    targetAmount =
-        won ? random->range(kWinGainMin, kWinGainMax) : random->range(kLoseGainMin, kLoseGainMax);
+    const rule_values::UnlockValues& gain = rulesOf(scene()).unlock;
+    targetAmount = won ? random->range(gain.winGainMin, gain.winGainMax)
+                       : random->range(gain.loseGainMin, gain.loseGainMax);
 
     if (ck::Object* panel = extraBouns.get()) panel->setActivation(won);
     if (ck::Object* button = extraBounsBTN.get()) button->deactivate();

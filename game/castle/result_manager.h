@@ -20,7 +20,8 @@ class TextLabel;
 
 class ResultManager : public ck::Cloneable<ResultManager> {
 public:
-    // Progress gained by one result: a uniform draw from these closed ranges.
+    // Progress gained by one result under the game's own rules: a uniform draw from these closed
+    // ranges (the scene plays its rule values' unlock gains).
     static constexpr float kWinGainMin = 0.1f, kWinGainMax = 0.2f;
     static constexpr float kLoseGainMin = 0.05f, kLoseGainMax = 0.1f;
 

@@ -38,7 +38,7 @@ bool Tower::isCastleId(std::int64_t id) const {
 
 void Tower::onActivate() {
     const UpdateStructor& track = GameManager::instance->towerUpdateInfo;
-    upGradeCost = trackPrice(kTowerHPTrack, track.currentLevel);
+    upGradeCost = trackPrice(kTowerHPTrack, track.currentLevel, rulesOf(scene()));
     if (ck::Button* button = updateTarget.get()) labelUpgradeButton(*button, kTowerHPTrack, track);
 
     for (const auto& skin : towers) {

@@ -43,7 +43,7 @@ bool buyLevel(GameManager& game, int trackId, UpdateStructor& track, Effect effe
     LevelManager& levels = *game._levelManager;
     GameData data = levels.GetGameData();
     const std::int32_t level = track.currentLevel;
-    const std::int32_t price = trackPrice(trackId, level);
+    const std::int32_t price = trackPrice(trackId, level, rulesOf(game.scene()));
     if (level < 0 || level >= track.maxLevel || price < 0 || !canAfford(data.Coin, price)) {
         refuseForMoney(game);
         return false;
@@ -86,11 +86,11 @@ void GunManager::UpdateFireRate(ck::Button& target) {
 void Tower::UpdateHP(ck::Button& target) {
     GameManager& game = gameManager();
     UpdateStructor& track = game.towerUpdateInfo;
-    upGradeCost = trackPrice(kTowerHPTrack, track.currentLevel);
+    upGradeCost = trackPrice(kTowerHPTrack, track.currentLevel, rulesOf(scene()));
     // Whole at the new maximum at once, even when damaged; the health bar waits for the next hit.
     buyLevel(game, kTowerHPTrack, track,
              [&](std::int32_t) { currentHp = towerMaxHp(baseHP, track); });
-    upGradeCost = trackPrice(kTowerHPTrack, track.currentLevel);
+    upGradeCost = trackPrice(kTowerHPTrack, track.currentLevel, rulesOf(scene()));
     labelUpgradeButton(target, kTowerHPTrack, track);
 }
 

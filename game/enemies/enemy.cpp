@@ -119,7 +119,11 @@ void Enemy::onTouch(ck::Collider& other) {
         // The castle may fall inside this call, and with it the level: every enemy, this one
         // included, leaves the field before it returns.
         GameManager* gm = GameManager::instance;
-        if (gm && gm->_tower) gm->_tower->GetDamage(damage);
+        if (gm && gm->_tower) {
+            if (GameEvents* events = gameEvents(scene()))
+                events->OnCastleStruck.invoke(*this, damage);
+            gm->_tower->GetDamage(damage);
+        }
         _timer = 0;
     }
 }

@@ -25,22 +25,30 @@ int drawBound(std::size_t size) {
         std::min<std::size_t>(size, static_cast<std::size_t>(std::numeric_limits<int>::max())));
 }
 
-// Levels 0..5 give 2, then one more per two levels, up to 7 from level 14 on.
-int groupSizeForLevel(std::int32_t level) {
-    return std::clamp(level / 2, 2, 7);
-}
-
 }  // namespace
 
-float EnemyGenerator::genRateForLevel(float sceneGenRate, std::int32_t level) {
+int EnemyGenerator::groupSizeForLevel(std::int32_t level,
+                                      const rule_values::GeneratorValues& rules) {
+    // The values document keeps the divisor at 1 or more and minGroup ≤ maxGroup; held here too,
+    // as the rule reads: at most maxGroup, then at least minGroup.
+    return std::max(std::min(level / std::max(rules.groupDivisor, 1), rules.maxGroup),
+                    rules.minGroup);
+}
+
+float EnemyGenerator::genRateForLevel(float sceneGenRate, std::int32_t level,
+                                      const rule_values::GeneratorValues& rules) {
     // The steps of a session that started at level 1 and won every level up to this one, in the
     // order and the precision it would take them: each level start clamps, each even one first
-    // takes 0.1 off. Once at the floor nothing changes any more, so even a huge level number
-    // from a damaged save costs a dozen steps (and `l` stays far from int32's top); a non-finite
-    // value stops at once.
-    float rate = std::clamp(sceneGenRate, kMinGenRate, kMaxGenRate);
-    for (std::int32_t l = 2; l <= level && rate > kMinGenRate; l += 2) {
-        rate = std::clamp(rate - 0.1f, kMinGenRate, kMaxGenRate);
+    // takes the step off. Once at the floor, or once a step no longer changes the interval (a
+    // step of 0), nothing changes any more, so even a huge level number from a damaged save costs
+    // a bounded number of steps (and `l` stays far from int32's top); a non-finite value stops at
+    // once.
+    const float lo = rules.minGenRate, hi = std::max(rules.minGenRate, rules.maxGenRate);
+    float rate = std::clamp(sceneGenRate, lo, hi);
+    for (std::int32_t l = 2; l <= level && rate > lo; l += 2) {
+        const float next = std::clamp(rate - rules.genRateStep, lo, hi);
+        if (next == rate) break;
+        rate = next;
     }
     return rate;
 }
@@ -67,7 +75,8 @@ void EnemyGenerator::OnStart() {
         _sceneGenRate = enemyGenRate;
         _hasSceneGenRate = true;
     }
-    enemyGenRate = genRateForLevel(_sceneGenRate, lm->GetGameData().Lvl);
+    enemyGenRate =
+        genRateForLevel(_sceneGenRate, lm->GetGameData().Lvl, rulesOf(scene()).generator);
     lm->bossIsComing = false;
     _timer = 0;
 }
@@ -91,7 +100,8 @@ void EnemyGenerator::Gen() {
     }
     GameManager* gm = GameManager::instance;
     int i = _iRandom.Index(drawBound(enemies.size()));
-    groupCount = groupSizeForLevel(gm->_levelManager->GetGameData().Lvl);
+    groupCount =
+        groupSizeForLevel(gm->_levelManager->GetGameData().Lvl, rulesOf(scene()).generator);
     gm->enemyCount = saturatingAdd(gm->enemyCount, groupCount);
     const ck::Vec3 origin = object().position();
     for (int k = 0; k < groupCount; ++k) {

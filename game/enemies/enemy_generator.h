@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/enemies/xorshift32.h"
+#include "game/flow/rule_values.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
@@ -25,8 +26,9 @@ public:
     // sets it to genRateForLevel of that value and the level number, so a level is as hard on
     // every attempt and after the game is started again.
     float enemyGenRate = 1.5f;
-    static constexpr float kMinGenRate = 0.8f;
-    static constexpr float kMaxGenRate = 2.0f;
+    // The interval's floor and ceiling of the game's own rules (the scene plays its rule values).
+    static constexpr float kMinGenRate = kStandardRules.generator.minGenRate;
+    static constexpr float kMaxGenRate = kStandardRules.generator.maxGenRate;
     std::vector<ck::Ref<ck::Object>> enemies;
     std::vector<ck::Ref<ck::Object>> bosses;
     // Half-extents of the spawn box around the generator's position.
@@ -45,9 +47,16 @@ public:
     void Spawn(const ck::Ref<ck::Object>& obj, ck::Vec3 pos);
 
     // The interval at the start of `level` for a scene value of `sceneGenRate`: clamped to
-    // [0.8, 2.0], then 0.1 s less for every even level from 2 up to `level`, clamped after each
-    // step, in single precision (so 1.5 gives 1.5, 1.4, 1.4, 1.3 for levels 1 to 4).
-    static float genRateForLevel(float sceneGenRate, std::int32_t level);
+    // [minGenRate, maxGenRate], then genRateStep less for every even level from 2 up to `level`,
+    // clamped after each step, in single precision (by default [0.8, 2.0] and 0.1 s, so 1.5 gives
+    // 1.5, 1.4, 1.4, 1.3 for levels 1 to 4).
+    static float genRateForLevel(
+        float sceneGenRate, std::int32_t level,
+        const rule_values::GeneratorValues& rules = kStandardRules.generator);
+    // clamp(level / groupDivisor, minGroup, maxGroup): by default 2 up to level 5, then one more
+    // every two levels, up to 7 from level 14 on.
+    static int groupSizeForLevel(
+        std::int32_t level, const rule_values::GeneratorValues& rules = kStandardRules.generator);
 
     void onCreate() override;
     void onFirstFrame() override;

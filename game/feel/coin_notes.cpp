@@ -5,6 +5,7 @@
 #include "game/flow/counter_math.h"
 #include "game/flow/game_data.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/rule_values.h"
 #include "platform/core/object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text_label.h"
@@ -52,9 +53,8 @@ void ShortfallNote::remapRefs(const ck::RefRemap& r) {
     }
 }
 
-std::string LevelCoinsLook::earnedText(std::int32_t kills) {
-    return "+" +
-           std::to_string(truncateToInt32(static_cast<float>(kills) * GameManager::kCoinsPerKill));
+std::string LevelCoinsLook::earnedText(std::int32_t kills, float coinsPerKill) {
+    return "+" + std::to_string(truncateToInt32(static_cast<float>(kills) * coinsPerKill));
 }
 
 void LevelCoinsLook::onFrame() {
@@ -62,7 +62,7 @@ void LevelCoinsLook::onFrame() {
     const GameManager* gm = GameManager::instance;
     if (!l) return;
     const bool on = gm && shownNow(play.get());
-    if (on) l->text = earnedText(gm->enemyKilled);
+    if (on) l->text = earnedText(gm->enemyKilled, rulesOf(scene()).pay.coinsPerKill);
     if (l->object().activeSelf() != on) l->object().setActivation(on);
 }
 

@@ -55,7 +55,7 @@ public:
     ck::Ref<ck::Object> play;  // the play screen: shown only with it
 
     // "+92".
-    static std::string earnedText(std::int32_t kills);
+    static std::string earnedText(std::int32_t kills, float coinsPerKill);
 
     void onFrame() override;
     void remapRefs(const ck::RefRemap& r) override;

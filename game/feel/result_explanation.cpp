@@ -12,6 +12,7 @@
 #include "game/flow/game_data.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_manager.h"
+#include "game/flow/rule_values.h"
 #include "game/flow/update_structor.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
@@ -25,6 +26,13 @@ namespace {
 std::int32_t wholeSeconds(float s) {
     if (!std::isfinite(s) || s <= 0) return 0;
     return static_cast<std::int32_t>(std::lround(std::min(s, 1e6f)));
+}
+
+// A pay figure as the line writes it: a whole number as such (values may make it 4.5).
+std::string payFigure(float v) {
+    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e9f)
+        return std::to_string(static_cast<long long>(v));
+    return tenthsText(v);
 }
 
 std::string count(std::int32_t n, const char* one, const char* many) {
@@ -94,14 +102,14 @@ double upgradeStrengthGain(int id, const UpdateStructor& t) {
     }
 }
 
-std::optional<int> bestValueUpgrade(const UpgradeTracks& tracks) {
+std::optional<int> bestValueUpgrade(const UpgradeTracks& tracks, const RuleValues& rules) {
     std::optional<int> best;
     double bestScore = 0;
     for (int id = 0; id < kTrackCount; ++id) {
         const UpdateStructor* t = tracks[static_cast<std::size_t>(id)];
         if (!t) continue;
         const double gain = upgradeStrengthGain(id, *t);
-        const std::int32_t price = trackPrice(id, std::max(0, t->currentLevel));
+        const std::int32_t price = trackPrice(id, std::max(0, t->currentLevel), rules);
         if (!(gain > 0) || price <= 0) continue;
         const double score = gain / price;
         if (!best || score > bestScore) {
@@ -125,15 +133,15 @@ std::string resultWhyText(LevelState state, std::int32_t level, float elapsed, f
     return why;
 }
 
-std::string resultPayText(LevelState state, std::int32_t level, std::int32_t kills) {
+std::string resultPayText(LevelState state, std::int32_t level, std::int32_t kills,
+                          const RuleValues& rules) {
     // The reward as GameManager pays it, in the same precision.
-    float reward = static_cast<float>(kills) * GameManager::kCoinsPerKill;
-    std::string text = count(kills, "kill", "kills") + " × " +
-                       std::to_string(static_cast<int>(GameManager::kCoinsPerKill));
+    const rule_values::PayValues& pay = rules.pay;
+    float reward = static_cast<float>(kills) * pay.coinsPerKill;
+    std::string text = count(kills, "kill", "kills") + " × " + payFigure(pay.coinsPerKill);
     if (state == LevelState::Win) {
-        reward = static_cast<float>(level) * GameManager::kCoinsPerLevelWon + reward;
-        text += " + level " + std::to_string(level) + " × " +
-                std::to_string(static_cast<int>(GameManager::kCoinsPerLevelWon));
+        reward = static_cast<float>(level) * pay.coinsPerLevel + reward;
+        text += " + level " + std::to_string(level) + " × " + payFigure(pay.coinsPerLevel);
     }
     return text + " = " + std::to_string(truncateToInt32(reward));
 }
@@ -170,7 +178,8 @@ void ResultExplanation::onActivate() {
     }
     setText(why.get(), resultWhyText(state, record.Lvl, elapsed, length, stillToCome,
                                      std::max(gm->enemyCount, 0)));
-    setText(pay.get(), resultPayText(state, record.Lvl, gm->enemyKilled));
+    const RuleValues& rules = rulesOf(scene());
+    setText(pay.get(), resultPayText(state, record.Lvl, gm->enemyKilled, rules));
 
     if (state == LevelState::Win) {
         losses_ = 0;
@@ -184,18 +193,18 @@ void ResultExplanation::onActivate() {
         a->object().setActivation(false);
         return;
     }
-    const float reward = static_cast<float>(gm->enemyKilled) * GameManager::kCoinsPerKill;
+    const float reward = static_cast<float>(gm->enemyKilled) * rules.pay.coinsPerKill;
     const std::int32_t coins = saturatingAdd(record.Coin, truncateToInt32(reward));
     const UpgradeTracks tracks{&gm->fireRateUpdateInfo, &gm->towerUpdateInfo, &gm->rageUpdateInfo};
     std::string text;
-    if (const std::optional<int> id = bestValueUpgrade(tracks)) {
+    if (const std::optional<int> id = bestValueUpgrade(tracks, rules)) {
         const UpdateStructor& t = *tracks[static_cast<std::size_t>(*id)];
         const std::int32_t level = std::max(0, t.currentLevel);
         const float now = upgradeValueAt(lookTrack(*id), t, level);
         const float next = upgradeValueAt(lookTrack(*id), t, level + 1);
         const std::string gain =
             std::isfinite(next - now) ? "+" + tenthsText(next - now) + unitOf(*id) : "";
-        text = resultAdviceText(*id, level + 1, gain, trackPrice(*id, level), coins);
+        text = resultAdviceText(*id, level + 1, gain, trackPrice(*id, level, rules), coins);
     } else {
         text = "Every upgrade is at its best";
     }

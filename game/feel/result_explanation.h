@@ -21,6 +21,7 @@
 #include <string>
 
 #include "game/flow/level_state.h"
+#include "game/flow/rule_values.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 
@@ -39,11 +40,14 @@ using UpgradeTracks = std::array<const UpdateStructor*, 3>;
 double upgradeStrengthGain(int id, const UpdateStructor& track);
 // The track whose next level adds the most strength per coin of its price; nullopt when every
 // track is at its maximum.
-std::optional<int> bestValueUpgrade(const UpgradeTracks& tracks);
+std::optional<int> bestValueUpgrade(const UpgradeTracks& tracks,
+                                    const RuleValues& rules = kStandardRules);
 
 std::string resultWhyText(LevelState state, std::int32_t level, float elapsed, float length,
                           std::int32_t stillToCome, std::int32_t onField);
-std::string resultPayText(LevelState state, std::int32_t level, std::int32_t kills);
+// The reward as the rules pay it: coins per kill, and per level number after a win.
+std::string resultPayText(LevelState state, std::int32_t level, std::int32_t kills,
+                          const RuleValues& rules = kStandardRules);
 // `gain`: what the next level adds, as the card writes it ("+0.5 shots/s").
 std::string resultAdviceText(int id, std::int32_t nextLevel, const std::string& gain,
                              std::int32_t price, std::int32_t coins);

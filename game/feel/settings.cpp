@@ -26,7 +26,8 @@ std::string toJson(const Settings& s) {
         .member("hints", s.hints ? 1 : 0)
         .member("hintStep", s.hintStep)
         .member("reducedMotion", s.reducedMotion ? 1 : 0)
-        .member("vibration", s.vibration ? 1 : 0);
+        .member("vibration", s.vibration ? 1 : 0)
+        .member("difficulty", s.difficulty);
     return w.text();
 }
 
@@ -38,8 +39,9 @@ std::optional<Settings> settingsFromJson(std::string_view text) {
         !readSwitch(r, "damageNumbers", s.damageNumbers) || !readSwitch(r, "hints", s.hints) ||
         !readSwitch(r, "reducedMotion", s.reducedMotion) ||
         !readSwitch(r, "vibration", s.vibration) || !r.read("volume", s.volume) ||
-        !r.read("hintStep", s.hintStep))
+        !r.read("hintStep", s.hintStep) || !r.read("difficulty", s.difficulty))
         return std::nullopt;
+    if (s.difficulty != 0 && s.difficulty != 1) return std::nullopt;
     if (s.volume < 0 || s.volume > 100) return std::nullopt;
     if (s.hintStep < 0 || s.hintStep > kHintCount) return std::nullopt;
     return s;

@@ -1,10 +1,11 @@
-// Settings: the player's presentation choices (sound, volume, the colour-blind cue, damage
-// numbers, first-play hints, reduced motion, the phone's vibration), kept in the key-value store
-// under "Settings" as JSON. No rule of the game reads them: they change only what is shown and
-// heard.
+// Settings: the player's choices (sound, volume, the colour-blind cue, damage numbers, first-play
+// hints, reduced motion, the phone's vibration, the difficulty), kept in the key-value store under
+// "Settings" as JSON. Only the difficulty reaches the rules, and only at a level start (it picks
+// the design GameRules plays); the others change only what is shown and heard.
 //
 // The record: {"sound":1,"volume":80,"colourCue":1,"damageNumbers":0,"hints":1,"hintStep":0,
-// "reducedMotion":0,"vibration":1}; switches are 0 or 1, the volume a whole percentage 0..100,
+// "reducedMotion":0,"vibration":1,"difficulty":0}; switches are 0 or 1, the difficulty 0
+// (standard) or 1 (gentle), the volume a whole percentage 0..100,
 // hintStep how many of the first-play hints the player has done (0..kHintCount). A missing member
 // keeps its default; a record that is not JSON, or has a member of the wrong type or out of range,
 // is unreadable and gives the defaults (the text is kept under "Settings.unreadable", as with
@@ -35,6 +36,8 @@ struct Settings {
     bool reducedMotion = false;
     // The device's own vibration (where it has one); the pulse is still counted with it off.
     bool vibration = true;
+    // 0 the standard design, 1 the gentle one (kStandardDifficulty, kGentleDifficulty).
+    std::int32_t difficulty = 0;
 
     bool operator==(const Settings&) const = default;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/flow/rule_values.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
@@ -107,6 +108,12 @@ void SettingsPanel::ToggleVibration() {
     toggle(&Settings::vibration);
 }
 
+void SettingsPanel::ToggleDifficulty() {
+    Settings s = settings_;
+    s.difficulty = s.difficulty == kGentleDifficulty ? kStandardDifficulty : kGentleDifficulty;
+    change(s);
+}
+
 void SettingsPanel::toggle(bool Settings::*which) {
     Settings s = settings_;
     s.*which = !(s.*which);
@@ -128,6 +135,8 @@ void SettingsPanel::change(const Settings& next) {
             saveSettings(*store, settings_);
     if (ck::AudioMixer* mixer = scene().system<ck::AudioMixer>())
         mixer->setMasterVolume(masterVolume(settings_));
+    // Told now, taken at the next level start: a level in play keeps its design to its end.
+    if (GameRules* rules = gameRules(scene())) rules->choose(settings_.difficulty);
     show();
 }
 
@@ -139,6 +148,8 @@ void SettingsPanel::show() {
     setText(hintsCaption, std::string("Hints: ") + onOff(settings_.hints));
     setText(reducedMotionCaption, std::string("Reduced motion: ") + onOff(settings_.reducedMotion));
     setText(vibrationCaption, std::string("Vibration: ") + onOff(settings_.vibration));
+    setText(difficultyCaption, settings_.difficulty == kGentleDifficulty ? "Difficulty: Gentle"
+                                                                         : "Difficulty: Standard");
 }
 
 void SettingsPanel::remapRefs(const ck::RefRemap& r) {
@@ -154,4 +165,5 @@ void SettingsPanel::remapRefs(const ck::RefRemap& r) {
     r(hintsCaption);
     r(reducedMotionCaption);
     r(vibrationCaption);
+    r(difficultyCaption);
 }

@@ -29,8 +29,7 @@ public:
     std::vector<ck::Ref<ck::Object>> covering;
     // Captions that say what each control is set to.
     ck::Ref<ck::TextLabel> soundCaption, volumeText, colourCueCaption, damageNumbersCaption,
-        hintsCaption, reducedMotionCaption,
-        vibrationCaption;
+        hintsCaption, reducedMotionCaption, vibrationCaption, difficultyCaption;
 
     const Settings& settings() const { return settings_; }
 
@@ -50,6 +49,8 @@ public:
     // finished levels).
     int hintRestarts() const { return hintRestarts_; }
     void ToggleVibration();
+    // Standard and gentle in turn; the game's rules take the choice at the next level start.
+    void ToggleDifficulty();
 
     void onCreate() override;
     void onActivate() override;

@@ -35,6 +35,9 @@ public:
     ck::Notification<const EnemyHit&> OnEnemyHit;
     // The castle lost `hit` hit points; `left` is its health bar's fill after the loss (0..1).
     ck::Notification<float, float> OnCastleHit;
+    // An enemy strikes the castle for `damage`, just before the castle takes it (a report tells
+    // which kinds bring castles down).
+    ck::Notification<const Enemy&, float> OnCastleStruck;
     // Rage mode began (true) or ran out (false).
     ck::Notification<bool> OnRage;
     // The boss was placed on the field.

@@ -10,6 +10,7 @@
 #include "game/flow/counter_math.h"
 #include "game/flow/level_manager.h"
 #include "game/flow/massage_center.h"
+#include "game/flow/rule_values.h"
 #include "game/flow/scene_services.h"
 #include "game/flow/ui_manager.h"
 #include "game/flow/upgrade_button.h"
@@ -68,9 +69,10 @@ void GameManager::GameOver(LevelState state) {
 
     // The reward is computed in single precision, as the coin rule is stated; the conversion is
     // clamped so that no count or level number can make it undefined.
-    float reward = static_cast<float>(enemyKilled) * kCoinsPerKill;
+    const rule_values::PayValues& pay = rulesOf(scene()).pay;
+    float reward = static_cast<float>(enemyKilled) * pay.coinsPerKill;
     if (state == LevelState::Win)
-        reward = static_cast<float>(record.Lvl) * kCoinsPerLevelWon + reward;
+        reward = static_cast<float>(record.Lvl) * pay.coinsPerLevel + reward;
     const std::int32_t coins = truncateToInt32(reward);
 
     if (UIManager* ui = uiManager.get()) {
@@ -91,7 +93,7 @@ void GameManager::PauseTheGame(bool value) {
 }
 
 GameManager::UpdateStructor GameManager::GetUpdateInfo(int id) const {
-    return loadTrack(settingsOf(scene()), logOf(scene()), id);
+    return loadTrack(settingsOf(scene()), logOf(scene()), id, rulesOf(scene()));
 }
 
 void GameManager::SaveNewUpdate(int id, const UpdateStructor& NewInfo) const {

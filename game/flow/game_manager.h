@@ -27,10 +27,6 @@ class GameManager : public ck::Cloneable<GameManager> {
 public:
     using UpdateStructor = ::UpdateStructor;
 
-    // The level-end reward: coins per kill, and per level number after a win.
-    static constexpr float kCoinsPerKill = 4.0f;
-    static constexpr float kCoinsPerLevelWon = 20.0f;
-
     // The game manager of the scene: set on creation, cleared when this one is destroyed. Like
     // every singleton slot of the game it is per thread: a game runs on the thread that drives
     // its frames, so games on different threads (the balance run's players) keep apart.

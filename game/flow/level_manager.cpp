@@ -6,6 +6,7 @@
 
 #include "game/enemies/enemy_generator.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/rule_values.h"
 #include "game/flow/scene_services.h"
 #include "game/flow/ui_manager.h"
 #include "platform/core/scene.h"
@@ -18,11 +19,12 @@ LevelManager::LevelManager(const LevelManager& other)
       levelBar(other.levelBar),
       bossIsComing(other.bossIsComing) {}
 
-std::int32_t levelLengthSeconds(std::int32_t level) {
+std::int32_t levelLengthSeconds(std::int32_t level, const rule_values::LevelValues& rules) {
     // 64-bit so that a saved level number near the 32-bit limit cannot overflow 4 × level.
-    const std::int64_t s = std::int64_t{4} * level + 26;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(s, LevelManager::kMinLevelSeconds,
-                                                              LevelManager::kMaxLevelSeconds));
+    const std::int64_t s = std::int64_t{rules.secondsPerLevel} * level + rules.baseSeconds;
+    // The values document keeps minSeconds ≤ maxSeconds; max before min as the rule says.
+    return static_cast<std::int32_t>(
+        std::max<std::int64_t>(std::min<std::int64_t>(s, rules.maxSeconds), rules.minSeconds));
 }
 
 LevelManager::GameData LevelManager::GetGameData() const {
@@ -44,7 +46,7 @@ void LevelManager::onStart() {
     bossIsComing = false;
     if (EnemyGenerator::Instance) EnemyGenerator::Instance->bossGenerated = false;
     if (ck::Slider* bar = levelBar.get()) bar->setValue(0);
-    const std::int32_t seconds = levelLengthSeconds(GetGameData().Lvl);
+    const std::int32_t seconds = levelLengthSeconds(GetGameData().Lvl, rulesOf(scene()).level);
     timer = static_cast<float>(seconds);
     levelTarget = static_cast<float>(seconds);
 }
@@ -63,7 +65,7 @@ void LevelManager::onFrame() {
     }
 
     EnemyGenerator* generator = EnemyGenerator::Instance;
-    if (!bossIsComing && bar >= kBossBar) {
+    if (!bossIsComing && bar >= rulesOf(scene()).level.bossBar) {
         if (generator) generator->GenBoss();
         bossIsComing = true;
     }

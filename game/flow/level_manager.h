@@ -10,6 +10,7 @@
 
 #include "game/flow/game_data.h"
 #include "game/flow/level_state.h"
+#include "game/flow/rule_values.h"
 #include "platform/core/component.h"
 #include "platform/core/notification.h"
 #include "platform/core/ref.h"
@@ -25,11 +26,11 @@ public:
     using OnEntire = std::function<void(LevelState)>;
     using GameData = ::GameData;
 
-    // Shortest and longest level, in seconds, and what each level number adds.
-    static constexpr std::int32_t kMinLevelSeconds = 30;
-    static constexpr std::int32_t kMaxLevelSeconds = 80;
-    // Bar value at which the boss is called.
-    static constexpr float kBossBar = 0.75f;
+    // Shortest and longest level of the game's own rules, in seconds, and the bar value at which
+    // its boss is called (the values the scene plays are its rule values, rule_values.h).
+    static constexpr std::int32_t kMinLevelSeconds = kStandardRules.level.minSeconds;
+    static constexpr std::int32_t kMaxLevelSeconds = kStandardRules.level.maxSeconds;
+    static constexpr float kBossBar = kStandardRules.level.bossBar;
 
     LevelManager() = default;
     // A copy takes the fields, not the subscriptions: those belong to the scene's live objects.
@@ -60,5 +61,7 @@ private:
     void onStart();
 };
 
+// clamp(secondsPerLevel × level + baseSeconds, minSeconds, maxSeconds), by default
 // clamp(4 × level + 26, 30, 80), computed without overflow for any saved level number.
-std::int32_t levelLengthSeconds(std::int32_t level);
+std::int32_t levelLengthSeconds(std::int32_t level,
+                                const rule_values::LevelValues& rules = kStandardRules.level);

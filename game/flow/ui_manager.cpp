@@ -9,9 +9,13 @@
 #include "game/flow/counter_math.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_manager.h"
+#include "game/flow/rule_values.h"
 #include "game/flow/scene_services.h"
+#include "game/flow/upgrade_button.h"
+#include "game/weapons/gun_manager.h"
 #include "platform/core/object.h"
 #include "platform/device/random.h"
+#include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text_label.h"
 
@@ -46,7 +50,26 @@ void UIManager::onFirstFrame() {
 }
 
 void UIManager::Play() {
+    // The design the player chose in Settings is taken here, before any listener reads a rule.
+    // A design of other prices relabels the upgrade buttons at once.
+    if (GameRules* rules = gameRules(scene()); rules && rules->beginLevel()) relabelUpgrades();
     levelManager().OnStart.invoke();
+}
+
+void UIManager::relabelUpgrades() {
+    GameManager* game = GameManager::instance;
+    if (!game) return;
+    if (ck::Button* rage = game->updateRageTarget.get())
+        labelUpgradeButton(*rage, kRageTrack, game->rageUpdateInfo);
+    if (Tower* tower = game->_tower.get()) {
+        tower->upGradeCost =
+            trackPrice(kTowerHPTrack, game->towerUpdateInfo.currentLevel, rulesOf(scene()));
+        if (ck::Button* button = tower->updateTarget.get())
+            labelUpgradeButton(*button, kTowerHPTrack, game->towerUpdateInfo);
+    }
+    if (GunManager* guns = GunManager::instance)
+        if (ck::Button* button = guns->updateTarget.get())
+            labelUpgradeButton(*button, kFireRateTrack, game->fireRateUpdateInfo);
 }
 
 void UIManager::FinishLevel(LevelState /*state*/) {

@@ -49,6 +49,8 @@ public:
     void remapRefs(const ck::RefRemap& r) override;
 
 private:
+    // The three upgrade buttons labelled again with the prices of the design played now.
+    void relabelUpgrades();
     // Level-end subscriber, before GameOver: shows "LVL<n>" on an active level text.
     void FinishLevel(LevelState state);
     void tintNextBullet();

@@ -18,18 +18,14 @@ namespace {
 struct TrackInfo {
     std::string_view key;
     std::string_view fieldName;
-    float step;
-    std::int64_t pricePerLevel;
-    std::int64_t basePrice;
 };
 
+// A track's step, prices and maximum are rule values (rule_values.h).
 constexpr TrackInfo kTracks[kTrackCount] = {
-    {"UpdateInfo0", "FireRate", 0.05f, 220, 25},
-    {"UpdateInfo1", "TowerHP", 0.2f, 180, 20},
-    {"UpdateInfo2", "Rage", 0.05f, 40, 20},
+    {"UpdateInfo0", "FireRate"},
+    {"UpdateInfo1", "TowerHP"},
+    {"UpdateInfo2", "Rage"},
 };
-
-constexpr std::int32_t kDefaultMaxLevel = 10;
 
 // The factor a track's level puts on its base value: 1 + step × level (castle hit points, rage
 // duration) or 1 − step × level (the fire-rate track shortens the interval between shots).
@@ -78,8 +74,8 @@ std::string described(float value) {
 
 // Holds what a saved track drives to what the game can use, one warning line per repair. The
 // stored text is not touched: the next purchase of the track writes the repaired record.
-void repairTrack(int id, UpdateStructor& t, ck::Log& log) {
-    const UpdateStructor fallback = defaultTrack(id);
+void repairTrack(int id, UpdateStructor& t, ck::Log& log, const RuleValues& rules) {
+    const UpdateStructor fallback = defaultTrack(id, rules);
     const std::string name = "the stored \"" + std::string(kTracks[id].key) + "\" ";
     if (t.maxLevel < 0) {
         log.warning(name + "has maxLevel " + std::to_string(t.maxLevel) + "; using " +
@@ -113,17 +109,27 @@ void repairTrack(int id, UpdateStructor& t, ck::Log& log) {
 
 }  // namespace
 
+bool trackEffectFits(int id, float step, std::int32_t maxLevel) {
+    return isTrackId(id) && std::isfinite(step) && step >= 0 && maxLevel >= 0 &&
+           effectInRange(id, step, maxLevel);
+}
+
 std::string_view trackKey(int id) {
     return isTrackId(id) ? kTracks[id].key : std::string_view{};
 }
 
-UpdateStructor defaultTrack(int id) {
+UpdateStructor defaultTrack(int id, const RuleValues& rules) {
     if (!isTrackId(id)) return UpdateStructor{};
+    const rule_values::TrackValues& values = rules.tracks[static_cast<std::size_t>(id)];
     UpdateStructor t;
     t.fieldName = kTracks[id].fieldName;
-    t.maxLevel = kDefaultMaxLevel;
+    t.step = std::isfinite(values.step) && values.step >= 0 ? values.step : 0;
+    // A design's top level beyond what its step can drive (a fire interval cut to nothing) is
+    // the highest level it can, as for a stored track.
+    t.maxLevel = std::max(values.maxLevel, 0);
+    if (!effectInRange(id, t.step, t.maxLevel))
+        t.maxLevel = highestLevelInRange(id, t.step, t.maxLevel);
     t.currentLevel = 0;
-    t.step = kTracks[id].step;
     t.unitPrice = 0;
     return t;
 }
@@ -150,18 +156,18 @@ std::optional<UpdateStructor> updateStructorFromJson(std::string_view text,
     return t;
 }
 
-UpdateStructor loadTrack(ck::KeyValueStore& store, ck::Log& log, int id) {
+UpdateStructor loadTrack(ck::KeyValueStore& store, ck::Log& log, int id, const RuleValues& rules) {
     if (!isTrackId(id)) {
         log.warning("there is no upgrade track " + std::to_string(id) + "; using a new record");
         return UpdateStructor{};
     }
-    const UpdateStructor fallback = defaultTrack(id);
+    const UpdateStructor fallback = defaultTrack(id, rules);
     constexpr std::string_view kFallback = "the track's default";
     const std::optional<std::string> text =
         recordText(store, log, kTracks[id].key, toJson(fallback), kFallback);
     if (!text) return fallback;
     if (std::optional<UpdateStructor> track = updateStructorFromJson(*text, fallback)) {
-        repairTrack(id, *track, log);
+        repairTrack(id, *track, log, rules);
         return std::move(*track);
     }
     keepUnreadableRecord(store, log, kTracks[id].key, *text, kFallback);
@@ -180,23 +186,26 @@ bool savePurchase(ck::KeyValueStore& store, int id, const UpdateStructor& track,
                          {std::string(kGameDataKey), toJson(data)}});
 }
 
-std::int32_t trackPrice(int id, std::int32_t level) {
+std::int32_t trackPrice(int id, std::int32_t level, const RuleValues& rules) {
     if (!isTrackId(id)) return 0;
-    // 64 bits hold 220 × any 32-bit level exactly; only the result needs clamping.
-    const std::int64_t price = kTracks[id].pricePerLevel * level + kTracks[id].basePrice;
+    const rule_values::TrackValues& values = rules.tracks[static_cast<std::size_t>(id)];
+    // 64 bits hold any 32-bit price per level × any 32-bit level exactly; only the result needs
+    // clamping.
+    const std::int64_t price =
+        std::int64_t{values.pricePerLevel} * level + std::int64_t{values.basePrice};
     constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
     constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
     return static_cast<std::int32_t>(std::clamp(price, lo, hi));
 }
 
-UpgradeLabel upgradeLabel(int trackId, const UpdateStructor& track) {
+UpgradeLabel upgradeLabel(int trackId, const UpdateStructor& track, const RuleValues& rules) {
     const std::int32_t level = track.currentLevel;
     UpgradeLabel label;
     if (level < track.maxLevel) {
         // level < maxLevel, so level + 1 cannot overflow.
         const std::int32_t shown = trackId == kFireRateTrack ? (level == 0 ? 1 : level) : level + 1;
         label.levelText = "Lvl" + std::to_string(shown);
-        label.priceText = std::to_string(trackPrice(trackId, level));
+        label.priceText = std::to_string(trackPrice(trackId, level, rules));
         label.interactable = true;
         label.changesInteractable = false;
     } else {

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "game/flow/rule_values.h"
+
 namespace ck {
 class KeyValueStore;
 class Log;
@@ -37,12 +39,17 @@ inline constexpr bool isTrackId(int id) {
     return id >= 0 && id < kTrackCount;
 }
 
+// Whether a track of this step can go up to maxLevel with its effect in range (castle hit points
+// and rage duration up to a million times their base, the fire interval down to a thousandth).
+bool trackEffectFits(int id, float step, std::int32_t maxLevel);
+
 // "UpdateInfo<id>"; empty for an unknown id.
 std::string_view trackKey(int id);
 
 // maxLevel 10, currentLevel 0, the track's name and step ("FireRate" 0.05, "TowerHP" 0.2,
 // "Rage" 0.05), unitPrice 0. A newly constructed record for an unknown id.
-UpdateStructor defaultTrack(int id);
+// With other rules, the step and maximum are theirs.
+UpdateStructor defaultTrack(int id, const RuleValues& rules = kStandardRules);
 
 // The stored form: the five members in declaration order, no spaces.
 std::string toJson(const UpdateStructor& track);
@@ -63,7 +70,8 @@ std::optional<UpdateStructor> updateStructorFromJson(std::string_view text,
 // to a thousandth of its base, never zero or negative), takes the track's default step; a
 // maxLevel beyond what even the default step can drive is lowered to the highest level it can;
 // and currentLevel is held to 0..maxLevel.
-UpdateStructor loadTrack(ck::KeyValueStore& store, ck::Log& log, int id);
+UpdateStructor loadTrack(ck::KeyValueStore& store, ck::Log& log, int id,
+                         const RuleValues& rules = kStandardRules);
 
 // Stores the track under its key; false when it could not be stored or the id is unknown.
 bool saveTrack(ck::KeyValueStore& store, int id, const UpdateStructor& track);
@@ -74,9 +82,10 @@ bool saveTrack(ck::KeyValueStore& store, int id, const UpdateStructor& track);
 bool savePurchase(ck::KeyValueStore& store, int id, const UpdateStructor& track,
                   const GameData& data);
 
-// Price of the level after `level`: 220 L + 25 (fire rate), 180 L + 20 (castle), 40 L + 20 (rage).
-// Saturates at the 32-bit limits for levels no save should hold; 0 for an unknown id.
-std::int32_t trackPrice(int id, std::int32_t level);
+// Price of the level after `level`: pricePerLevel × L + basePrice of the rules' track, by default
+// 220 L + 25 (fire rate), 180 L + 20 (castle), 40 L + 20 (rage). Saturates at the 32-bit limits
+// for levels no save should hold; 0 for an unknown id.
+std::int32_t trackPrice(int id, std::int32_t level, const RuleValues& rules = kStandardRules);
 
 // What an upgrade button shows for a track. Below the maximum: the price of the next level and
 // "Lvl" with the level number (L + 1 for the castle and rage; L for the fire rate, but 1 at level
@@ -91,4 +100,5 @@ struct UpgradeLabel {
     friend bool operator==(const UpgradeLabel&, const UpgradeLabel&) = default;
 };
 
-UpgradeLabel upgradeLabel(int trackId, const UpdateStructor& track);
+UpgradeLabel upgradeLabel(int trackId, const UpdateStructor& track,
+                          const RuleValues& rules = kStandardRules);

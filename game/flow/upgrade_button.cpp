@@ -2,6 +2,7 @@
 
 #include "game/flow/upgrade_button.h"
 
+#include "game/flow/rule_values.h"
 #include "platform/core/object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text_label.h"
@@ -18,7 +19,8 @@ ck::TextLabel* labelAt(const ck::Object& button, std::size_t index) {
 }  // namespace
 
 void labelUpgradeButton(ck::Button& button, int trackId, const UpdateStructor& track) {
-    const UpgradeLabel label = upgradeLabel(trackId, track);
+    // The price of the design the scene plays now.
+    const UpgradeLabel label = upgradeLabel(trackId, track, rulesOf(button.scene()));
     if (ck::TextLabel* level = labelAt(button.object(), kLevelTextChild))
         level->text = label.levelText;
     if (ck::TextLabel* price = labelAt(button.object(), kPriceTextChild))

@@ -226,9 +226,10 @@ void buildSettings(ck::Scene& scene, const FlowObjects& flow, FeelObjects& out,
     title.color = {1, 0.85f, 0.3f, 1};
     placeInLandscape(title.object(), ck::UiRect(kTop, {0, 150}, {1000, 130}, kTop));
     // One column of rows in portrait, between the title and Back; in landscape the rows go into
-    // two columns, four on the left and three on the right above Back.
-    constexpr float kRowY[] = {-510, -332, -154, 24, 202, 380, 558};
-    constexpr float kLandscapeRowY[] = {-160, 20, 200, 380};
+    // two columns of four, with Back under the right one.
+    constexpr float kRowY[] = {-525, -370, -215, -60, 95, 250, 405, 560};
+    constexpr float kLandscapeRowY[] = {-200, -50, 100, 250, 400};
+    constexpr float kRowHeight = 140;
     constexpr int kLeftRows = 4;
     // Where a row's item `x` from its middle sits, in portrait and in landscape.
     auto at = [&](int row, float x, float dy = 0) {
@@ -247,10 +248,11 @@ void buildSettings(ck::Scene& scene, const FlowObjects& flow, FeelObjects& out,
         return ck::ref(b);
     };
     ck::TextLabel* caption = nullptr;
-    out.soundToggle =
-        control("SoundToggle", 0, 0, {820, 160}, "Sound", &SettingsPanel::ToggleSound, &caption);
+    out.soundToggle = control("SoundToggle", 0, 0, {820, kRowHeight}, "Sound",
+                              &SettingsPanel::ToggleSound, &caption);
     panel.soundCaption = ck::ref(*caption);
-    out.volumeDown = control("VolumeDown", 1, -320, {180, 160}, "-", &SettingsPanel::VolumeDown);
+    out.volumeDown =
+        control("VolumeDown", 1, -320, {180, kRowHeight}, "-", &SettingsPanel::VolumeDown);
     {
         auto [portrait, landscape] = at(1, 0, -5);
         ck::TextLabel& volume = text(scene, "SettingsVolume", screen,
@@ -258,25 +260,31 @@ void buildSettings(ck::Scene& scene, const FlowObjects& flow, FeelObjects& out,
         placeInLandscape(volume.object(), ck::UiRect(kCentre, landscape, {420, 120}));
         panel.volumeText = ck::ref(volume);
     }
-    out.volumeUp = control("VolumeUp", 1, 320, {180, 160}, "+", &SettingsPanel::VolumeUp);
-    out.colourCueToggle = control("ColourCueToggle", 2, 0, {820, 160}, "Colour-blind cue",
+    out.volumeUp = control("VolumeUp", 1, 320, {180, kRowHeight}, "+", &SettingsPanel::VolumeUp);
+    out.colourCueToggle = control("ColourCueToggle", 2, 0, {820, kRowHeight}, "Colour-blind cue",
                                   &SettingsPanel::ToggleColourCue, &caption);
     panel.colourCueCaption = ck::ref(*caption);
-    out.damageNumbersToggle = control("DamageNumbersToggle", 3, 0, {820, 160}, "Damage numbers",
-                                      &SettingsPanel::ToggleDamageNumbers, &caption);
+    out.damageNumbersToggle =
+        control("DamageNumbersToggle", 3, 0, {820, kRowHeight}, "Damage numbers",
+                &SettingsPanel::ToggleDamageNumbers, &caption);
     panel.damageNumbersCaption = ck::ref(*caption);
-    out.hintsToggle =
-        control("HintsToggle", 4, 0, {820, 160}, "Hints", &SettingsPanel::ToggleHints, &caption);
+    out.hintsToggle = control("HintsToggle", 4, 0, {820, kRowHeight}, "Hints",
+                              &SettingsPanel::ToggleHints, &caption);
     panel.hintsCaption = ck::ref(*caption);
-    out.reducedMotionToggle = control("ReducedMotionToggle", 5, 0, {820, 160}, "Reduced motion",
-                                      &SettingsPanel::ToggleReducedMotion, &caption);
+    out.reducedMotionToggle =
+        control("ReducedMotionToggle", 5, 0, {820, kRowHeight}, "Reduced motion",
+                &SettingsPanel::ToggleReducedMotion, &caption);
     panel.reducedMotionCaption = ck::ref(*caption);
-    out.vibrationToggle = control("VibrationToggle", 6, 0, {820, 160}, "Vibration",
+    out.vibrationToggle = control("VibrationToggle", 6, 0, {820, kRowHeight}, "Vibration",
                                   &SettingsPanel::ToggleVibration, &caption);
     panel.vibrationCaption = ck::ref(*caption);
+    out.difficultyToggle = control("DifficultyToggle", 7, 0, {820, kRowHeight}, "Difficulty",
+                                   &SettingsPanel::ToggleDifficulty, &caption);
+    panel.difficultyCaption = ck::ref(*caption);
     ck::Button& back = buildCanvasButton(scene, "SettingsBack", screen,
                                          ck::UiRect(kBottom, {0, -120}, {500, 180}, kBottom), "Back");
-    placeInLandscape(back.object(), ck::UiRect(kCentre, {460, kLandscapeRowY[3]}, {500, 160}));
+    placeInLandscape(back.object(),
+                     ck::UiRect(kCentre, {460, kLandscapeRowY[4]}, {500, kRowHeight}));
     back.bindPress(panel, &SettingsPanel::Back);
     out.settingsBack = ck::ref(back);
 

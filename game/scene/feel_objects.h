@@ -9,7 +9,8 @@
 //     SettingsSlot         the layout's rectangle; child Settings* (see SettingsPanel)
 //     ... result, shop
 //     settings*            SoundToggle*, VolumeDown*, SettingsVolume, VolumeUp*, ColourCueToggle*,
-//                          DamageNumbersToggle*, VibrationToggle*, SettingsBack*
+//                          DamageNumbersToggle*, HintsToggle*, ReducedMotionToggle*,
+//                          VibrationToggle*, DifficultyToggle*, SettingsBack*
 //     ... hud, MessageCenter (kept last)
 //   levelBar/BossMarker    at three quarters of the bar
 //   Feel                   SettingsPanel, HitCues, CastleCues, RageCues, BossCues, InterstitialCard
@@ -42,8 +43,8 @@ struct FeelObjects {
     ck::Ref<ck::Object> settingsPanel;
     ck::Ref<SettingsPanel> settings;
     ck::Ref<ck::Button> settingsButton, settingsBack, soundToggle, volumeDown, volumeUp,
-        colourCueToggle, damageNumbersToggle, hintsToggle, reducedMotionToggle,
-        vibrationToggle;
+        colourCueToggle, damageNumbersToggle, hintsToggle, reducedMotionToggle, vibrationToggle,
+        difficultyToggle;
     ck::Ref<HitCues> hits;
     ck::Ref<FirstPlayHints> hints;
     ck::Ref<CastleCues> castle;

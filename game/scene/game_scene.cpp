@@ -8,13 +8,16 @@
 
 #include "game/enemies/enemy_ai_controller.h"
 #include "game/enemies/enemy_generator.h"
+#include "game/feel/settings.h"
 #include "game/flow/game_events.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/rule_values.h"
 #include "game/scene/coin_note_objects.h"
 #include "game/scene/colour_mark_objects.h"
 #include "game/scene/economy_objects.h"
 #include "game/scene/economy_values.h"
 #include "game/scene/field_framing.h"
+#include "game/scene/gentle_design.h"
 #include "game/scene/rage_flame.h"
 #include "game/scene/scene_values.h"
 #include "game/scene/screen_layout.h"
@@ -28,9 +31,11 @@
 #include "platform/audio/synth.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
+#include "platform/device/log.h"
 #include "platform/input/camera.h"
 #include "platform/render/paint.h"
 #include "platform/render/view_shake.h"
+#include "platform/storage/key_value_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text_label.h"
@@ -154,8 +159,10 @@ void buildWeapons(ck::Scene& scene, const scene_values::WeaponSetValues& v, Game
 }
 
 void buildScreens(ck::Scene& scene, const scene_values::WeaponSetValues& w,
-                  GameSceneObjects& out) {
-    const EconomyValues economy;
+                  const rule_values::ShopValues& prices, GameSceneObjects& out) {
+    EconomyValues economy;
+    economy.weaponPrices = prices.weaponPrices;
+    economy.castlePrices = prices.castlePrices;
     // What each weapon card tells of its weapon, from the values the weapons are built with.
     char splash[32];
     std::snprintf(splash, sizeof splash, "Splash %.0f m", static_cast<double>(w.bomb.radius));
@@ -185,9 +192,18 @@ void buildScreens(ck::Scene& scene, const scene_values::WeaponSetValues& w,
 
 }  // namespace
 
-GameSceneObjects buildGameScene(ck::Scene& scene, const SceneValues& values) {
-    // Before any rule runs: the rules raise their events from the first activation on.
+GameSceneObjects buildGameScene(ck::Scene& scene, const SceneValues& values,
+                                const RuleValues& gentle) {
+    // Before any rule runs: the rules raise their events from the first activation on, and read
+    // their numbers from the start.
     if (!scene.system<GameEvents>()) scene.addSystem<GameEvents>();
+    if (!scene.system<GameRules>()) {
+        GameRules& rules = scene.addSystem<GameRules>(values.rules, gentle);
+        // The design the player last chose, before the first price is shown.
+        ck::KeyValueStore* store = scene.system<ck::KeyValueStore>();
+        ck::Log* log = scene.system<ck::Log>();
+        if (store && log) rules.start(loadSettings(*store, *log).difficulty);
+    }
     if (!scene.system<ck::ViewShake>()) scene.addSystem<ck::ViewShake>();
     GameSceneObjects out;
     out.flow = buildFlowObjects(scene, values.flow);
@@ -198,7 +214,7 @@ GameSceneObjects buildGameScene(ck::Scene& scene, const SceneValues& values) {
     buildRage(scene, out);
     buildEnemies(scene, values, out);
     buildWeapons(scene, values.weapons, out);
-    buildScreens(scene, values.weapons, out);
+    buildScreens(scene, values.weapons, values.rules.shop, out);
     out.feel = buildFeelObjects(scene, out.flow, out.rageSlider);
     buildCoinNotes(scene, out.flow);
     out.colourMarks = buildColourMarks(scene, out.flow, out.feel.settings);

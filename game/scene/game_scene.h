@@ -12,6 +12,7 @@
 #include "game/scene/enemy_templates.h"
 #include "game/scene/feel_objects.h"
 #include "game/scene/flow_objects.h"
+#include "game/scene/gentle_design.h"
 #include "game/scene/result_objects.h"
 #include "game/scene/scene_values.h"
 #include "game/scene/shop_objects.h"
@@ -71,7 +72,9 @@ struct GameSceneObjects {
 // ad system is optional). It adds the game's own systems (GameEvents, ck::ViewShake) when the scene
 // has none. Returns with everything active that should be. `values` (scene_values.h): what the
 // scene is set up with; the defaults are the game's own.
-GameSceneObjects buildGameScene(ck::Scene& scene, const SceneValues& values = {});
+// `gentle` is the design a player may choose in Settings (the standard one is values.rules).
+GameSceneObjects buildGameScene(ck::Scene& scene, const SceneValues& values = {},
+                                const RuleValues& gentle = gentleRules());
 
 // The smallest portrait screen, in pixels, on which the whole layout of every screen shows (on its
 // side, the landscape layout needs the same turned: 400 x 225): below it the canvas stops

@@ -60,7 +60,7 @@ GameSession::GameSession(SessionOptions options)
     : options_(std::move(options)), scene_(std::make_unique<ck::Scene>()) {
     addSystems();
     loop_ = std::make_unique<ck::FrameLoop>(*scene_);
-    objects_ = buildGameScene(*scene_, options_.values);
+    objects_ = buildGameScene(*scene_, options_.values, options_.gentle);
     buildStoreWaitingLine(*scene_);
     if (InterstitialCard* card = objects_.feel.interstitial.get()) card->drawn = options_.window;
     if (!options_.drawn) switchOffUndrawnCues();

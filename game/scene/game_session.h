@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "game/scene/game_scene.h"
+#include "game/scene/gentle_design.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
 
@@ -73,6 +74,8 @@ struct SessionOptions {
     std::vector<std::pair<std::string, std::string>> records;
     // What the scene is set up with (scene_values.h); the defaults are the game's own.
     SceneValues values;
+    // The design Settings' Difficulty "Gentle" plays (gentle_design.h).
+    RuleValues gentle = gentleRules();
 };
 
 // Told of everything that moves a session on: frames and a player's input. A recording of these

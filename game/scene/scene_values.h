@@ -17,6 +17,7 @@
 //     no longer keeps up, the upgrades (fire rate, castle hit points, rage) must.
 #pragma once
 
+#include "game/flow/rule_values.h"
 #include "game/scene/enemy_templates.h"
 #include "game/scene/flow_objects.h"
 #include "game/scene/weapon_values.h"
@@ -108,6 +109,8 @@ struct SceneValues {
     // The castle's base hit points, place and trigger, and the audio channels.
     FlowValues flow;
     scene_values::WeaponSetValues weapons;
+    // The rules' numbers that shape the curve (rule_values.h): the standard design of the game.
+    RuleValues rules;
 };
 
 namespace scene_values {

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -150,9 +152,10 @@ TEST_F(Balance, ThePageHoldsOnePlotPerFigureAndOpensOffline) {
     const std::string page = readBytes(out / "balance.html");
     std::size_t plots = 0;
     for (std::size_t at = 0; (at = page.find("<svg", at)) != std::string::npos; ++at) ++plots;
-    EXPECT_EQ(plots, 7u);
-    for (const char* id :
-         {"funnel", "win-rate", "attempts", "attempts-spread", "coins-vs-price", "time", "stalls"})
+    // The seven figures, and one per profile played (these players are all perfect).
+    EXPECT_EQ(plots, 8u);
+    for (const char* id : {"funnel", "win-rate", "attempts", "attempts-spread", "coins-vs-price",
+                           "time", "stalls", "past-perfect"})
         EXPECT_NE(page.find(std::string("id=\"") + id + "\""), std::string::npos) << id;
     // Nothing loaded from elsewhere: no scripts, style sheets, images or fonts by address.
     for (const char* outside : {"<script", "<link", "<img", "src=", "url(", "@import"})
@@ -292,7 +295,10 @@ TEST_F(Balance, AStoppedOrFailedRunLeavesTheOldReportAsItWas) {
     const auto out = dir.path() / "report";
     ASSERT_EQ(balance(out.string(), "1").exitCode, 0);
     const auto old = files(out);
-    ASSERT_EQ(old.size(), 2u);
+    // The three files, the link to their version folder, and the folder.
+    ASSERT_EQ(old.size(), 5u);
+    EXPECT_TRUE(old.contains("balance.csv") && old.contains("balance.html") &&
+                old.contains(".report"));
     {
         SCOPED_TRACE("stopped");
         e2e::Conversation run(
@@ -316,6 +322,117 @@ TEST_F(Balance, AStoppedOrFailedRunLeavesTheOldReportAsItWas) {
         EXPECT_EQ(files(out), before);
         EXPECT_EQ(readBytes(out / "balance.csv"), old.at("balance.csv"));
     }
+}
+
+// With four designs, no two lines of a plot are drawn alike (colour and dashes), and the legend
+// draws each line's own dashes beside its name.
+TEST_F(Balance, FourDesignsAreToldApartInEveryPlot) {
+    std::vector<std::string> args{"balance",  "--players", "3",
+                                  "--levels", "3",         "--skill",
+                                  "mix",      "--out",     (dir.path() / "four").string()};
+    for (int d = 0; d < 4; ++d) {
+        const auto file = dir.path() / ("d" + std::to_string(d) + ".json");
+        std::ofstream(file) << "{\"walker\": {\"hp\": " << 2 + d << "}}";
+        args.insert(args.end(), {"--values", file.string()});
+    }
+    ASSERT_EQ(e2e::run(args).exitCode, 0);
+    const std::string page = readBytes(dir.path() / "four" / "balance.html");
+    const std::regex svg("<svg[^]*?</svg>");
+    const std::regex line(
+        "<polyline [^>]*stroke=\"([^\"]*)\" stroke-width=\"2\"( stroke-dasharray=\"([^\"]*)\")?");
+    const std::regex key(
+        "<line [^>]*stroke=\"([^\"]*)\" stroke-width=\"2\"( stroke-dasharray=\"([^\"]*)\")?");
+    int linePlots = 0;
+    for (auto p = std::sregex_iterator(page.begin(), page.end(), svg); p != std::sregex_iterator();
+         ++p) {
+        const std::string plot = p->str();
+        std::multiset<std::string> drawn, keyed;
+        for (auto m = std::sregex_iterator(plot.begin(), plot.end(), line);
+             m != std::sregex_iterator(); ++m)
+            drawn.insert((*m)[1].str() + "/" + (*m)[3].str());
+        for (auto m = std::sregex_iterator(plot.begin(), plot.end(), key);
+             m != std::sregex_iterator(); ++m)
+            keyed.insert((*m)[1].str() + "/" + (*m)[3].str());
+        if (drawn.empty()) continue;
+        ++linePlots;
+        EXPECT_EQ(std::set<std::string>(drawn.begin(), drawn.end()).size(), drawn.size())
+            << "two lines drawn alike in " << plot.substr(0, 60);
+        EXPECT_EQ(keyed, drawn) << "the legend shows each line as it is drawn";
+        std::set<std::string> dashes;
+        for (const std::string& d : drawn) dashes.insert(d.substr(d.find('/')));
+        EXPECT_GE(dashes.size(), 4u) << "a line style per design";
+    }
+    EXPECT_GE(linePlots, 5);
+}
+
+// Every attempt has a row of balance-attempts.csv that adds up to its level's row, and every
+// player who stopped says why: its patience, or the run's attempt budget.
+TEST_F(Balance, EachAttemptHasARowAndEveryStopSaysWhy) {
+    const int players = 12, budget = e2e::quick() ? 8 : 12;
+    const auto out = dir.path() / "why";
+    const e2e::RunResult r =
+        e2e::run({"balance", "--players", std::to_string(players), "--levels",
+                  std::to_string(budget), "--skill", "mix", "--out", out.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto levels = readCsv(out / "balance.csv");
+    const auto attempts = readCsv(out / "balance-attempts.csv");
+    std::map<std::pair<long long, long long>, std::vector<std::map<std::string, std::string>>> of;
+    std::map<long long, long long> played;
+    for (const auto& a : attempts) {
+        of[{num(a, "player"), num(a, "level")}].push_back(a);
+        ++played[num(a, "player")];
+    }
+    for (const auto& row : levels) {
+        SCOPED_TRACE("player " + row.at("player") + " level " + row.at("level"));
+        const auto& tries = of[{num(row, "player"), num(row, "level")}];
+        ASSERT_EQ(static_cast<long long>(tries.size()), num(row, "attempts"));
+        long long kills = 0, earned = 0;
+        for (std::size_t i = 0; i < tries.size(); ++i) {
+            EXPECT_EQ(num(tries[i], "attempt"), static_cast<long long>(i + 1));
+            // Every attempt but a level's last is lost; the last is the level's result.
+            EXPECT_EQ(num(tries[i], "win"), i + 1 == tries.size() ? num(row, "win") : 0);
+            kills += num(tries[i], "kills");
+            earned += num(tries[i], "coins_earned");
+            // How the castle fell: at the attempt's end, struck off whole by the enemies.
+            const long long lost = num(tries[i], "hp_lost_to_walkers") +
+                                   num(tries[i], "hp_lost_to_brutes") +
+                                   num(tries[i], "hp_lost_to_boss");
+            if (num(tries[i], "win") == 0) {
+                EXPECT_EQ(tries[i].at("castle_fell_at"), tries[i].at("game_seconds"));
+                EXPECT_GE(lost, 100) << "at least the castle's base hit points";
+            } else {
+                EXPECT_EQ(tries[i].at("castle_fell_at"), "");
+            }
+        }
+        EXPECT_EQ(kills, num(row, "kills"));
+        EXPECT_EQ(earned, num(row, "coins_earned"));
+    }
+    // A player stopped by patience played fewer attempts than the budget; the others all of it.
+    int stoppedEarly = 0;
+    for (const auto& [player, n] : played) {
+        EXPECT_LE(n, budget);
+        stoppedEarly += n < budget ? 1 : 0;
+    }
+    int patience = 0, accounted = 0;
+    for (const std::string& line : r.outLines()) {
+        const auto why = line.find("why: ");
+        if (why == std::string::npos) continue;
+        int byPatience = 0, losing = 0, winning = 0;
+        const auto at = line.find(": ", why + 5);
+        ASSERT_NE(at, std::string::npos) << line;
+        ASSERT_EQ(std::sscanf(line.c_str() + at + 2, "%d stopped by patience", &byPatience), 1)
+            << line;
+        const auto losingAt = line.rfind(", ", line.find(" still losing"));
+        ASSERT_NE(losingAt, std::string::npos) << line;
+        ASSERT_EQ(std::sscanf(line.c_str() + losingAt + 2, "%d still losing and %d still winning",
+                              &losing, &winning),
+                  2)
+            << line;
+        patience += byPatience;
+        accounted += byPatience + losing + winning;
+    }
+    EXPECT_EQ(patience, stoppedEarly);
+    EXPECT_EQ(accounted, players);
 }
 
 TEST(BalanceHelp, StatesEachStrategysRule) {

@@ -52,7 +52,7 @@ TEST(SettingsPrefs, SetWithPrefsChangedOnTheSettingsScreenAndReadBackWithPrefs) 
     EXPECT_TRUE(replies[6]["panels"]["menu"]);
     EXPECT_EQ(prefsGet("Settings", d),
               "{\"sound\":1,\"volume\":40,\"colourCue\":1,\"damageNumbers\":1,\"hints\":1,"
-              "\"hintStep\":0,\"reducedMotion\":0,\"vibration\":1}\n");
+              "\"hintStep\":0,\"reducedMotion\":0,\"vibration\":1,\"difficulty\":0}\n");
 }
 
 TEST(SettingsPrefs, ABadRecordGivesTheDefaultsAndIsKeptAside) {
@@ -73,7 +73,7 @@ TEST(SettingsPrefs, ABadRecordGivesTheDefaultsAndIsKeptAside) {
     EXPECT_TRUE(warned) << replies[3]["log"].dump();
     EXPECT_EQ(prefsGet("Settings", d),
               "{\"sound\":1,\"volume\":70,\"colourCue\":1,\"damageNumbers\":0,\"hints\":1,"
-              "\"hintStep\":0,\"reducedMotion\":0,\"vibration\":1}\n");
+              "\"hintStep\":0,\"reducedMotion\":0,\"vibration\":1,\"difficulty\":0}\n");
     EXPECT_EQ(prefsGet("Settings.unreadable", d), "{\"volume\":\"loud\"\n");
 }
 

@@ -189,7 +189,7 @@ TEST_F(ColourMarksTest, TheSettingsSwitchTurnsEveryMarkOffAndOnAgain) {
     toggleInSettings();
     EXPECT_EQ(s.store().find(kSettingsKey),
               R"({"sound":1,"volume":80,"colourCue":0,"damageNumbers":0,"hints":1,"hintStep":0,)"
-              R"("reducedMotion":0,"vibration":1})");
+              R"("reducedMotion":0,"vibration":1,"difficulty":0})");
     for (Enemy* e : session_test::liveEnemies(s)) EXPECT_EQ(enemyMark(*e), Shows::Nothing);
     EXPECT_EQ(castle(), Shows::Nothing);
     EXPECT_EQ(indicator(), Shows::Nothing);

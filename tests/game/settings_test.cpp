@@ -56,11 +56,13 @@ TEST(SettingsRecord, ReadsBackWhatItWrites) {
     s.hintStep = 3;
     s.reducedMotion = true;
     s.vibration = false;
+    s.difficulty = kGentleDifficulty;
     EXPECT_EQ(toJson(s), R"({"sound":0,"volume":30,"colourCue":0,"damageNumbers":1,"hints":0,)"
-                         R"("hintStep":3,"reducedMotion":1,"vibration":0})");
+                         R"("hintStep":3,"reducedMotion":1,"vibration":0,"difficulty":1})");
     EXPECT_EQ(settingsFromJson(toJson(s)), s);
-    EXPECT_EQ(toJson(Settings{}), R"({"sound":1,"volume":80,"colourCue":1,"damageNumbers":0,)"
-                                  R"("hints":1,"hintStep":0,"reducedMotion":0,"vibration":1})");
+    EXPECT_EQ(toJson(Settings{}),
+              R"({"sound":1,"volume":80,"colourCue":1,"damageNumbers":0,)"
+              R"("hints":1,"hintStep":0,"reducedMotion":0,"vibration":1,"difficulty":0})");
 }
 
 TEST(SettingsRecord, MissingMembersKeepTheirDefaults) {
@@ -73,11 +75,26 @@ TEST(SettingsRecord, MissingMembersKeepTheirDefaults) {
 }
 
 TEST(SettingsRecord, UnreadableRecordsAreRefused) {
-    for (const char* bad :
-         {"", "not json", "[1,2]", R"({"sound":true})", R"({"sound":2})", R"({"volume":101})",
-          R"({"volume":-1})", R"({"volume":"80"})", R"({"volume":50.5})", R"({"damageNumbers":-1})",
-          R"({"colourCue":null})", R"({"volume":1e40})", R"({"hintStep":6})", R"({"hintStep":-1})",
-          R"({"hints":2})", R"({"reducedMotion":"yes"})", R"({"vibration":2})"}) {
+    for (const char* bad : {"",
+                            "not json",
+                            "[1,2]",
+                            R"({"sound":true})",
+                            R"({"sound":2})",
+                            R"({"volume":101})",
+                            R"({"volume":-1})",
+                            R"({"volume":"80"})",
+                            R"({"volume":50.5})",
+                            R"({"damageNumbers":-1})",
+                            R"({"colourCue":null})",
+                            R"({"volume":1e40})",
+                            R"({"hintStep":6})",
+                            R"({"hintStep":-1})",
+                            R"({"hints":2})",
+                            R"({"reducedMotion":"yes"})",
+                            R"({"vibration":2})",
+                            R"({"difficulty":2})",
+                            R"({"difficulty":-1})",
+                            R"({"difficulty":true})"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(settingsFromJson(bad));
     }
@@ -130,7 +147,7 @@ TEST(SettingsScreen, OpensFromTheMenuAndStoresEachChangeAtOnce) {
     EXPECT_FLOAT_EQ(s.mixer().masterVolume(), 0.0f);
     EXPECT_EQ(s.store().find(kSettingsKey),
               R"({"sound":0,"volume":80,"colourCue":1,"damageNumbers":0,"hints":1,"hintStep":0,)"
-              R"("reducedMotion":0,"vibration":1})");
+              R"("reducedMotion":0,"vibration":1,"difficulty":0})");
     tap(s, "VolumeDown");
     tap(s, "DamageNumbersToggle");
     tap(s, "ColourCueToggle");
@@ -138,7 +155,7 @@ TEST(SettingsScreen, OpensFromTheMenuAndStoresEachChangeAtOnce) {
     EXPECT_EQ(caption(s, "VibrationToggle"), "Vibration: Off");
     EXPECT_EQ(s.store().find(kSettingsKey),
               R"({"sound":0,"volume":70,"colourCue":0,"damageNumbers":1,"hints":1,"hintStep":0,)"
-              R"("reducedMotion":0,"vibration":0})");
+              R"("reducedMotion":0,"vibration":0,"difficulty":0})");
     tap(s, "SoundToggle");
     EXPECT_FLOAT_EQ(s.mixer().masterVolume(), 0.7f);
 

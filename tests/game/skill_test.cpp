@@ -122,6 +122,41 @@ TEST(Skill, ANoviceReachesFewerLevelsThanASkilledPlayer) {
     EXPECT_EQ(reached[3], levels + 1) << "the perfect player wins its first ten levels";
 }
 
+// Where a person's first presses land on a screen of `screen`: the aim error scales with the
+// screen's height, as the walkers are drawn, so on a half-size screen every press lands at half
+// the full screen's point, the error included.
+std::vector<ck::Vec2> firstPresses(const std::string& skillName, ck::Vec2 screen, int n) {
+    SessionOptions o = quietSession(screen);
+    o.seed = 6;
+    GameSession s(o);
+    app::AutoPlayer player(app::Strategy::Cheapest, app::drawSkill(skillName, 6).value());
+    s.advance(kFrame);
+    std::vector<ck::Vec2> out;
+    bool held = false;
+    for (int i = 0; i < 60 * 60 && static_cast<int>(out.size()) < n; ++i) {
+        player.act(s);
+        s.advance(kFrame);
+        if (s.gameManager()->PlayTime() && s.pointer().isHeld() && !held)
+            out.push_back(s.pointer().position());
+        held = s.pointer().isHeld();
+    }
+    return out;
+}
+
+TEST(Skill, APersonsAimErrorIsInUnitsOfTheScreensSize) {
+    for (const char* name : {"novice", "casual"}) {
+        SCOPED_TRACE(name);
+        const std::vector<ck::Vec2> full = firstPresses(name, {1080, 1920}, 4);
+        const std::vector<ck::Vec2> half = firstPresses(name, {540, 960}, 4);
+        ASSERT_EQ(full.size(), 4u);
+        ASSERT_EQ(half.size(), full.size());
+        for (std::size_t i = 0; i < full.size(); ++i) {
+            EXPECT_NEAR(half[i].x, full[i].x / 2, 0.5f) << "press " << i;
+            EXPECT_NEAR(half[i].y, full[i].y / 2, 0.5f) << "press " << i;
+        }
+    }
+}
+
 TEST(Skill, PlayersDrawnFromSeedsAreDifferentPeopleAndThePerfectOneDrawsNothing) {
     struct Case {
         const char* name;

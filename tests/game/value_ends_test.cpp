@@ -11,12 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "game/castle/result_manager.h"
 #include "game/castle/tower.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_generator.h"
 #include "game/enemies/pool_manager.h"
 #include "game/flow/audio_manager.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/level_manager.h"
+#include "game/flow/rule_values.h"
+#include "game/flow/update_structor.h"
 #include "game/scene/game_session.h"
 #include "game/scene/scene_value_table.h"
 #include "game/weapons/bullet.h"
@@ -25,6 +29,7 @@
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "platform/time/clock.h"
+#include "platform/ui/text_label.h"
 #include "tests/game/session_player.h"
 
 namespace {
@@ -65,11 +70,49 @@ void put(ck::Vec3& value, float at) {
     value = {at, at, at};
 }
 
+// The values a document may hold together with one end: the partner of a pair that must stay in
+// order, and a track's step or maximum, give way to the end.
+void holdTogether(SceneValues& v, const End& e) {
+    RuleValues& r = v.rules;
+    auto order = [&](auto& lo, auto& hi, bool endIsLow) {
+        if (lo <= hi) return;
+        if (endIsLow)
+            hi = lo;
+        else
+            lo = hi;
+    };
+    const std::string& n = e.name;
+    float& start = v.generator.enemyGenRate;
+    if (n == "enemyGenRate") {
+        r.generator.minGenRate = std::min(r.generator.minGenRate, start);
+        r.generator.maxGenRate = std::max(r.generator.maxGenRate, start);
+    } else if (n == "minGenRate" || n == "maxGenRate") {
+        order(r.generator.minGenRate, r.generator.maxGenRate, n == "minGenRate");
+        start = std::clamp(start, r.generator.minGenRate, r.generator.maxGenRate);
+    }
+    if (n == "minGroup" || n == "maxGroup")
+        order(r.generator.minGroup, r.generator.maxGroup, n == "minGroup");
+    if (n == "minSeconds" || n == "maxSeconds")
+        order(r.level.minSeconds, r.level.maxSeconds, n == "minSeconds");
+    if (n == "winGainMin" || n == "winGainMax")
+        order(r.unlock.winGainMin, r.unlock.winGainMax, n == "winGainMin");
+    if (n == "loseGainMin" || n == "loseGainMax")
+        order(r.unlock.loseGainMin, r.unlock.loseGainMax, n == "loseGainMin");
+    for (int id = 0; id < kTrackCount; ++id) {
+        rule_values::TrackValues& t = r.tracks[static_cast<std::size_t>(id)];
+        if (n == "step")
+            while (!trackEffectFits(id, t.step, t.maxLevel)) --t.maxLevel;
+        else
+            while (!trackEffectFits(id, t.step, t.maxLevel)) t.step /= 2;
+    }
+}
+
 SceneValues withEnd(const End& e) {
     SceneValues v;
     visitSceneValues(v, [&](const SceneValueInfo& info, auto& value) {
         if (info.group == e.group && info.name == e.name) put(value, e.at);
     });
+    holdTogether(v, e);
     return v;
 }
 
@@ -376,6 +419,123 @@ void checkWeapon(Level& level, const End& e) {
     }
 }
 
+bool isRule(const End& e) {
+    const std::string& g = e.group;
+    if (g == "generator")
+        return e.name != "enemyGenRate" && e.name != "position" && e.name != "size" &&
+               e.name != "destination";
+    return g == "level" || g == "pay" || g == "fireRateTrack" || g == "castleTrack" ||
+           g == "rageTrack" || g == "unlock" || g == "shop";
+}
+
+std::string labelText(GameSession& s, const std::string& name) {
+    const ck::Object* o = s.scene().findByName(name);
+    const ck::TextLabel* l = o ? o->get<ck::TextLabel>() : nullptr;
+    return l ? l->text : "<none>";
+}
+
+// The rules' numbers: five seconds of level 1, then (for what is paid at a level's end) the level
+// ended as the castle or the win test ends it.
+void checkRule(Level& level, const End& e) {
+    const SceneValues values = withEnd(e);
+    const RuleValues& r = values.rules;
+    GameSession& s = level.s;
+    EnemyGenerator& generator = *s.generator();
+    const std::string& n = e.name;
+    if (e.group == "generator") {
+        PoolManager* pool = PoolManager::instance;
+        int groups = 0, last = pool->spawnedUnits;
+        level.run(kFiveSeconds, [&] {
+            if (pool->spawnedUnits != last) ++groups;
+            last = pool->spawnedUnits;
+        });
+        if (n == "minGenRate" || n == "maxGenRate") {
+            // Level 1 plays the start, held between the two ends.
+            EXPECT_EQ(generator.enemyGenRate,
+                      std::clamp(values.generator.enemyGenRate, r.generator.minGenRate,
+                                 r.generator.maxGenRate));
+            EXPECT_LE(groups, static_cast<int>(5 / generator.enemyGenRate));
+            EXPECT_GE(groups, static_cast<int>(5 / (generator.enemyGenRate + 1.0f / 60)));
+        } else if (n == "genRateStep") {
+            // Odd levels keep the interval; level 24 has taken twelve steps, down to the floor.
+            EXPECT_EQ(generator.enemyGenRate, values.generator.enemyGenRate);
+            const float at24 = EnemyGenerator::genRateForLevel(2.0f, 24, r.generator);
+            EXPECT_NEAR(at24, std::max(r.generator.minGenRate, 2.0f - 12 * e.at), 1e-4f);
+        } else {
+            // Level 1's groups: clamp(1 / divisor, minGroup, maxGroup).
+            EXPECT_GE(groups, 1);
+            const int want = std::max(std::min(1 / r.generator.groupDivisor, r.generator.maxGroup),
+                                      r.generator.minGroup);
+            EXPECT_EQ(generator.groupCount, want);
+        }
+        return;
+    }
+    if (e.group == "level") {
+        LevelManager& lm = *s.levelManager();
+        level.run(kFiveSeconds);
+        const int length =
+            std::max(std::min(r.level.secondsPerLevel + r.level.baseSeconds, r.level.maxSeconds),
+                     r.level.minSeconds);
+        EXPECT_EQ(lm.levelTarget, static_cast<float>(length));
+        if (n == "bossBar") {
+            // The boss is called once the bar holds the value: at once at the floor, never in
+            // five seconds at the top.
+            EXPECT_EQ(lm.bossIsComing, !e.top);
+            EXPECT_EQ(generator.bossGenerated, !e.top);
+        }
+        return;
+    }
+    if (e.group == "fireRateTrack" || e.group == "castleTrack" || e.group == "rageTrack") {
+        const int id = e.group == "fireRateTrack" ? 0 : e.group == "castleTrack" ? 1 : 2;
+        const char* button[] = {"UpgradeFireRate", "UpgradeCastle", "UpgradeRage"};
+        const rule_values::TrackValues& t = r.tracks[static_cast<std::size_t>(id)];
+        GameManager& gm = *s.gameManager();
+        const UpdateStructor* tracks[] = {&gm.fireRateUpdateInfo, &gm.towerUpdateInfo,
+                                          &gm.rageUpdateInfo};
+        EXPECT_EQ(tracks[id]->step, t.step) << "a new track starts with the step";
+        EXPECT_EQ(tracks[id]->maxLevel, t.maxLevel) << "and the top level";
+        EXPECT_EQ(trackPrice(id, 1, rulesOf(s.scene())), t.pricePerLevel + t.basePrice);
+        EXPECT_EQ(labelText(s, std::string(button[id]) + "Price"),
+                  t.maxLevel > 0 ? std::to_string(t.basePrice) : "")
+            << "the button offers the first level at its price, or none";
+        level.run(kFiveSeconds);
+        return;
+    }
+    if (e.group == "shop") {
+        const bool weapon = n.starts_with("weapon");
+        const std::size_t i = static_cast<std::size_t>(n.back() - '1');
+        const int price = weapon ? r.shop.weaponPrices[i] : r.shop.castlePrices[i];
+        EXPECT_EQ(
+            labelText(s, (weapon ? "ShopWeapon" : "ShopCastle") + std::to_string(i + 1) + "Price"),
+            std::to_string(price));
+        level.run(kFiveSeconds);
+        return;
+    }
+    // Pay and unlock gains: the level played for five seconds with the walkers shot, then won.
+    AimingPlayer player(s);
+    level.run(kFiveSeconds, [&] { player.beforeFrame(); });
+    const int kills = s.gameManager()->enemyKilled;
+    const int before = s.levelManager()->GetGameData().Coin;
+    const bool win = n == "coinsPerLevel" || n.starts_with("win");
+    s.gameManager()->PlayTime(false);
+    s.levelManager()->OnEnd.invoke(win ? LevelState::Win : LevelState::Lose);
+    const int paid = s.levelManager()->GetGameData().Coin - before;
+    if (e.group == "pay") {
+        const float reward =
+            static_cast<float>(kills) * r.pay.coinsPerKill + (win ? r.pay.coinsPerLevel : 0.0f);
+        EXPECT_EQ(paid, static_cast<int>(reward)) << kills << " kills";
+        if (n == "coinsPerKill" && e.top) {
+            EXPECT_GE(paid, 1000) << "a kill pays its price";
+        }
+    } else {
+        const float gain = s.objects().result.resultManager->targetAmount;
+        const float lo = win ? r.unlock.winGainMin : r.unlock.loseGainMin;
+        const float hi = win ? r.unlock.winGainMax : r.unlock.loseGainMax;
+        EXPECT_GE(gain, lo);
+        EXPECT_LE(gain, hi);
+    }
+}
+
 TEST(ValueEnds, EveryValueAtEitherEndOfItsRangePlaysAsItsReasonSays) {
     for (const End& e : everyEnd()) {
         SCOPED_TRACE(e.group + "." + e.name + (e.top ? " at its top, " : " at its floor, ") +
@@ -383,6 +543,8 @@ TEST(ValueEnds, EveryValueAtEitherEndOfItsRangePlaysAsItsReasonSays) {
         Level level(withEnd(e));
         if (e.group == "walker" || e.group == "brute" || e.group == "boss")
             checkEnemy(level, e);
+        else if (isRule(e))
+            checkRule(level, e);
         else if (e.group == "generator")
             checkGenerator(level, e);
         else if (e.group == "castle")
