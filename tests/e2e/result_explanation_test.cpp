@@ -36,9 +36,11 @@ TEST(ResultExplanation, ThreeLossesSayWhyWhatPaidAndWhatHelpsThenPointToTheGentl
         // game rewrites the record when the first level ends them.
         const char* settings;
         bool pointsToGentle;
+        const char* pay;  // the played design's coins per kill
     };
-    for (const Case c : {Case{nullptr, true}, Case{R"({"difficulty":0})", true},
-                         Case{R"({"difficulty":1,"hintStep":5})", false}}) {
+    for (const Case c : {Case{nullptr, true, "0 kills × 4 = 0"},
+                         Case{R"({"difficulty":0})", true, "0 kills × 4 = 0"},
+                         Case{R"({"difficulty":1,"hintStep":5})", false, "0 kills × 6 = 0"}}) {
         SCOPED_TRACE(c.settings ? c.settings : "no settings");
         e2e::TempDir dir;
         if (c.settings) {
@@ -59,7 +61,7 @@ TEST(ResultExplanation, ThreeLossesSayWhyWhatPaidAndWhatHelpsThenPointToTheGentl
             EXPECT_EQ(why.rfind("The castle fell at ", 0), 0u) << why;
             EXPECT_NE(why.find(" s of 30: "), std::string::npos) << why;
             EXPECT_NE(why.find(" still to come"), std::string::npos) << why;
-            EXPECT_EQ(label(s, "ResultPay")["text"], "0 kills × 4 = 0");
+            EXPECT_EQ(label(s, "ResultPay")["text"], c.pay);
             EXPECT_TRUE(label(s, "ResultPay")["shown"]);
             const json& advice = label(s, "ResultAdvice");
             ASSERT_TRUE(advice["shown"]);

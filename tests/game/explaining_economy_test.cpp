@@ -138,7 +138,7 @@ TEST(ShopLooks, CardsSayWhatEachItemIsWhereItStandsAndWhatAWeaponDoes) {
     EXPECT_EQ(label(s, "ShopWeapon0Stats").text, "Damage 1\n10 shots/s\nSingle shots");
     EXPECT_EQ(label(s, "ShopWeapon1Stats").text.rfind("Damage 3\n", 0), 0u);
     EXPECT_NE(label(s, "ShopWeapon1Stats").text.find("Splash"), std::string::npos);
-    EXPECT_NE(label(s, "ShopWeapon2Stats").text.find("Beam"), std::string::npos);
+    EXPECT_NE(label(s, "ShopWeapon2Stats").text.find("Instant beam"), std::string::npos);
     // The weapons carry the names the result screen unlocks them by, one each.
     EXPECT_EQ(label(s, "ShopWeapon0Name").text, "Gun");
     EXPECT_EQ(label(s, "ShopWeapon1Name").text, "Rocket Launcher");
