@@ -18,8 +18,6 @@
 
 namespace ck::store_file {
 
-namespace {
-
 std::string utcStamp() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm tm{};
@@ -28,6 +26,8 @@ std::string utcStamp() {
     std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
     return buf;
 }
+
+namespace {
 
 std::filesystem::path withSuffix(const std::filesystem::path& p, std::string_view suffix) {
     std::filesystem::path out = p;

@@ -11,6 +11,9 @@
 
 namespace ck::store_file {
 
+// The time now as "YYYYMMDDTHHMMSSZ" (UTC), for the names of files set aside.
+std::string utcStamp();
+
 // False only for a non-empty file that does not start with the SQLite header; an empty file is a
 // new store and an unreadable one is left for SQLite to report.
 bool looksLikeDatabase(const std::filesystem::path& file);

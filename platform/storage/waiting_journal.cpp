@@ -19,6 +19,7 @@
 
 #include "platform/device/log.h"
 #include "platform/storage/record_checksum.h"
+#include "platform/storage/store_file.h"
 
 namespace ck::waiting_journal {
 
@@ -74,15 +75,6 @@ private:
     std::string_view bytes_;
     std::size_t at_ = 0;
 };
-
-std::string utcStamp() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-    return buf;
-}
 
 void syncDirectory(const std::filesystem::path& dir) {
     const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -318,7 +310,7 @@ std::vector<Orphan> Orphans::take(const std::filesystem::path& store, Log& log) 
         Contents contents = decode(bytes);
         if (contents.damaged) {
             fs::path aside = path;
-            aside += ".damaged-" + utcStamp();
+            aside += ".damaged-" + store_file::utcStamp();
             fs::rename(path, aside, ec);
             syncDirectory(dir);
             log.warning(
