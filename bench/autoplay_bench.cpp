@@ -32,7 +32,7 @@
 #include "app/player/auto_player.h"
 #include "app/player/skill.h"
 #include "bench/plain_field.h"
-#include "game/flow/game_data.h"
+#include "game/core/game_data.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_manager.h"
 #include "game/scene/game_session.h"

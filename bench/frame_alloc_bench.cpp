@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bench/level_start.h"
-#include "tests/game/session_player.h"
+#include "tests/game/scene/session_player.h"
 
 // The replacements below pair malloc with free by design; the compiler sees only the names.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"

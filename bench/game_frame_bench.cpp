@@ -16,7 +16,7 @@
 #include "bench/level_start.h"
 #include "game/enemies/enemy_generator.h"
 #include "game/scene/game_session.h"
-#include "tests/game/session_player.h"
+#include "tests/game/scene/session_player.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "bench/bench_window.h"
 #include "platform/time/frame_loop.h"
-#include "tests/platform/gl_demo_scene.h"
+#include "tests/platform/render/gl_demo_scene.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "game/flow/game_data.h"
+#include "game/core/game_data.h"
 #include "game/scene/game_session.h"
 #include "platform/storage/key_value_store.h"
 

@@ -1,8 +1,9 @@
 # The browser build (configured with emcmake): the same engine, game and script runner as the
-# native build, with the browser's backends (platform/*/web/), WebGL2 through the GL renderer and
-# no worker threads or SQLite. Bullet comes prebuilt for WebAssembly (scripts/web-bullet); the
-# header-only libraries come from the Debian packages, through a folder of links that shows the
-# compiler those and nothing else of /usr/include.
+# native build, with the browser's backends (platform/*/web/) in place of the native ones
+# (platform/*/sdl/, sqlite/, tbb/), WebGL2 through the GL renderer and no worker threads or
+# SQLite. Bullet comes prebuilt for WebAssembly (scripts/web-bullet); the header-only libraries
+# come from the Debian packages, through a folder of links that shows the compiler those and
+# nothing else of /usr/include.
 set(CK_BULLET_WEB "" CACHE PATH "Bullet built for WebAssembly (the prefix scripts/web-bullet prints)")
 if(NOT EXISTS "${CK_BULLET_WEB}/lib/libBulletDynamics.a")
   message(FATAL_ERROR "CK_BULLET_WEB must name the prefix scripts/web-bullet prints")
@@ -26,16 +27,9 @@ add_compile_definitions(SPDLOG_HEADER_ONLY FMT_HEADER_ONLY CK_NO_TBB)
 include_directories(SYSTEM ${CMAKE_SOURCE_DIR}/cmake/web-compat ${CK_WEB_INCLUDE} ${CK_WEB_INCLUDE}/stb ${CK_BULLET_WEB}/include/bullet)
 
 file(GLOB_RECURSE CK_WEB_SOURCES CONFIGURE_DEPENDS platform/*.cpp game/*.cpp)
-list(FILTER CK_WEB_SOURCES EXCLUDE REGEX "/platform/[a-z]+/sdl/")
-list(REMOVE_ITEM CK_WEB_SOURCES
-  ${CMAKE_SOURCE_DIR}/platform/jobs/job_scheduler.cpp
-  ${CMAKE_SOURCE_DIR}/platform/storage/journal_marks.cpp
-  ${CMAKE_SOURCE_DIR}/platform/storage/key_value_store.cpp
-  ${CMAKE_SOURCE_DIR}/platform/storage/record_checksum.cpp
-  ${CMAKE_SOURCE_DIR}/platform/storage/store_connection.cpp
-  ${CMAKE_SOURCE_DIR}/platform/storage/store_file.cpp
-  ${CMAKE_SOURCE_DIR}/platform/storage/store_write_queue.cpp
-  ${CMAKE_SOURCE_DIR}/platform/storage/waiting_journal.cpp)
+# The native backends each sit in a folder of their own: the desktop window and sound
+# (sdl/), the SQLite store (sqlite/) and the TBB job scheduler (tbb/).
+list(FILTER CK_WEB_SOURCES EXCLUDE REGEX "/platform/[a-z]+/(sdl|sqlite|tbb)/")
 list(APPEND CK_WEB_SOURCES
   app/script/game_state.cpp app/record/recording.cpp app/script/script_runner.cpp
   app/script/line_limits.cpp app/values/values_document.cpp
@@ -89,8 +83,8 @@ add_custom_target(web_page ALL DEPENDS ${CK_WEB_PAGE_OUTPUTS})
 
 # The page's icons, painted at build time by the game's own picture code: a small program of its
 # own, compiled for node, that writes them into the page's folder.
-add_executable(page_icons app/web/page_icons.cpp platform/render/paint.cpp
-  platform/render/pictures.cpp platform/render/texture.cpp)
+add_executable(page_icons app/web/page_icons.cpp platform/picture/paint.cpp
+  platform/picture/pictures.cpp platform/picture/texture.cpp)
 target_include_directories(page_icons PRIVATE ${CMAKE_SOURCE_DIR})
 # Compiled at once from the file: the old runtime would fetch() a file path under a newer node.
 target_link_options(page_icons PRIVATE -fwasm-exceptions -sENVIRONMENT=node -sNODERAWFS=1

@@ -12,7 +12,7 @@
 
 #include "app/player/auto_player_strategy.h"
 #include "app/player/skill.h"
-#include "game/flow/game_data.h"
+#include "game/core/game_data.h"
 #include "game/scene/scene_values.h"
 #include "platform/core/math.h"
 

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "app/script/game_state.h"
+#include "game/core/game_data.h"
 #include "game/enemies/enemy.h"
-#include "game/flow/game_data.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_manager.h"
 #include "game/flow/ui_manager.h"
@@ -19,11 +19,11 @@
 #include "game/weapons/gun_manager.h"
 #include "game/weapons/laser.h"
 #include "game/weapons/tir_bar.h"
+#include "platform/core/clock.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "platform/input/screen.h"
 #include "platform/storage/key_value_store.h"
-#include "platform/time/clock.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_input.h"

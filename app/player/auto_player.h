@@ -26,8 +26,8 @@
 #include "app/player/field_index.h"
 #include "app/player/skill.h"
 #include "app/script/game_state.h"
+#include "game/core/bullet_type.h"
 #include "game/enemies/xorshift32.h"
-#include "game/weapons/bullet_type.h"
 #include "platform/core/math.h"
 #include "platform/ui/ui_input.h"
 

@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/flow/game_data.h"
-#include "game/weapons/bullet_type.h"
+#include "game/core/bullet_type.h"
+#include "game/core/game_data.h"
 #include "platform/core/math.h"
 
 class GameSession;

@@ -17,7 +17,7 @@
 #include "app/options.h"
 #include "app/text_escape.h"
 #include "app/values/strict_json.h"
-#include "game/flow/update_structor.h"
+#include "game/core/update_structor.h"
 #include "game/scene/scene_value_table.h"
 
 namespace app {

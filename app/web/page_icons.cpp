@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/paint.h"
+#include "platform/picture/paint.h"
 
 namespace {
 

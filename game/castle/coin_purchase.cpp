@@ -1,6 +1,6 @@
 // Payment and refusal of coin purchases.
-#include "game/flow/game_events.h"
 #include "game/castle/coin_purchase.h"
+#include "game/core/game_events.h"
 
 #include <algorithm>
 #include <string>

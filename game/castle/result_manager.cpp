@@ -6,9 +6,9 @@
 #include <string>
 
 #include "game/castle/unlock_progress.h"
+#include "game/core/rule_values.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_manager.h"
-#include "game/flow/rule_values.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "platform/device/log.h"

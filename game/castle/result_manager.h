@@ -9,8 +9,8 @@
 
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
-#include "platform/render/sprite.h"
-#include "platform/time/routine.h"
+#include "platform/core/routine.h"
+#include "platform/picture/sprite.h"
 
 namespace ck {
 class Image;

@@ -24,7 +24,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
-#include "platform/render/sprite.h"
+#include "platform/picture/sprite.h"
 
 namespace ck {
 class Button;

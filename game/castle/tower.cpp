@@ -1,13 +1,13 @@
 // The castle: hit points and their bar, the loss, the skins and the colours.
 
-#include "game/flow/game_events.h"
 #include "game/castle/tower.h"
+#include "game/core/game_events.h"
 
 #include <string>
 
+#include "game/core/scene_services.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_manager.h"
-#include "game/flow/scene_services.h"
 #include "game/flow/ui_manager.h"
 #include "game/flow/upgrade_button.h"
 #include "platform/core/object.h"

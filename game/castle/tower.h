@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/flow/update_structor.h"
-#include "game/weapons/bullet_type.h"
+#include "game/core/bullet_type.h"
+#include "game/core/update_structor.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
-#include "platform/render/sprite.h"
+#include "platform/picture/sprite.h"
 
 namespace ck {
 class Button;

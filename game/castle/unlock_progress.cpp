@@ -6,8 +6,8 @@
 #include <iterator>
 #include <limits>
 
-#include "game/flow/counter_math.h"
-#include "game/flow/game_data.h"
+#include "game/core/counter_math.h"
+#include "game/core/game_data.h"
 
 std::string_view unlockItemName(std::string_view turn, std::int32_t unlockedSoFar) {
     if (turn == kTowerTurn) return unlockedSoFar == 0 ? "Stone Castle" : "Iron Castle";

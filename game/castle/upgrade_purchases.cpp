@@ -9,10 +9,10 @@
 
 #include "game/castle/coin_purchase.h"
 #include "game/castle/tower.h"
+#include "game/core/game_data.h"
+#include "game/core/scene_services.h"
 #include "game/flow/game_manager.h"
-#include "game/flow/game_data.h"
 #include "game/flow/level_manager.h"
-#include "game/flow/scene_services.h"
 #include "game/flow/ui_manager.h"
 #include "game/flow/upgrade_button.h"
 #include "game/weapons/gun_manager.h"

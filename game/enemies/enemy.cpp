@@ -1,17 +1,17 @@
 // Enemy: walking, the castle attack, the colour rule, the death and the ragdoll.
 
-#include "game/flow/game_events.h"
 #include "game/enemies/enemy.h"
+#include "game/core/game_events.h"
 
 #include <cassert>
 
 #include "game/castle/tower.h"
+#include "game/core/counter_math.h"
 #include "game/enemies/boss.h"
 #include "game/enemies/enemy_generator.h"
 #include "game/enemies/interval_timer.h"
 #include "game/enemies/pool_manager.h"
 #include "game/flow/audio_manager.h"
-#include "game/flow/counter_math.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_manager.h"
 #include "game/weapons/rage_system.h"

@@ -15,13 +15,13 @@
 #include <memory>
 #include <vector>
 
+#include "game/core/bullet_type.h"
+#include "game/core/level_state.h"
 #include "game/enemies/xorshift32.h"
-#include "game/flow/level_state.h"
-#include "game/weapons/bullet_type.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
+#include "platform/core/routine.h"
 #include "platform/render/material.h"
-#include "platform/time/routine.h"
 
 namespace ck {
 class AnimationController;

@@ -1,14 +1,14 @@
 // EnemyGenerator: the group timer, the groups, the boss and the placing of every enemy.
 
-#include "game/flow/game_events.h"
 #include "game/enemies/enemy_generator.h"
+#include "game/core/game_events.h"
 
 #include <algorithm>
 #include <limits>
 
+#include "game/core/counter_math.h"
 #include "game/enemies/interval_timer.h"
 #include "game/enemies/pool_manager.h"
-#include "game/flow/counter_math.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_manager.h"
 #include "platform/core/object.h"

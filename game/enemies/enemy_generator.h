@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/core/rule_values.h"
 #include "game/enemies/xorshift32.h"
-#include "game/flow/rule_values.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"

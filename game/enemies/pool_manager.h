@@ -20,7 +20,7 @@
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
-#include "platform/time/routine.h"
+#include "platform/core/routine.h"
 
 class PoolManager : public ck::Cloneable<PoolManager> {
 public:

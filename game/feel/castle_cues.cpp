@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/core/game_events.h"
 #include "game/feel/cue_support.h"
 #include "game/feel/settings_panel.h"
-#include "game/flow/game_events.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "platform/render/view_shake.h"

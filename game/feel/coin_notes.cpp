@@ -1,11 +1,11 @@
 // The shortfall under a refused purchase and the level's coins beside the HUD's counter.
 #include "game/feel/coin_notes.h"
 
+#include "game/core/counter_math.h"
+#include "game/core/game_data.h"
+#include "game/core/rule_values.h"
 #include "game/feel/cue_support.h"
-#include "game/flow/counter_math.h"
-#include "game/flow/game_data.h"
 #include "game/flow/game_manager.h"
-#include "game/flow/rule_values.h"
 #include "platform/core/object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text_label.h"

@@ -13,7 +13,7 @@
 #include "platform/core/scene.h"
 #include "platform/input/camera.h"
 #include "platform/input/screen.h"
-#include "platform/render/paint.h"
+#include "platform/picture/paint.h"
 #include "platform/render/sprite_display.h"
 #include "platform/ui/image.h"
 

@@ -12,11 +12,11 @@
 // change: no rule reads a mark.
 #pragma once
 
-#include "game/weapons/bullet_type.h"
+#include "game/core/bullet_type.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
-#include "platform/render/sprite.h"
+#include "platform/picture/sprite.h"
 
 class Enemy;
 class SettingsPanel;

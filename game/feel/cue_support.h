@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "game/flow/game_data.h"
+#include "game/core/game_data.h"
 #include "platform/core/math.h"
 #include "platform/core/notification.h"
 

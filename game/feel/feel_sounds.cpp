@@ -1,8 +1,8 @@
 // Feel sounds: who tells them to play, and on which of its own channels.
 #include "game/feel/feel_sounds.h"
 
+#include "game/core/game_events.h"
 #include "game/feel/cue_support.h"
-#include "game/flow/game_events.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_manager.h"
 #include "platform/audio/audio_mixer.h"

@@ -10,8 +10,8 @@
 
 #include <vector>
 
-#include "game/flow/level_state.h"
-#include "game/weapons/bullet_type.h"
+#include "game/core/bullet_type.h"
+#include "game/core/level_state.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "game/weapons/bullet_type.h"
+#include "game/core/bullet_type.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 

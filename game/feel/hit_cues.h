@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "game/weapons/bullet_type.h"
+#include "game/core/bullet_type.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
-#include "platform/render/sprite.h"
+#include "platform/picture/sprite.h"
 
 namespace ck {
 class Canvas;

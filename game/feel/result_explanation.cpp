@@ -4,16 +4,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/core/counter_math.h"
+#include "game/core/game_data.h"
+#include "game/core/rule_values.h"
+#include "game/core/update_structor.h"
 #include "game/enemies/enemy_generator.h"
 #include "game/feel/cue_support.h"
 #include "game/feel/settings.h"
 #include "game/feel/upgrade_looks.h"
-#include "game/flow/counter_math.h"
-#include "game/flow/game_data.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_manager.h"
-#include "game/flow/rule_values.h"
-#include "game/flow/update_structor.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "platform/storage/json.h"

@@ -20,8 +20,8 @@
 #include <optional>
 #include <string>
 
-#include "game/flow/level_state.h"
-#include "game/flow/rule_values.h"
+#include "game/core/level_state.h"
+#include "game/core/rule_values.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 

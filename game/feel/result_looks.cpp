@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game/castle/unlock_progress.h"
-#include "game/flow/game_data.h"
+#include "game/core/game_data.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_manager.h"
 #include "platform/core/object.h"

@@ -1,7 +1,7 @@
 // The settings record in the key-value store.
 #include "game/feel/settings.h"
 
-#include "game/flow/unreadable_record.h"
+#include "game/core/unreadable_record.h"
 #include "platform/storage/json.h"
 #include "platform/storage/key_value_store.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "game/flow/rule_values.h"
+#include "game/core/rule_values.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"

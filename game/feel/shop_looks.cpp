@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "game/castle/unlock_progress.h"
+#include "game/core/game_data.h"
 #include "game/feel/cue_support.h"
-#include "game/flow/game_data.h"
 #include "game/flow/game_manager.h"
 #include "game/weapons/gun_manager.h"
 #include "game/weapons/weapon.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/flow/level_state.h"
+#include "game/core/level_state.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 

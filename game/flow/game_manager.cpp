@@ -6,12 +6,12 @@
 #include <string>
 
 #include "game/castle/tower.h"
+#include "game/core/counter_math.h"
+#include "game/core/rule_values.h"
+#include "game/core/scene_services.h"
 #include "game/flow/ads_initializer.h"
-#include "game/flow/counter_math.h"
 #include "game/flow/level_manager.h"
 #include "game/flow/massage_center.h"
-#include "game/flow/rule_values.h"
-#include "game/flow/scene_services.h"
 #include "game/flow/ui_manager.h"
 #include "game/flow/upgrade_button.h"
 #include "game/weapons/rage_system.h"

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "game/flow/level_state.h"
-#include "game/flow/update_structor.h"
+#include "game/core/level_state.h"
+#include "game/core/update_structor.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
+#include "game/core/rule_values.h"
+#include "game/core/scene_services.h"
 #include "game/enemies/enemy_generator.h"
 #include "game/flow/game_manager.h"
-#include "game/flow/rule_values.h"
-#include "game/flow/scene_services.h"
 #include "game/flow/ui_manager.h"
 #include "platform/core/scene.h"
 #include "platform/ui/slider.h"

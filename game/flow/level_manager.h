@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "game/flow/game_data.h"
-#include "game/flow/level_state.h"
-#include "game/flow/rule_values.h"
+#include "game/core/game_data.h"
+#include "game/core/level_state.h"
+#include "game/core/rule_values.h"
 #include "platform/core/component.h"
 #include "platform/core/notification.h"
 #include "platform/core/ref.h"

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "game/castle/tower.h"
-#include "game/flow/counter_math.h"
+#include "game/core/counter_math.h"
+#include "game/core/rule_values.h"
+#include "game/core/scene_services.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_manager.h"
-#include "game/flow/rule_values.h"
-#include "game/flow/scene_services.h"
 #include "game/flow/upgrade_button.h"
 #include "game/weapons/gun_manager.h"
 #include "platform/core/object.h"

@@ -3,8 +3,8 @@
 // It lives on the game manager's object; others reach it as GameManager::instance->uiManager.
 #pragma once
 
-#include "game/flow/level_state.h"
-#include "game/weapons/bullet_type.h"
+#include "game/core/bullet_type.h"
+#include "game/core/level_state.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"

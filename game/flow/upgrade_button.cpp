@@ -2,7 +2,7 @@
 
 #include "game/flow/upgrade_button.h"
 
-#include "game/flow/rule_values.h"
+#include "game/core/rule_values.h"
 #include "platform/core/object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text_label.h"

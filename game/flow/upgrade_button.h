@@ -3,7 +3,7 @@
 // each purchase after a press.
 #pragma once
 
-#include "game/flow/update_structor.h"
+#include "game/core/update_structor.h"
 
 namespace ck {
 class Button;

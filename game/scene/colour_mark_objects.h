@@ -11,7 +11,7 @@
 //   BeamHit/ColourMark       over where the beam strikes, in the ammunition colour
 #pragma once
 
-#include "game/weapons/bullet_type.h"
+#include "game/core/bullet_type.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
 

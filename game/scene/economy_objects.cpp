@@ -8,7 +8,7 @@
 #include "game/scene/economy_ui.h"
 #include "game/weapons/flame_thrower_controller.h"
 #include "game/weapons/kheshab_controller.h"
-#include "platform/render/paint.h"
+#include "platform/picture/paint.h"
 #include "platform/render/particle_effect.h"
 #include "platform/ui/animation_controller.h"
 

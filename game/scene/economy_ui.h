@@ -6,7 +6,7 @@
 
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
-#include "platform/render/sprite.h"
+#include "platform/picture/sprite.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text_label.h"

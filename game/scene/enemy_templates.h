@@ -14,7 +14,7 @@
 
 #include <string>
 
-#include "game/weapons/bullet_type.h"
+#include "game/core/bullet_type.h"
 #include "platform/core/ref.h"
 
 namespace ck {

@@ -21,7 +21,7 @@
 #include "platform/audio/synth.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
-#include "platform/render/paint.h"
+#include "platform/picture/paint.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"

@@ -16,7 +16,7 @@
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
-#include "platform/render/paint.h"
+#include "platform/picture/paint.h"
 #include "platform/render/sprite_display.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"

@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <string>
 
+#include "game/core/game_events.h"
+#include "game/core/rule_values.h"
 #include "game/enemies/enemy_ai_controller.h"
 #include "game/enemies/enemy_generator.h"
 #include "game/feel/settings.h"
-#include "game/flow/game_events.h"
 #include "game/flow/game_manager.h"
-#include "game/flow/rule_values.h"
 #include "game/scene/coin_note_objects.h"
 #include "game/scene/colour_mark_objects.h"
 #include "game/scene/economy_objects.h"
@@ -33,7 +33,7 @@
 #include "platform/core/scene.h"
 #include "platform/device/log.h"
 #include "platform/input/camera.h"
-#include "platform/render/paint.h"
+#include "platform/picture/paint.h"
 #include "platform/render/view_shake.h"
 #include "platform/storage/key_value_store.h"
 #include "platform/ui/button.h"

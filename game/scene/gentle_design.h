@@ -4,6 +4,6 @@
 // ships cannot drift apart.
 #pragma once
 
-#include "game/flow/rule_values.h"
+#include "game/core/rule_values.h"
 
 RuleValues gentleRules();

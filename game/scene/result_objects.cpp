@@ -10,7 +10,7 @@
 #include "game/scene/economy_ui.h"
 #include "game/scene/screen_layout.h"
 #include "game/scene/shop_objects.h"
-#include "platform/render/paint.h"
+#include "platform/picture/paint.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text_label.h"
 

@@ -7,7 +7,7 @@
 
 #include "game/enemies/enemy_generator.h"
 #include "game/scene/scene_values.h"
-#include "platform/time/clock.h"
+#include "platform/core/clock.h"
 
 // One value's place in the document and what it may be.
 struct SceneValueInfo {

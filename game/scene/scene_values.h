@@ -17,7 +17,7 @@
 //     no longer keeps up, the upgrades (fire rate, castle hit points, rage) must.
 #pragma once
 
-#include "game/flow/rule_values.h"
+#include "game/core/rule_values.h"
 #include "game/scene/enemy_templates.h"
 #include "game/scene/flow_objects.h"
 #include "game/scene/weapon_values.h"

@@ -10,7 +10,7 @@
 #include "game/scene/economy_ui.h"
 #include "game/scene/screen_layout.h"
 #include "game/weapons/gun_manager.h"
-#include "platform/render/paint.h"
+#include "platform/picture/paint.h"
 #include "platform/ui/animation_controller.h"
 
 namespace {

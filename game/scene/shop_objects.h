@@ -34,7 +34,7 @@
 
 #include "game/scene/economy_values.h"
 #include "platform/core/ref.h"
-#include "platform/render/texture.h"
+#include "platform/picture/texture.h"
 
 namespace ck {
 class Button;

@@ -1,7 +1,7 @@
 // The store-waiting line: its text follows the scene's settings store each frame.
 #include "game/scene/store_waiting_line.h"
 
-#include "game/flow/scene_services.h"
+#include "game/core/scene_services.h"
 #include "game/scene/economy_ui.h"
 #include "platform/storage/key_value_store.h"
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "game/weapons/bullet_type.h"
+#include "game/core/bullet_type.h"
 #include "platform/core/math.h"
 
 // One projectile template. `name` is also its pool key: the pool files its clones under

@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-#include "platform/time/clock.h"
+#include "platform/core/clock.h"
 
 // Steady frames and steps add up to a hair under a whole interval in float (five steps of 0.02 s
 // make 0.099999994, not 0.1): a timer this close to its interval has reached it.

@@ -1,5 +1,5 @@
 // The interval in use of a weapon, from its base interval and the fire-rate upgrade track.
-#include "game/flow/update_structor.h"
+#include "game/core/update_structor.h"
 #include "game/weapons/weapon.h"
 
 float fireIntervalFor(float FireRate, const UpdateStructor& fireRateTrack) {

@@ -10,7 +10,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
-#include "platform/time/routine.h"
+#include "platform/core/routine.h"
 
 namespace ck {
 class AnimationController;

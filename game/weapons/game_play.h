@@ -4,7 +4,7 @@
 // with the trigger released.
 #pragma once
 
-#include "game/flow/level_state.h"
+#include "game/core/level_state.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 

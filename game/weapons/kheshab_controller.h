@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "game/weapons/bullet_type.h"
+#include "game/core/bullet_type.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 

@@ -9,7 +9,7 @@
 
 #include "game/weapons/weapon.h"
 #include "platform/core/math.h"
-#include "platform/render/texture.h"
+#include "platform/picture/texture.h"
 
 namespace ck {
 class AudioSource;

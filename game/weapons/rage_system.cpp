@@ -1,7 +1,7 @@
 // RageSystem: the meter, the start of rage mode and its timed drain.
 
-#include "game/flow/game_events.h"
 #include "game/weapons/rage_system.h"
+#include "game/core/game_events.h"
 
 #include "game/enemies/interval_timer.h"
 #include "game/flow/audio_manager.h"

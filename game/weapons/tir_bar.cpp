@@ -1,6 +1,6 @@
 // TirBar: the shot at the press, the fire cadence, and one shot toward the ground under the finger.
-#include "game/flow/game_events.h"
 #include "game/weapons/tir_bar.h"
+#include "game/core/game_events.h"
 
 #include "game/enemies/pool_manager.h"
 #include "game/flow/game_manager.h"

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "game/weapons/bullet_type.h"
+#include "game/core/bullet_type.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 

@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/clock.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
-#include "platform/time/clock.h"
-#include "platform/time/routine_scheduler.h"
+#include "platform/core/routine_scheduler.h"
 
 namespace ck {
 

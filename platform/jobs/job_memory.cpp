@@ -1,7 +1,7 @@
-// Zero-filled blocks for native arrays: scratch blocks come from the job library's cache-aligned
-// allocator, persistent ones from the aligned global operator new. A build without the job
-// library (CK_NO_TBB: the browser build, where jobs run on the calling thread) takes scratch
-// blocks from the aligned operator new as well.
+// Zero-filled blocks for native arrays: scratch blocks come from the build's cache-aligned
+// allocator (scratch_blocks.h: the job library's on the desktop, the aligned operator new in the
+// browser, where jobs run on the calling thread), persistent ones from the aligned global
+// operator new.
 #include "platform/jobs/job_memory.h"
 
 #include <algorithm>
@@ -11,31 +11,13 @@
 #include <cstring>
 #include <new>
 
-#ifndef CK_NO_TBB
-#include <oneapi/tbb/cache_aligned_allocator.h>
-#endif
+#include "platform/jobs/scratch_blocks.h"
 
 namespace ck::detail {
 
 namespace {
 
-constexpr std::size_t kCacheLine = 64;
-
-#ifdef CK_NO_TBB
-void* cacheAlignedAllocate(std::size_t bytes) {
-    return ::operator new (bytes, std::align_val_t{kCacheLine});
-}
-void cacheAlignedRelease(void* block, std::size_t bytes) noexcept {
-    ::operator delete (block, bytes, std::align_val_t{kCacheLine});
-}
-#else
-void* cacheAlignedAllocate(std::size_t bytes) {
-    return tbb::cache_aligned_allocator<std::byte>().allocate(bytes);
-}
-void cacheAlignedRelease(void* block, std::size_t bytes) noexcept {
-    tbb::cache_aligned_allocator<std::byte>().deallocate(static_cast<std::byte*>(block), bytes);
-}
-#endif
+constexpr std::size_t kCacheLine = kScratchAlignment;
 
 }  // namespace
 

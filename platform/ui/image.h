@@ -12,7 +12,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
-#include "platform/render/sprite.h"
+#include "platform/picture/sprite.h"
 
 namespace ck {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/picture/texture.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/render/texture.h"
 #include "platform/ui/rect.h"
 #include "platform/ui/text_layout.h"
 

@@ -15,8 +15,8 @@
 #include "platform/device/log.h"
 #include "platform/device/vibration.h"
 #include "platform/input/camera.h"
+#include "platform/picture/paint.h"
 #include "platform/render/gl/gl_backend.h"
-#include "platform/render/paint.h"
 #include "platform/render/view_shake.h"
 #include "platform/ui/canvas.h"
 

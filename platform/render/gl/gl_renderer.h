@@ -43,7 +43,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
-#include "platform/render/texture.h"
+#include "platform/picture/texture.h"
 
 namespace ck {
 

@@ -32,6 +32,7 @@
 
 #include "platform/core/math.h"
 #include "platform/input/screen.h"
+#include "platform/window/window_api.h"
 
 namespace ck {
 
@@ -50,7 +51,7 @@ struct WindowOptions {
     int maxFps = 240;
 };
 
-class Window {
+class Window : public PointerHooks {
 public:
     // Opens the window and makes its GL context current. Null, with the reason in `error`, when
     // there is no display or no OpenGL 3.3 core context.
@@ -78,16 +79,13 @@ public:
     // Called on each Escape key press (not on key repeat).
     std::function<void()> onEscape;
 
-    // When set, the primary pointer's events go to these instead of the scene's UiInput and
+    // When set, the pointer hooks (PointerHooks: onPointerDown, onPointerMove, onPointerUp,
+    // onPointerCancel) take the primary pointer's events instead of the scene's UiInput and
     // PointerInput (for an app that routes input through its own session object, which must
     // then apply the same UI-first rule). Positions in drawable pixels; onPointerUp gets the
-    // release point (a router whose release takes no point should move there first).
-    std::function<void(Vec2)> onPointerDown;
-    std::function<void(Vec2)> onPointerMove;
-    std::function<void(Vec2)> onPointerUp;
-    // The hold taken away (focus lost). A router that sets the hooks above without this one gets
-    // a release instead.
-    std::function<void()> onPointerCancel;
+    // release point (a router whose release takes no point should move there first). A router
+    // that sets the other hooks without onPointerCancel gets a release when the hold is taken
+    // away (focus lost).
 
     // The default routing of the primary pointer, as the event handlers use it when the hooks
     // above are not set (also for scripted sessions in a window and tests); drawable pixels.

@@ -38,6 +38,7 @@
 #include <string_view>
 
 #include "platform/core/math.h"
+#include "platform/window/window_api.h"
 
 namespace ck {
 
@@ -49,7 +50,7 @@ const char* qualityName(Quality quality);
 // The most drawing-buffer pixels per CSS pixel a quality draws at.
 double pixelRatioCap(Quality quality);
 
-class WebWindow {
+class WebWindow : public PointerHooks {
 public:
     // Takes the canvas matched by `selector` and makes a WebGL2 context on it current. Null, with
     // the reason in `error`, when the browser offers no WebGL2.
@@ -78,10 +79,7 @@ public:
     // The WebGL context is there (not lost).
     bool drawable() const { return drawable_; }
 
-    std::function<void(Vec2)> onPointerDown;
-    std::function<void(Vec2)> onPointerMove;
-    std::function<void(Vec2)> onPointerUp;
-    std::function<void()> onPointerCancel;
+    // onPointerDown, onPointerMove, onPointerUp and onPointerCancel: PointerHooks.
     std::function<void(bool active)> onActive;
     std::function<void()> onContextLost;
     // Returns false when the picture cannot be made again (then the page stays inactive).

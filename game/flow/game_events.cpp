@@ -1,8 +1,0 @@
-// The scene's game events.
-#include "game/flow/game_events.h"
-
-#include "platform/core/scene.h"
-
-GameEvents* gameEvents(const ck::Scene& scene) {
-    return scene.system<GameEvents>();
-}
