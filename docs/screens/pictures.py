@@ -43,17 +43,18 @@ STRONG_CASTLE = json.dumps({"fieldName": "TowerHP", "maxLevel": 10, "currentLeve
 RECORDS = {"result-unlock": ("GameData", NEARLY_UNLOCKED), "boss": ("UpdateInfo1", STRONG_CASTLE)}
 
 
-def picture(binary, screen, size, tag):
+def picture(binary, screen, size, tag, record, commands):
+    """Draws `commands` at `size` into docs/screens/{screen}-{size}-{tag}.png, from a saved game
+    holding `record` (a key and its value) when one is given."""
     out = f"docs/screens/{screen}-{size}-{tag}.png"
     env = dict(os.environ, SDL_AUDIODRIVER="dummy", LIBGL_ALWAYS_SOFTWARE="1")
     with tempfile.TemporaryDirectory() as data:
-        if screen in RECORDS:
-            key, value = RECORDS[screen]
-            subprocess.run([binary, "prefs", "set", key, value, "--data-dir", data], check=True,
-                           stdout=subprocess.DEVNULL)
+        if record:
+            subprocess.run([binary, "prefs", "set", record[0], record[1], "--data-dir", data],
+                           check=True, stdout=subprocess.DEVNULL)
         script = os.path.join(data, "run.jsonl")
         with open(script, "w") as f:
-            f.write("".join(json.dumps(c) + "\n" for c in SCREENS[screen]))
+            f.write("".join(json.dumps(c) + "\n" for c in commands))
         done = subprocess.run([binary, "play", "--data-dir", data, "--seed", "1", "--screen", size,
                                "--script", script, "--frames", "2", "--screenshot", out],
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
@@ -66,9 +67,9 @@ def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
     binary, tag = sys.argv[1], sys.argv[2]
-    for screen in SCREENS:
+    for screen, commands in SCREENS.items():
         for size in SIZES:
-            picture(binary, screen, size, tag)
+            picture(binary, screen, size, tag, RECORDS.get(screen), commands)
 
 
 if __name__ == "__main__":

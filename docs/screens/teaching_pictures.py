@@ -10,15 +10,9 @@ docs/screens/{screen}-{W}x{H}-{tag}.png. The loss is level 6 with nobody shootin
 unlock bar stands at 42 %.
 """
 import json
-import os
-import subprocess
 import sys
-import tempfile
 
-
-def tap(name):
-    return {"do": "tap", "button": name}
-
+from pictures import picture, tap
 
 LEVEL6 = json.dumps({"Lvl": 6, "Coin": 300})
 SCREENS = {
@@ -31,24 +25,6 @@ SCREENS = {
                    [tap("Shop"), tap("Wepons"), {"do": "frames", "n": 3}]),
     "side-level": (["915x412"], None, [tap("Play"), {"do": "seconds", "t": 6}]),
 }
-
-
-def picture(binary, screen, size, tag, record, commands):
-    out = f"docs/screens/{screen}-{size}-{tag}.png"
-    env = dict(os.environ, SDL_AUDIODRIVER="dummy", LIBGL_ALWAYS_SOFTWARE="1")
-    with tempfile.TemporaryDirectory() as data:
-        if record:
-            subprocess.run([binary, "prefs", "set", record[0], record[1], "--data-dir", data],
-                           check=True, stdout=subprocess.DEVNULL)
-        script = os.path.join(data, "run.jsonl")
-        with open(script, "w") as f:
-            f.write("".join(json.dumps(c) + "\n" for c in commands))
-        done = subprocess.run([binary, "play", "--data-dir", data, "--seed", "1", "--screen", size,
-                               "--script", script, "--frames", "2", "--screenshot", out],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
-    if done.returncode != 0:
-        sys.exit(f"{binary} failed on {screen} at {size}")
-    print(out, flush=True)
 
 
 def main():
