@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/feel/saved_game_view.h"
 #include "game/feel/settings_panel.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
@@ -32,6 +33,7 @@ bool reducedMotion(const SettingsPanel* settings) {
 }
 
 GameData savedGameQuietly(const ck::Scene& scene) {
+    if (SavedGameView* view = scene.system<SavedGameView>()) return view->record(scene);
     const ck::KeyValueStore* store = scene.system<ck::KeyValueStore>();
     const std::optional<std::string> text = store ? store->find(kGameDataKey) : std::nullopt;
     if (!text) return GameData{};

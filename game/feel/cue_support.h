@@ -36,7 +36,8 @@ bool shownNow(const ck::Object* object);
 
 // The saved game record as the screens read it every frame: without the rules' warning and backup
 // of an unreadable record (the rules do that on their own reads), which would repeat every frame.
-// An absent or unreadable record reads as the default one.
+// An absent or unreadable record reads as the default one. Through the scene's SavedGameView when
+// it has one (parsed once per change of the store), else read and parsed at each call.
 GameData savedGameQuietly(const ck::Scene& scene);
 
 // A value as the screens show it: one decimal at most, none when whole (10, 10.5, 2.1); "?" for

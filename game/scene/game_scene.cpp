@@ -10,6 +10,7 @@
 #include "game/core/rule_values.h"
 #include "game/enemies/enemy_ai_controller.h"
 #include "game/enemies/enemy_generator.h"
+#include "game/feel/saved_game_view.h"
 #include "game/feel/settings.h"
 #include "game/flow/game_manager.h"
 #include "game/scene/coin_note_objects.h"
@@ -205,6 +206,7 @@ GameSceneObjects buildGameScene(ck::Scene& scene, const SceneValues& values,
         if (store && log) rules.start(loadSettings(*store, *log).difficulty);
     }
     if (!scene.system<ck::ViewShake>()) scene.addSystem<ck::ViewShake>();
+    if (!scene.system<SavedGameView>()) scene.addSystem<SavedGameView>();
     GameSceneObjects out;
     out.flow = buildFlowObjects(scene, values.flow);
     // The game manager first: its creation loads the upgrade tracks that the castle, the weapons

@@ -98,6 +98,25 @@ public:
 
     // Successful set() and remove() calls so far; lets callers check that reads stay reads.
     std::uint64_t writeCount() const;
+
+    // A number that moves whenever what the store reads may have changed: at once at every write
+    // this process makes (one left waiting for a busy store included, and again should it be
+    // refused later), and at each commit of another connection that lookForOtherWrites() has seen.
+    // While it stays, every read gives what it gave, so a caller may keep what it parsed from a
+    // value. Asks nothing of the file.
+    std::uint64_t changeCount() const;
+    // Looks whether another connection (another process, or the store's own committer of waiting
+    // writes) has committed since the last look, moving changeCount() if so, and returns it. One
+    // look at the file's change number (SQLite's data_version), no record read: a caller keeping
+    // parsed values looks once a frame, not once a read.
+    std::uint64_t lookForOtherWrites() const;
+    // What the store has asked of its file so far: statements (record reads, writes and their
+    // transactions) and, apart, looks for other writers. Lets tests check that a frame asks nothing.
+    struct Queries {
+        std::uint64_t statements = 0;
+        std::uint64_t changeLooks = 0;
+    };
+    Queries queries() const;
     // Why the first set(), remove() or setAll() of this store's life failed to commit (one short
     // line); nullopt while every write has committed. It stays once set, so a caller can tell the
     // player that progress is not being saved even after later writes succeed again.

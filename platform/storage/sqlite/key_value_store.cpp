@@ -29,6 +29,12 @@ struct KeyValueStore::Impl {
     std::uint64_t writes = 0;
     std::optional<std::string> writeError;
     std::uint64_t failedWrites = 0;
+    // changeCount()'s parts: writes this process made (committed or left waiting), and commits
+    // of other connections seen by lookForOtherWrites(), against the file's change number as
+    // last looked at.
+    std::uint64_t ownChanges = 0;
+    mutable std::uint64_t otherChanges = 0;
+    mutable std::int64_t dataVersion = 0;
     Connection connection;
     // Writes that found the store busy, committed in order as soon as it is free; null for a
     // store in memory, which nothing else can be writing to.
@@ -52,6 +58,9 @@ struct KeyValueStore::Impl {
     bool write(Write w);
     // Leaves `w` to the queue (and its journal); false when the journal could not take it.
     bool wait(Write w);
+
+    // The file's change number, nullopt when it could not be read.
+    std::optional<std::int64_t> readDataVersion() const;
 
     void reportDamage(std::string_view key, const std::string& text) const {
         if (reportedDamage.insert(std::string(key)).second) log->warning(text);
@@ -200,6 +209,7 @@ bool KeyValueStore::Impl::write(Write w) {
     CommitResult r = commitWrite(connection, w);
     if (r.state == Commit::Done) {
         ++writes;
+        ++ownChanges;
         return true;
     }
     if (r.state == Commit::Busy && waiting) return wait(std::move(w));
@@ -210,10 +220,19 @@ bool KeyValueStore::Impl::write(Write w) {
 bool KeyValueStore::Impl::wait(Write w) {
     std::string error;
     const std::string what = w.what;
-    if (waiting->push(std::move(w), error)) return true;
+    if (waiting->push(std::move(w), error)) {
+        ++ownChanges;  // reads give it from now on
+        return true;
+    }
     // Not on the disk, so not stored: the game must not be told it was.
     reportWriteError(what + ": the store is busy and " + error);
     return false;
+}
+
+std::optional<std::int64_t> KeyValueStore::Impl::readDataVersion() const {
+    StatementUse use(connection.dataVersion.get());
+    if (use.step() != SQLITE_ROW) return std::nullopt;
+    return use.integer(0);
 }
 
 KeyValueStore::KeyValueStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -313,6 +332,8 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::filesystem::pa
         for (waiting_journal::Orphan& orphan : orphans) impl->waiting->adopt(std::move(orphan));
         impl->waiting->flush(kOpeningPatience);
     }
+    // What other connections commit from here on moves changeCount(), the committer's too.
+    impl->dataVersion = impl->readDataVersion().value_or(0);
     return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
 }
 
@@ -424,6 +445,29 @@ std::vector<std::pair<std::string, std::string>> KeyValueStore::list() const {
 
 std::uint64_t KeyValueStore::writeCount() const {
     return impl_->writes + (impl_->waiting ? impl_->waiting->committed() : 0);
+}
+
+std::uint64_t KeyValueStore::changeCount() const {
+    // A waiting write that the store refuses leaves the reads, so it is a change too.
+    return impl_->ownChanges + impl_->otherChanges +
+           (impl_->waiting ? impl_->waiting->refused() : 0);
+}
+
+std::uint64_t KeyValueStore::lookForOtherWrites() const {
+    // Nothing else can write to a store in memory.
+    if (!impl_->db() || impl_->file.empty()) return changeCount();
+    const std::optional<std::int64_t> version = impl_->readDataVersion();
+    // Not known to be unchanged counts as changed: the caller reads again, as it would anyway.
+    if (!version || *version != impl_->dataVersion) {
+        ++impl_->otherChanges;
+        if (version) impl_->dataVersion = *version;
+    }
+    return changeCount();
+}
+
+KeyValueStore::Queries KeyValueStore::queries() const {
+    const store_connection::StatementCounts* counts = impl_->connection.counts.get();
+    return counts ? Queries{counts->statements, counts->changeLooks} : Queries{};
 }
 
 std::uint64_t KeyValueStore::failedWriteCount() const {

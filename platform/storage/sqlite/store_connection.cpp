@@ -40,6 +40,16 @@ Attempt failure(int rc, sqlite3* db) {
     return a;
 }
 
+// Counts every statement the connection starts: lets tests check that a frame asks nothing.
+int countStatement(unsigned /*event*/, void* context, void* statement, void* /*sql*/) {
+    auto* counts = static_cast<StatementCounts*>(context);
+    if (statement == counts->changeLook)
+        ++counts->changeLooks;
+    else
+        ++counts->statements;
+    return 0;
+}
+
 int prepare(sqlite3* db, const char* sql, Stmt& out) {
     sqlite3_stmt* raw = nullptr;
     const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
@@ -148,10 +158,14 @@ Attempt openConnection(const std::string& name, bool inMemory, Log& log) {
         {"DELETE FROM prefs WHERE key = ?1", &c.remove},
         {"DELETE FROM prefs_previous WHERE key = ?1", &c.removePrevious},
         {"SELECT key FROM prefs UNION SELECT key FROM prefs_previous ORDER BY key", &c.keys},
+        {"PRAGMA data_version", &c.dataVersion},
     };
     for (const Statement& st : statements) {
         if ((rc = prepare(db.get(), st.sql, *st.out)) != SQLITE_OK) return failure(rc, db.get());
     }
+    c.counts = std::make_unique<StatementCounts>();
+    c.counts->changeLook = c.dataVersion.get();
+    sqlite3_trace_v2(db.get(), SQLITE_TRACE_STMT, countStatement, c.counts.get());
     sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
     c.db = std::move(db);
     a.outcome = Outcome::Ok;

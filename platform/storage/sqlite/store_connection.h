@@ -3,6 +3,7 @@
 // Internal to platform/storage.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -24,12 +25,25 @@ struct StmtFinalize {
 using Db = std::unique_ptr<sqlite3, DbClose>;
 using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
 
+// What a connection has run, counted as SQLite starts each statement: looks at the file's change
+// number (`dataVersion`) apart from every other statement (record reads, writes, transactions).
+struct StatementCounts {
+    std::uint64_t statements = 0;
+    std::uint64_t changeLooks = 0;
+    const sqlite3_stmt* changeLook = nullptr;
+};
+
 // Two tables of the same shape: `prefs` holds the value in use of each key, `prefs_previous` the
 // value it replaced, written in the same transaction. `checksum` is recordChecksum of the row's
 // key and value; a row of `prefs` written by a build before checksums has none (NULL).
 struct Connection {
+    // Kept apart, so its address stays when the connection is moved; the count hook points at it.
+    // Declared first, so it goes after the database.
+    std::unique_ptr<StatementCounts> counts;
     Db db;
     Stmt get, getPrevious, set, setPrevious, remove, removePrevious, keys;
+    // PRAGMA data_version: moves when another connection has committed since this one last looked.
+    Stmt dataVersion;
 };
 
 enum class Outcome { Ok, Corrupt, Failed };

@@ -118,6 +118,7 @@ struct KeyValueStore::Impl {
     std::string prefix;
     std::map<std::string, std::string, std::less<>> memory;
     std::uint64_t writes = 0;
+    mutable std::uint64_t reads = 0;  // of the page's storage, for queries()
     std::optional<std::string> writeError;
     std::uint64_t failedWrites = 0;
 
@@ -168,6 +169,7 @@ std::optional<std::string> KeyValueStore::find(std::string_view key) const {
         if (it == impl_->memory.end()) return std::nullopt;
         return it->second;
     }
+    ++impl_->reads;
     char* raw = ck_storage_get(impl_->keyOf(key).c_str());
     if (reinterpret_cast<std::intptr_t>(raw) == -1)
         impl_->error("could not read the setting \"" + std::string(key) + "\"");
@@ -248,6 +250,19 @@ std::vector<std::pair<std::string, std::string>> KeyValueStore::list() const {
 
 std::uint64_t KeyValueStore::writeCount() const {
     return impl_->writes;
+}
+
+// Another tab's writes are not looked for: the game runs in one tab at a time.
+std::uint64_t KeyValueStore::changeCount() const {
+    return impl_->writes;
+}
+
+std::uint64_t KeyValueStore::lookForOtherWrites() const {
+    return impl_->writes;
+}
+
+KeyValueStore::Queries KeyValueStore::queries() const {
+    return {impl_->reads, 0};
 }
 
 bool KeyValueStore::flush(std::chrono::milliseconds) {
