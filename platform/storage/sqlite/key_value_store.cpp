@@ -26,19 +26,14 @@ using store_writes::Write;
 struct KeyValueStore::Impl {
     Log* log = nullptr;
     std::filesystem::path file;
-    std::uint64_t writes = 0;
-    std::optional<std::string> writeError;
-    std::uint64_t failedWrites = 0;
-    // changeCount()'s parts: writes this process made (committed or left waiting), and commits
-    // of other connections seen by lookForOtherWrites(), against the file's change number as
-    // last looked at.
-    std::uint64_t ownChanges = 0;
+    // Commits of other connections seen by lookForOtherWrites() (changeCount()'s other part is
+    // the writer's), against the file's change number as last looked at.
     mutable std::uint64_t otherChanges = 0;
     mutable std::int64_t dataVersion = 0;
     Connection connection;
-    // Writes that found the store busy, committed in order as soon as it is free; null for a
-    // store in memory, which nothing else can be writing to.
-    std::unique_ptr<store_writes::WriteQueue> waiting;
+    // Every write goes through it: committed at once, or (the store being busy) journalled and
+    // committed in order as soon as it is free.
+    std::unique_ptr<store_writes::WriteQueue> writer;
     // Keys whose damage has been reported, so a record read many times warns once.
     mutable std::set<std::string, std::less<>> reportedDamage;
 
@@ -46,18 +41,7 @@ struct KeyValueStore::Impl {
 
     void reportError(std::string_view what) const { log->error(describe(what)); }
 
-    // A write that did not commit: logged, and the first one is kept for writeError().
-    void reportWriteError(std::string text) {
-        log->error(text);
-        ++failedWrites;
-        if (!writeError) writeError = std::move(text);
-    }
-
-    // Commits `w` now, or (the store being busy) leaves it to the queue behind the writes already
-    // waiting there; false when the store refused it.
-    bool write(Write w);
-    // Leaves `w` to the queue (and its journal); false when the journal could not take it.
-    bool wait(Write w);
+    bool write(Write w) { return writer->write(std::move(w), connection); }
 
     // The file's change number, nullopt when it could not be read.
     std::optional<std::int64_t> readDataVersion() const;
@@ -204,31 +188,6 @@ CommitResult commitWrite(const Connection& c, const Write& w) {
 
 }  // namespace
 
-bool KeyValueStore::Impl::write(Write w) {
-    if (waiting && !waiting->empty()) return wait(std::move(w));  // never ahead of those before
-    CommitResult r = commitWrite(connection, w);
-    if (r.state == Commit::Done) {
-        ++writes;
-        ++ownChanges;
-        return true;
-    }
-    if (r.state == Commit::Busy && waiting) return wait(std::move(w));
-    reportWriteError(w.what + ": " + r.why);
-    return false;
-}
-
-bool KeyValueStore::Impl::wait(Write w) {
-    std::string error;
-    const std::string what = w.what;
-    if (waiting->push(std::move(w), error)) {
-        ++ownChanges;  // reads give it from now on
-        return true;
-    }
-    // Not on the disk, so not stored: the game must not be told it was.
-    reportWriteError(what + ": the store is busy and " + error);
-    return false;
-}
-
 std::optional<std::int64_t> KeyValueStore::Impl::readDataVersion() const {
     StatementUse use(connection.dataVersion.get());
     if (use.step() != SQLITE_ROW) return std::nullopt;
@@ -245,6 +204,8 @@ std::filesystem::path KeyValueStore::defaultFile(const std::filesystem::path& da
 std::unique_ptr<KeyValueStore> KeyValueStore::openInMemory(Log& log) {
     auto impl = std::make_unique<Impl>();
     impl->log = &log;
+    impl->writer = std::make_unique<store_writes::WriteQueue>(std::filesystem::path(),
+                                                              commitWrite, log);
     Attempt a = openConnection(":memory:", true, log);
     if (a.outcome == Outcome::Ok) {
         impl->connection = std::move(a.connection);
@@ -324,13 +285,13 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::filesystem::pa
     impl->log = &log;
     impl->file = file;
     impl->connection = std::move(a.connection);
-    impl->waiting = std::make_unique<store_writes::WriteQueue>(file, commitWrite, log);
+    impl->writer = std::make_unique<store_writes::WriteQueue>(file, commitWrite, log);
     // What a process that ended left waiting goes first, before anything this one reads or
     // writes; a store kept busy meanwhile takes it later, off the frames like any waiting write.
     std::vector<waiting_journal::Orphan> orphans = waiting_journal::Orphans::take(file, log);
     if (!orphans.empty()) {
-        for (waiting_journal::Orphan& orphan : orphans) impl->waiting->adopt(std::move(orphan));
-        impl->waiting->flush(kOpeningPatience);
+        for (waiting_journal::Orphan& orphan : orphans) impl->writer->adopt(std::move(orphan));
+        impl->writer->flush(kOpeningPatience);
     }
     // What other connections commit from here on moves changeCount(), the committer's too.
     impl->dataVersion = impl->readDataVersion().value_or(0);
@@ -340,15 +301,13 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::filesystem::pa
 KeyValueStore::Stored KeyValueStore::read(std::string_view key) const {
     Stored out;
     if (!impl_->db()) return out;
-    if (impl_->waiting) {
-        // A write still waiting for the store is the value in use.
-        if (std::optional<std::optional<std::string>> w = impl_->waiting->latest(key)) {
-            if (*w) {
-                out.state = StoredState::Current;
-                out.text = std::move(**w);
-            }
-            return out;
+    // A write still waiting for the store is the value in use.
+    if (std::optional<std::optional<std::string>> w = impl_->writer->latest(key)) {
+        if (*w) {
+            out.state = StoredState::Current;
+            out.text = std::move(**w);
         }
+        return out;
     }
     const Connection& c = impl_->connection;
     Row current = readRow(c.get.get(), key);
@@ -409,16 +368,15 @@ bool KeyValueStore::remove(std::string_view key) {
 }
 
 bool KeyValueStore::flush(std::chrono::milliseconds patience) {
-    return impl_->waiting ? impl_->waiting->flush(patience) : true;
+    return impl_->writer->flush(patience);
 }
 
 std::size_t KeyValueStore::waitingWrites() const {
-    return impl_->waiting ? impl_->waiting->waiting() : 0;
+    return impl_->writer->waiting();
 }
 
 std::optional<double> KeyValueStore::waitingSeconds() const {
-    if (!impl_->waiting) return std::nullopt;
-    const auto since = impl_->waiting->oldestSince();
+    const auto since = impl_->writer->oldestSince();
     if (!since) return std::nullopt;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - *since).count();
 }
@@ -427,8 +385,7 @@ std::vector<std::pair<std::string, std::string>> KeyValueStore::list() const {
     std::vector<std::pair<std::string, std::string>> out;
     if (!impl_->db()) return out;
     std::set<std::string> keys;
-    if (impl_->waiting)
-        for (std::string& key : impl_->waiting->keys()) keys.insert(std::move(key));
+    for (std::string& key : impl_->writer->keys()) keys.insert(std::move(key));
     {
         StatementUse use(impl_->connection.keys.get());
         int rc;
@@ -444,13 +401,11 @@ std::vector<std::pair<std::string, std::string>> KeyValueStore::list() const {
 }
 
 std::uint64_t KeyValueStore::writeCount() const {
-    return impl_->writes + (impl_->waiting ? impl_->waiting->committed() : 0);
+    return impl_->writer->committed();
 }
 
 std::uint64_t KeyValueStore::changeCount() const {
-    // A waiting write that the store refuses leaves the reads, so it is a change too.
-    return impl_->ownChanges + impl_->otherChanges +
-           (impl_->waiting ? impl_->waiting->refused() : 0);
+    return impl_->writer->changes() + impl_->otherChanges;
 }
 
 std::uint64_t KeyValueStore::lookForOtherWrites() const {
@@ -471,12 +426,11 @@ KeyValueStore::Queries KeyValueStore::queries() const {
 }
 
 std::uint64_t KeyValueStore::failedWriteCount() const {
-    return impl_->failedWrites + (impl_->waiting ? impl_->waiting->refused() : 0);
+    return impl_->writer->refused();
 }
 
 std::optional<std::string> KeyValueStore::writeError() const {
-    if (impl_->writeError || !impl_->waiting) return impl_->writeError;
-    return impl_->waiting->firstError();
+    return impl_->writer->firstError();
 }
 
 bool KeyValueStore::persistent() const {
@@ -489,7 +443,7 @@ const std::filesystem::path& KeyValueStore::file() const {
 
 void KeyValueStore::setLog(Log& log) {
     impl_->log = &log;
-    if (impl_->waiting) impl_->waiting->setLog(log);
+    impl_->writer->setLog(log);
 }
 
 }  // namespace ck

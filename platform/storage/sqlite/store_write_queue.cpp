@@ -1,4 +1,4 @@
-// The committer of the settings writes that found the store busy.
+// The settings store's one path for writes, and the committer of those that found it busy.
 
 #include "platform/storage/sqlite/store_write_queue.h"
 
@@ -38,7 +38,42 @@ void WriteQueue::startCommitter() {
     if (!committer_.joinable()) committer_ = std::thread([this] { run(); });
 }
 
+bool WriteQueue::write(Write w, const store_connection::Connection& connection) {
+    // Never ahead of those before it. Only this thread adds writes, so while none waits the
+    // committer is idle and the store's connection is this thread's alone.
+    if (empty()) {
+        const CommitResult r = commit_(connection, w);
+        if (r.state == Commit::Done) {
+            std::lock_guard lock(mutex_);
+            ++committed_;
+            ++changes_;
+            return true;
+        }
+        if (r.state == Commit::Refused || file_.empty()) {
+            refuse(w.what + ": " + r.why);
+            return false;
+        }
+    }
+    std::string error;
+    const std::string what = w.what;
+    if (push(std::move(w), error)) return true;
+    // Not on the disk, so not stored: the game must not be told it was.
+    refuse(what + ": the store is busy and " + error);
+    return false;
+}
+
+void WriteQueue::refuse(std::string error) {
+    std::lock_guard lock(mutex_);
+    log_->error(error);
+    ++refused_;
+    if (!firstError_) firstError_ = std::move(error);
+}
+
 bool WriteQueue::push(Write write, std::string& error) {
+    if (file_.empty()) {
+        error = "a store in memory keeps no journal";
+        return false;
+    }
     {
         std::lock_guard lock(mutex_);
         if (!live_ || !live_->file) {
@@ -67,6 +102,7 @@ bool WriteQueue::push(Write write, std::string& error) {
         write.seq = record.seq;
         write.queuedAt = std::chrono::steady_clock::now();
         waiting_.push_back(std::move(write));
+        ++changes_;  // reads give it from now on
         startCommitter();
     }
     changed_.notify_all();
@@ -145,6 +181,11 @@ std::uint64_t WriteQueue::refused() const {
     return refused_;
 }
 
+std::uint64_t WriteQueue::changes() const {
+    std::lock_guard lock(mutex_);
+    return changes_;
+}
+
 std::optional<std::string> WriteQueue::firstError() const {
     std::lock_guard lock(mutex_);
     return firstError_;
@@ -161,6 +202,7 @@ void WriteQueue::finishFront(std::optional<std::string> error,
     if (error) {
         log_->error(*error);  // the Log takes lines from any thread
         ++refused_;
+        ++changes_;  // the reads no longer give it
         if (!firstError_) firstError_ = std::move(error);
     } else if (!front.adopted) {
         ++committed_;

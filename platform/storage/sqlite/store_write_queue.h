@@ -1,9 +1,13 @@
-// The settings store's writes that found the store busy (another process, say the prefs tool or a
-// backup, was writing): each is first appended to this process's journal on the disk (see
-// waiting_journal.h), then kept in order and committed by a thread of their own as soon as the
-// store is free, on a connection of their own, so the frame that made them never waits for the
-// other writer. Writes a dead process left in its journal are taken over the same way, ahead of
-// this process's own. Internal to platform/storage.
+// The settings store's writes, every one of them through write(), in the order made. A write is
+// committed at once on the store's own connection while nothing waits ahead of it and the store is
+// free. One that finds the store busy (another process, say the prefs tool or a backup, was
+// writing), or writes waiting ahead of it, is first appended to this process's journal on the
+// disk (see waiting_journal.h), then kept in order and committed by a thread of its own as soon as
+// the store is free, on a connection of its own, so the frame that made it never waits for the
+// other writer. Either way the write is on the disk when write() returns, and its count, its
+// refusal and the change it makes to the reads are kept here, in one place. Writes a dead process
+// left in its journal are taken over the same way, ahead of this process's own. A store in memory
+// keeps no journal (nothing else can hold it busy). Internal to platform/storage.
 //
 // Only the store's own thread adds writes; the committer only takes them off the front once they
 // are committed (or refused), so a write is always either waiting here or in the file, and reads
@@ -64,6 +68,7 @@ using CommitFunction = CommitResult (*)(const store_connection::Connection&, con
 
 class WriteQueue {
 public:
+    // `file` empty: a store in memory, whose writes are only ever committed at once.
     WriteQueue(std::filesystem::path file, CommitFunction commit, Log& log);
     // Commits what waits while the store is free and stops at the first write that finds it
     // busy: that one and those after it stay in their journals.
@@ -72,9 +77,10 @@ public:
     WriteQueue& operator=(const WriteQueue&) = delete;
 
     bool empty() const;
-    // Puts the write in this process's journal and behind the ones waiting; false (with `error`
-    // set, nothing kept) when the journal could not take it.
-    bool push(Write write, std::string& error);
+    // Commits `write` on `connection` (the store's own) or, the store being busy or writes waiting
+    // ahead of it, journals it and leaves it to the committer; false (logged, counted refused)
+    // when the store refused it or the journal could not take it.
+    bool write(Write write, const store_connection::Connection& connection);
     // Takes over the records of a dead process's journal, in order, behind what waits.
     void adopt(waiting_journal::Orphan orphan);
     // The value the waiting writes leave `key` with: nullopt when none of them touches it, an
@@ -90,12 +96,19 @@ public:
     std::size_t waiting() const;
     std::optional<std::chrono::steady_clock::time_point> oldestSince() const;
 
+    // Writes committed (at once or by the committer), writes refused (at once or later), and
+    // changes to what reads give: every write accepted, and every waiting one refused later.
     std::uint64_t committed() const;
     std::uint64_t refused() const;
+    std::uint64_t changes() const;
     std::optional<std::string> firstError() const;
     void setLog(Log& log);
 
 private:
+    // Puts the write in this process's journal and behind the ones waiting; false (with `error`
+    // set, nothing kept) when the journal could not take it.
+    bool push(Write write, std::string& error);
+    void refuse(std::string error);
     void run();
     // With the lock held: the front write is done with; `error` when it was refused.
     void finishFront(std::optional<std::string> error, const store_connection::Connection& c);
@@ -110,7 +123,7 @@ private:
     std::uint64_t nextSeq_ = 1;
     Log* log_;
     bool stopping_ = false;
-    std::uint64_t committed_ = 0, refused_ = 0;
+    std::uint64_t committed_ = 0, refused_ = 0, changes_ = 0;
     std::optional<std::string> firstError_;
     std::thread committer_;  // started by the first write
 };

@@ -72,7 +72,8 @@ TEST_F(StoreChangeCountTest, OwnWritesMoveItAtOnceAndReadsAndQuietLooksDoNot) {
     ASSERT_TRUE(store->setAll({{"Coin", "1"}, {"Lvl", "2"}}));
     EXPECT_GT(store->changeCount(), before);
     OtherWriter other(file_);
-    other.run("CREATE TRIGGER no_insert BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END");
+    other.run(
+        "CREATE TRIGGER no_insert BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END");
     before = store->lookForOtherWrites();
     EXPECT_FALSE(store->set("Gun", "x"));
     EXPECT_EQ(store->changeCount(), before);
@@ -119,7 +120,8 @@ TEST_F(StoreChangeCountTest, AWaitingWriteMovesItAtOnceAndAgainIfItIsRefusedLate
     other.run("BEGIN IMMEDIATE");
     ASSERT_TRUE(store->set("Coin", "30"));
     EXPECT_EQ(store->get("Coin", ""), "30");
-    other.run("CREATE TRIGGER no_insert BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END");
+    other.run(
+        "CREATE TRIGGER no_insert BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END");
     const std::uint64_t waiting = store->changeCount();
     EXPECT_GT(waiting, before);
     other.run("COMMIT");

@@ -1,6 +1,7 @@
 // The settings store's journal of waiting writes: its records read back whole or not at all, a
 // write acknowledged while another process held the store survives SIGKILL, and the next opening
-// applies what a dead process left, in order and once, setting a damaged journal aside.
+// applies what a dead process left, in order and once, setting a damaged journal aside; a waiting
+// write that is refused is reported as one refused at once is.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -371,6 +373,32 @@ TEST_F(StoreJournalTest, AJournalLeftUnderItsFirstNameHeldNothingAndIsRemoved) {
     EXPECT_EQ(listed(file_, log), (Settings{{"Volume", "1"}}));
     EXPECT_FALSE(fs::exists(fresh));
     EXPECT_TRUE(fs::exists(living));
+}
+
+// A write refused after it waited and one refused at once take the same path: both are counted
+// and the first refusal of the store's life is the one kept, whichever way its write went.
+TEST_F(StoreJournalTest, TheFirstRefusalIsKeptWhetherItsWriteWaitedOrNot) {
+    QuietLog log;
+    auto store = KeyValueStore::openFile(file_, log);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+    auto run = [&](const char* sql) {
+        EXPECT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    };
+    run("BEGIN IMMEDIATE");
+    ASSERT_TRUE(store->set("Coin", "20"));  // waits behind the other writer
+    // Which then makes the store refuse every new value before it lets go.
+    run("CREATE TRIGGER no_insert BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END");
+    run("COMMIT");
+    sqlite3_close(other);
+    EXPECT_FALSE(store->flush());
+    EXPECT_FALSE(store->set("Lvl", "2"));  // refused at once
+    EXPECT_EQ(store->failedWriteCount(), 2u);
+    EXPECT_EQ(store->writeCount(), 0u);
+    const std::optional<std::string> error = store->writeError();
+    ASSERT_TRUE(error.has_value());
+    EXPECT_NE(error->find("\"Coin\""), std::string::npos) << *error;
+    EXPECT_TRUE(log.contains(LogLevel::Error, "\"Lvl\""));
 }
 
 }  // namespace
