@@ -1,3 +1,4 @@
+// Every command's options table and --help text, and the parse of a command line into them.
 #include "app/command_line.h"
 
 #include <CLI/CLI.hpp>

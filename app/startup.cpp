@@ -1,3 +1,4 @@
+// The one pass of a command's start-up: the checks in their documented order (startup.h).
 #include "app/startup.h"
 
 #include <cerrno>

@@ -1,13 +1,13 @@
 // A command's start-up in one pass: the options a game session needs checked, and the files they
-// name read, once and in one order, before anything is created; then, in one place, what the run
-// creates before its session.
+// name read, once and in one order, before anything is created; then what the run creates, in one
+// order, before its session.
 //
 // The order a refused run is told in, so that of two faults the earlier one here is the one said:
 //   1. the command line itself (an unknown option, a number out of range, --data-dir with
 //      --in-memory), by the command's options table (command_line.h);
 //   2. --screen;
 //   3. the advertising key's file (--ad-key-file);
-//   4. the scene's values (--values), read here and only here;
+//   4. the scene's values (--values), read here, once for the whole run;
 //   5. the built-in player's --strategy and --skill;
 //   6. the data directory: where it is (the default one needs a home directory), and that it is
 //      a directory or can be made in one;
