@@ -12,7 +12,6 @@
 #include "app/data_dir_lock.h"
 #include "app/player/attempts.h"
 #include "app/player/auto_player.h"
-#include "app/player/skill.h"
 #include "app/record/session_recorder.h"
 #include "app/saving_exit.h"
 #include "app/script/game_state.h"

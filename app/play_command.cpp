@@ -19,7 +19,6 @@
 #include "app/script/line_limits.h"
 #include "app/script/script_runner.h"
 #include "app/script_command.h"
-#include "app/values/values_document.h"
 #include "game/scene/game_session.h"
 #include "platform/device/log.h"
 #include "platform/ui/ui_input.h"
