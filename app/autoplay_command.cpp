@@ -1,7 +1,6 @@
 #include "app/autoplay_command.h"
 
 #include <unistd.h>
-#include <CLI/CLI.hpp>
 
 #include <cerrno>
 #include <chrono>
@@ -13,7 +12,6 @@
 #include "app/data_dir_lock.h"
 #include "app/player/attempts.h"
 #include "app/player/auto_player.h"
-#include "app/player/skill.h"
 #include "app/record/session_recorder.h"
 #include "app/saving_exit.h"
 #include "app/script/game_state.h"
@@ -107,36 +105,18 @@ void printLevel(const LevelResult& r) {
 
 }  // namespace
 
-void addAutoplayCommand(CLI::App& root, AutoplayOptions& a, CommonOptions& common) {
-    auto* cmd = root.add_subcommand(
-        "autoplay",
-        "the built-in player plays N levels headless, as fast as the machine allows: one line "
-        "per level (level, result, seconds of game time, kills, coins earned, coin total), a "
-        "progress bar on a terminal and a summary. Without --data-dir nothing is kept, as with "
-        "--in-memory");
-    cmd->add_option("--levels", a.levels, "how many levels to play")
-        ->required()
-        ->check(CLI::Range(1, 100000));
-    cmd->add_option("--report", a.report,
-                    "also write the levels as CSV (level,result,seconds,kills,coins_earned,"
-                    "coin_total) to this file");
-    cmd->add_option("--strategy", a.strategy, kStrategyHelp)
-        ->check(CLI::IsMember({"cheapest", "value", "thrifty"}));
-    cmd->add_option("--skill", a.skill, kSkillHelp)->check(CLI::IsMember(skillNames()));
-    cmd->add_option("--record", a.record,
-                    "also write the run to this file as a recording that `chromakeep script` "
-                    "replays to the same end state");
-    addCommonOptions(*cmd, common, {"none: nothing is kept, as with --in-memory", "1"});
-    addValuesOption(*cmd, common.valuesFile);
+int runAutoplay(const AutoplayOptions& a, const CommonOptions& common) {
+    return runAutoplay(a, checkStartup(common, {WithoutDataDir::KeepNothing, a.player}));
 }
 
-int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
-    CommonOptions common = commonIn;
-    if (common.dataDir.empty()) common.inMemory = true;
-    // Every option and file is checked before the report, the data directory or the recording is
-    // made.
-    SessionOptions options = sessionOptions(common, /*echoLog=*/false);
-
+int runAutoplay(const AutoplayOptions& a, const Startup& startup) {
+    if (!startup.player) throw std::logic_error("autoplay starts without a player");
+    SessionOptions options = sessionOptions(startup, /*echoLog=*/false);
+    StopSignals stops("autoplay");
+    // Made once every option and file is checked, in this order: the data directory and its
+    // lock, the report, the recording, the session. A run refused at the lock has written over
+    // no report.
+    const DataDirLock lock = lockDataDir(startup);
     std::ofstream report;
     if (!a.report.empty()) {
         report.open(a.report, std::ios::out | std::ios::trunc);
@@ -144,16 +124,14 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
             throw UsageError{"cannot write report " + a.report + ": " + std::strerror(errno)};
         report << "level,result,seconds,kills,coins_earned,coin_total\n" << std::flush;
     }
-
-    StopSignals stops("autoplay");
-    const DataDirLock lock = lockDataDir(common);
     std::unique_ptr<SessionRecorder> recorder;
     if (!a.record.empty()) recorder = std::make_unique<SessionRecorder>(a.record);
 
     options.jobThreads = kHeadlessJobThreads;
     options.drawn = false;
     GameSession session(options);
-    requirePersistentStore(session, common);
+    const RecorderRelease release{recorder.get()};
+    requirePersistentStore(session, startup);
     StopWatch saving(stops, session.store());
     if (recorder) recorder->attach(session);
     // Warnings still reach the console; the rest of the log would drown the level lines.
@@ -167,12 +145,8 @@ int runAutoplay(const AutoplayOptions& a, const CommonOptions& commonIn) {
     const ck::Clock& clock = session.scene().clock();
     const ck::KeyValueStore& store = session.store();
 
-    const std::optional<Strategy> strategy = parseStrategy(a.strategy);
-    if (!strategy) throw UsageError{"no strategy named \"" + a.strategy + "\""};
-    const std::optional<Skill> skill = drawSkill(a.skill, common.seed);
-    if (!skill) throw UsageError{"no skill named \"" + a.skill + "\""};
-    AutoPlayer player(*strategy, *skill);
-    Attempts attempts(session, player, *skill);
+    AutoPlayer player(startup.player->strategy, startup.player->skill);
+    Attempts attempts(session, player, startup.player->skill);
     Progress progress(a.levels);
     Tally tally;
     LevelStart start;

@@ -1,7 +1,5 @@
 #include "app/balance_command.h"
 
-#include <CLI/CLI.hpp>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -16,63 +14,10 @@
 #include "app/player/attempts.h"
 #include "app/player/auto_player_strategy.h"
 #include "app/player/skill.h"
+#include "app/startup.h"
 #include "app/values/values_document.h"
 
 namespace app {
-
-void addBalanceCommand(CLI::App& root, BalanceOptions& b) {
-    auto* cmd = root.add_subcommand(
-        "balance",
-        "N built-in players with the seeds S, S+1, ... play L levels each (attempts, as autoplay "
-        "counts them) on each design (--values), each in a game of its own in memory, side by "
-        "side on the machine's cores, with a progress bar and the time left on a terminal. "
-        "Writes DIR/balance.csv (one row per design, player and level played: the player's "
-        "skill profile, attempts, win, game seconds, kills, coins earned, coins spent on each "
-        "track and shop item, track levels, coins held at the level's end and the cheapest next "
-        "upgrade), DIR/balance-attempts.csv (one row per attempt: its level, number there, result, "
-        "game seconds, kills, the enemies left, the castle hit points each enemy kind struck off "
-        "and "
-        "the second the castle fell, coins earned, and the coins spent and things "
-        "bought before it) and DIR/balance.html (plots of the funnel of players who reach each "
-        "level by "
-        "profile, the win rate, the attempts to pass with their p10/p50/p90, coins held against "
-        "the next upgrade's price, the time per level and where players stall, every design "
-        "side by side; it opens offline), and prints why each profile's players stopped (their "
-        "patience, or the run's budget of attempts). The files change together at the end: a "
-        "stopped run leaves the old ones. Player k plays exactly the game `chromakeep autoplay "
-        "--seed S+k-1 "
-        "--levels L "
-        "--strategy NAME --skill K --values FILE` plays (a player whose patience runs out stops "
-        "early)");
-    cmd->add_option("--players", b.players, "how many players (required unless --merge)")
-        ->check(CLI::Range(1, 100000));
-    cmd->add_option("--levels", b.levels, "levels each player plays (required unless --merge)")
-        ->check(CLI::Range(1, 100000));
-    cmd->add_option("--seed", b.seed, "seed of the first player (default 1)");
-    cmd->add_option("--strategy", b.strategy, kStrategyHelp)
-        ->check(CLI::IsMember({"cheapest", "value", "thrifty"}));
-    cmd->add_option("--skill", b.skill, kSkillHelp)->check(CLI::IsMember(skillNames()));
-    cmd->add_option("--values", b.values,
-                    "play on the scene's values in this JSON file (see `chromakeep values`); "
-                    "given twice or more, the same players play every design and each plot "
-                    "draws them side by side (a file of {} is the game's own values)");
-    cmd->add_option("--out", b.out, "the directory for balance.csv and balance.html")->required();
-    cmd->add_option("--threads", b.threads, "players played at once (default: one per core)")
-        ->check(CLI::Range(1, 1024));
-    cmd->add_option("--screen", b.screen,
-                    "the virtual screen every player's game has, WxH (default 1080x1920); a "
-                    "person's aim error scales with its height, as the walkers are drawn, so a "
-                    "person aims as well on a phone on its side as upright");
-    auto* shard = cmd->add_option(
-        "--shard", b.shard,
-        "K/N: play only the players k with k = K (mod N) and write what they did to "
-        "DIR/balance-part.json instead of the report; run the N shards anywhere, then --merge");
-    cmd->add_option("--merge", b.merge,
-                    "join the balance-part.json of these directories (one per shard, all N of "
-                    "them) into DIR/balance.csv and DIR/balance.html, the same bytes one run of "
-                    "every player writes; nothing is played")
-        ->excludes(shard);
-}
 
 namespace {
 
@@ -164,14 +109,11 @@ int runBalance(const BalanceOptions& b) {
     if (!b.merge.empty()) return runMerge(b);
     if (b.players == 0 || b.levels == 0)
         throw UsageError{"balance: --players and --levels are required (unless --merge)"};
-    const std::optional<Strategy> strategy = parseStrategy(b.strategy);
-    if (!strategy) throw UsageError{"no strategy named \"" + b.strategy + "\""};
+    const Strategy strategy = checkPlayer(b.player, b.seed).strategy;
     const std::optional<Shard> shard =
         b.shard.empty() ? std::nullopt : std::optional<Shard>(parseShard(b.shard));
     const std::vector<Design> plays = designs(b.values);
-    CommonOptions screenOnly;
-    screenOnly.screen = b.screen;
-    const ck::Vec2 screen = screenOf(screenOnly);
+    const ck::Vec2 screen = checkScreen(b.screen);
     const std::filesystem::path dir(b.out);
     madeDirectory(b.out);
     // Checked before the run, so a directory that cannot take the files does not cost a run.
@@ -179,8 +121,8 @@ int runBalance(const BalanceOptions& b) {
     report.probe();
 
     const auto wallStart = std::chrono::steady_clock::now();
-    BalancePlan plan{{b.players, b.levels, b.seed, *strategy, b.skill, static_cast<int>(screen.x),
-                      static_cast<int>(screen.y)},
+    BalancePlan plan{{b.players, b.levels, b.seed, strategy, b.player.skill,
+                      static_cast<int>(screen.x), static_cast<int>(screen.y)},
                      b.threads};
     if (shard) {
         plan.shardIndex = shard->index;

@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace CLI {
-class App;
-}
+#include "app/options.h"
 
 namespace app {
 
@@ -17,17 +15,15 @@ struct BalanceOptions {
     int players = 0;
     int levels = 0;
     std::uint32_t seed = 1;
-    std::string strategy = "cheapest";
-    std::string skill = "perfect";
+    PlayerOptions player;
     std::vector<std::string> values;  // values files, a design each; none: the game's own
     std::string out;
-    int threads = 0;  // 0: one per hardware thread
+    int threads = 0;                   // 0: one per hardware thread
     std::string screen = "1080x1920";  // the players' virtual screen, WxH
     std::string shard;                 // "K/N": play only the players k ≡ K (mod N), write a part
     std::vector<std::string> merge;    // directories of parts to join into one report
 };
 
-void addBalanceCommand(CLI::App& root, BalanceOptions& options);
 int runBalance(const BalanceOptions& options);
 
 }  // namespace app

@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "app/options.h"
+#include "app/startup.h"
 
 namespace app {
 
@@ -140,9 +141,10 @@ DataDirLock::DataDirLock(const std::filesystem::path& dataDir) {
     fd_ = fd;
 }
 
-DataDirLock lockDataDir(const CommonOptions& options) {
-    if (options.inMemory) return {};
-    return DataDirLock(prepareDataDir(options));
+DataDirLock lockDataDir(const Startup& startup) {
+    if (startup.inMemory) return {};
+    makeDataDir(startup.dataDir);
+    return DataDirLock(startup.dataDir);
 }
 
 DataDirLock::~DataDirLock() {

@@ -17,7 +17,7 @@
 
 namespace app {
 
-struct CommonOptions;
+struct Startup;
 
 class DataDirLock {
 public:
@@ -39,8 +39,9 @@ private:
     int fd_ = -1;
 };
 
-// The lock on the data directory the options name (created if missing); an empty lock for a run
-// that keeps nothing. Throws as the constructor does.
-DataDirLock lockDataDir(const CommonOptions& options);
+// The lock on the start-up's data directory, which is made here if it is missing (the first thing
+// a run creates); an empty lock for a run that keeps nothing. Throws UsageError when the
+// directory cannot be made, else as the constructor does.
+DataDirLock lockDataDir(const Startup& startup);
 
 }  // namespace app

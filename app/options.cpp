@@ -5,17 +5,12 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <system_error>
 #include <vector>
 
-#include "app/values/values_document.h"
-#include "platform/ads/ad_key.h"
+#include "app/player/auto_player_strategy.h"
+#include "app/player/skill.h"
 #include "platform/device/log.h"
-#include "platform/storage/key_value_store.h"
 
 namespace app {
 
@@ -74,6 +69,12 @@ void addValuesOption(CLI::App& cmd, std::string& file) {
             "FILE"));
 }
 
+void addPlayerOptions(CLI::App& cmd, PlayerOptions& p) {
+    cmd.add_option("--strategy", p.strategy, kStrategyHelp)
+        ->check(CLI::IsMember({"cheapest", "value", "thrifty"}));
+    cmd.add_option("--skill", p.skill, kSkillHelp)->check(CLI::IsMember(skillNames()));
+}
+
 namespace {
 
 // An absolute path from the environment, or nullopt: a relative one would depend on wherever the
@@ -129,83 +130,6 @@ std::optional<ScreenSize> parseScreen(const std::string& text) {
     return ScreenSize{*w, *h};
 }
 
-std::filesystem::path dataDir(const CommonOptions& o) {
-    std::filesystem::path dir;
-    if (!o.dataDir.empty()) {
-        dir = o.dataDir;
-    } else if (auto found = defaultDataDir()) {
-        dir = *found;
-    } else {
-        throw UsageError{
-            "no home directory to keep the saved game in ($HOME is unset and the password "
-            "database has none): give --data-dir DIR, or --in-memory to keep nothing"};
-    }
-    // Absolute, so the store's file name never starts with "file:" or reads as ":memory:".
-    std::error_code ec;
-    std::filesystem::path absolute = std::filesystem::absolute(dir, ec);
-    if (ec) throw UsageError{"cannot use data directory " + dir.string() + ": " + ec.message()};
-    return absolute;
-}
-
-std::filesystem::path prepareDataDir(const CommonOptions& o) {
-    const std::filesystem::path dir = dataDir(o);
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec || !std::filesystem::is_directory(dir))
-        throw UsageError{"cannot create data directory " + dir.string() +
-                         (ec ? ": " + ec.message() : std::string(": not a directory"))};
-    return dir;
-}
-
-namespace {
-
-// The key in the first line of `file`, without the line end and surrounding blanks.
-std::string readAdKeyFile(const std::string& file) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec))
-        throw UsageError{"cannot read --ad-key-file " + file + ": it is a directory"};
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw UsageError{"cannot read --ad-key-file " + file + ": " + std::strerror(errno)};
-    std::string line;
-    std::getline(in, line);
-    const auto first = line.find_first_not_of(" \t\r");
-    const auto last = line.find_last_not_of(" \t\r");
-    if (first == std::string::npos) throw UsageError{"--ad-key-file " + file + " holds no key"};
-    return line.substr(first, last - first + 1);
-}
-
-}  // namespace
-
-ck::Vec2 screenOf(const CommonOptions& o) {
-    auto screen = parseScreen(o.screen);
-    if (!screen)
-        throw UsageError{"--screen wants WxH with both between 64 and 16384, not \"" + o.screen +
-                         "\""};
-    const ck::Vec2 size{static_cast<float>(screen->width), static_cast<float>(screen->height)};
-    // On a smaller screen the layout is cut at its edges, and a control may be out of reach.
-    if (!holdsWholeLayout(size)) {
-        const std::string w = std::to_string(static_cast<int>(smallestWholeLayoutScreen().x)),
-                          h = std::to_string(static_cast<int>(smallestWholeLayoutScreen().y));
-        throw UsageError{"--screen " + o.screen + " is smaller than the game's layout can hold: " +
-                         "it needs at least " + w + "x" + h + " (" + h + "x" + w + " on its side)"};
-    }
-    return size;
-}
-
-SessionOptions sessionOptions(const CommonOptions& o, bool echoLog) {
-    SessionOptions s;
-    s.seed = o.seed;
-    s.screen = screenOf(o);
-    s.adKey =
-        ck::resolveAdKey(o.adKeyFile.empty() ? o.adKey : std::optional(readAdKeyFile(o.adKeyFile)));
-    s.inMemory = o.inMemory;
-    s.echoLog = echoLog;
-    if (!o.valuesFile.empty()) s.values = loadValuesFile(o.valuesFile);
-    // Last: a run refused for any option or file leaves no data directory behind.
-    if (!o.inMemory) s.storeFile = ck::KeyValueStore::defaultFile(prepareDataDir(o));
-    return s;
-}
-
 std::string storeOpenError(const ck::Log& log, std::string fallback) {
     std::string why = std::move(fallback);
     for (const ck::LogLine& line : log.lines())
@@ -213,12 +137,6 @@ std::string storeOpenError(const ck::Log& log, std::string fallback) {
     constexpr std::string_view kInMemory = "; settings are kept in memory for this run only";
     if (auto at = why.find(kInMemory); at != std::string::npos) why.erase(at, kInMemory.size());
     return why;
-}
-
-void requirePersistentStore(GameSession& session, const CommonOptions& o) {
-    if (o.inMemory || session.store().persistent()) return;
-    throw UsageError{storeOpenError(
-        session.log(), "cannot open the settings store " + session.options().storeFile.string())};
 }
 
 }  // namespace app

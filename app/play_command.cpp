@@ -1,7 +1,5 @@
 #include "app/play_command.h"
 
-#include <CLI/CLI.hpp>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,12 +14,11 @@
 #include "app/autoplay_command.h"
 #include "app/data_dir_lock.h"
 #include "app/record/recording.h"
-#include "app/script_command.h"
-#include "app/script/script_runner.h"
 #include "app/record/session_recorder.h"
-#include "app/script/line_limits.h"
 #include "app/saving_exit.h"
-#include "app/values/values_document.h"
+#include "app/script/line_limits.h"
+#include "app/script/script_runner.h"
+#include "app/script_command.h"
 #include "game/scene/game_session.h"
 #include "platform/device/log.h"
 #include "platform/ui/ui_input.h"
@@ -38,10 +35,18 @@ namespace {
 
 constexpr int kHeadlessLevels = 3;
 
-int headless(const CommonOptions& common, const std::string& why) {
+#ifdef CK_HAVE_WINDOW
+constexpr bool kWindowBuilt = true;
+#else
+constexpr bool kWindowBuilt = false;
+#endif
+
+int headless(const Startup& windowed, const std::string& why) {
     std::fprintf(stderr, "chromakeep: %s: the built-in player plays %d levels instead\n",
                  why.c_str(), kHeadlessLevels);
-    return runAutoplay(AutoplayOptions{kHeadlessLevels, {}, {}, "cheapest"}, common);
+    AutoplayOptions levels;
+    levels.levels = kHeadlessLevels;
+    return runAutoplay(levels, headlessStartup(windowed));
 }
 
 // A script read line by line. Its first lines may have been read ahead (to find a recording's
@@ -98,44 +103,26 @@ bool haveDisplay() {
 
 }  // namespace
 
-void addPlayCommand(CLI::App& play, PlayOptions& p, CommonOptions& common) {
-    play.add_option("--screenshot", p.screenshot,
-                    "draw offscreen at the --screen size, write the last frame to this PNG file "
-                    "and close (after --frames frames, 60 if not given)");
-    play.add_option("--frames", p.frames, "close the window after this many frames of 1/60 s")
-        ->check(CLI::Range(1, 100000000));
-    play.add_option("--script", p.script,
-                    "run this JSON-lines scenario in the window first (replies on stdout, as "
-                    "chromakeep script); a file written by --record replays that session to watch");
-    play.add_option("--record", p.record,
-                    "write the session, until the window closes, to this file as a recording "
-                    "that `chromakeep script` replays headless to the same end state");
-    addCommonOptions(play, common,
-                     {defaultDataDirText() +
-                          "; the headless fallback keeps nothing unless --data-dir is given",
-                      "a new one each run; the headless fallback uses 1"});
-    addValuesOption(play, common.valuesFile);
-}
-
 int runPlay(const PlayOptions& p, const CommonOptions& common) {
-    screenOf(common);  // a bad --screen is refused here or not at all, display or none
-    // A bad values file is said before anything else is.
-    if (!common.valuesFile.empty()) loadValuesFile(common.valuesFile);
+    // Every option is checked here, display or none, before anything is said or made. A game in a
+    // window keeps the player's settings in the default data directory; the built-in player that
+    // plays instead keeps nothing unless --data-dir is given.
+    const bool window = kWindowBuilt && haveDisplay();
+    StartupRules rules;
+    rules.withoutDataDir = window ? WithoutDataDir::UseTheDefault : WithoutDataDir::KeepNothing;
+    const Startup startup = checkStartup(common, rules);
     if (!haveDisplay()) {
         if (!p.screenshot.empty() || !p.script.empty() || !p.record.empty())
             throw UsageError{
                 "--screenshot, --script and --record need a display, and there is none"};
-        return headless(common, "no display here (DISPLAY and WAYLAND_DISPLAY are unset)");
+        return headless(startup, "no display here (DISPLAY and WAYLAND_DISPLAY are unset)");
     }
-    return runWindowedPlay(p, common);
+    return runWindowedPlay(p, startup);
 }
 
 #ifdef CK_HAVE_WINDOW
 
-int runWindowedPlay(const PlayOptions& p, const CommonOptions& commonIn) {
-    CommonOptions common = commonIn;
-    // A game in a window is a game of its own each time, unless a seed is asked for.
-    if (!common.seedGiven) common.seed = std::random_device{}();
+int runWindowedPlay(const PlayOptions& p, const Startup& startup) {
     // Before the window starts its threads, so that they leave the stops to the watcher.
     std::optional<StopSignals> stops(std::in_place, "play");
     ScriptLines script;
@@ -149,17 +136,15 @@ int runWindowedPlay(const PlayOptions& p, const CommonOptions& commonIn) {
     }
     const bool capture = !p.screenshot.empty();
     const int frames = p.frames > 0 ? p.frames : (capture ? 60 : 0);
-    // Checked before anything is played, so a typo does not cost a whole run, and before the
-    // recording is made.
-    SessionOptions options = sessionOptions(common, /*echoLog=*/true);
-    std::unique_ptr<SessionRecorder> recorder;
-    if (!p.record.empty()) recorder = std::make_unique<SessionRecorder>(p.record);
+    SessionOptions options = sessionOptions(startup, /*echoLog=*/true);
+    // A game in a window is a game of its own each time, unless a seed is asked for.
+    if (!startup.seedGiven) options.seed = std::random_device{}();
 
     std::string error;
     ck::WindowOptions look;
     // A portrait window at half the phone screen the canvas is laid out for, unless --screen
     // names its size; a screenshot run draws offscreen at the virtual screen's size.
-    const bool sized = capture || common.screenGiven;
+    const bool sized = capture || startup.screenGiven;
     look.width = sized ? static_cast<int>(options.screen.x) : 540;
     look.height = sized ? static_cast<int>(options.screen.y) : 960;
     look.hidden = capture;
@@ -169,18 +154,18 @@ int runWindowedPlay(const PlayOptions& p, const CommonOptions& commonIn) {
     }
     // Declared before the session, so the session (with its sound device) goes first.
     std::unique_ptr<ck::Window> window = ck::Window::open(look, error);
-    const bool mustWindow = capture || script.isOpen() || recorder;
+    const bool mustWindow = capture || script.isOpen() || !p.record.empty();
     if (!window) {
         if (mustWindow) throw UsageError{"cannot open a window (" + error + ")"};
         stops.reset();  // the headless player watches the stops itself
-        return headless(commonIn, "cannot open a window (" + error + ")");
+        return headless(startup, "cannot open a window (" + error + ")");
     }
     std::unique_ptr<ck::GlRenderer> renderer = ck::GlRenderer::create({}, error);
     if (!renderer) {
         if (mustWindow) throw UsageError{"cannot draw in the window (" + error + ")"};
         window.reset();
         stops.reset();
-        return headless(commonIn, "cannot draw in the window (" + error + ")");
+        return headless(startup, "cannot draw in the window (" + error + ")");
     }
     ck::WindowSound sound = ck::openWindowSound();
     options.mixer = sound.mixer;
@@ -188,10 +173,16 @@ int runWindowedPlay(const PlayOptions& p, const CommonOptions& commonIn) {
     // The game is laid out for the window it is in from its first frame, so a recording's start
     // line names the size the session really had.
     options.screen = window->drawableSize();
-    // Taken here, after the headless fallbacks above, which take it themselves.
-    const DataDirLock lock = lockDataDir(common);
+    // Made here, after the headless fallbacks above, which take the lock themselves: the data
+    // directory and its lock, then the recording, then the session.
+    const DataDirLock lock = lockDataDir(startup);
+    std::unique_ptr<SessionRecorder> recorder;
+    if (!p.record.empty()) recorder = std::make_unique<SessionRecorder>(p.record);
     auto session = std::make_unique<GameSession>(options);
-    requirePersistentStore(*session, common);
+    // On every way out, a failed screenshot's among them, the recording lets go of the session
+    // before the session goes.
+    const RecorderRelease release{recorder.get()};
+    requirePersistentStore(*session, startup);
     if (recorder) recorder->attach(*session);
     StopWatch saving(*stops, session->store());
     auto setUp = [&](GameSession& s) {
@@ -241,7 +232,7 @@ int runWindowedPlay(const PlayOptions& p, const CommonOptions& commonIn) {
             finishSaving(session->store(), "play", 0);
             saving.release();
             GameSession& next = replaceSession(
-                session, startedSessionOptions(start, options, common), recorder.get());
+                session, startedSessionOptions(start, options, startup.adKey), recorder.get());
             // Nothing of this window goes into the started game's log: it replays a game that
             // had none of it.
             next.log().setEchoLevel(ck::LogLevel::Warning);
@@ -272,10 +263,10 @@ int runWindowedPlay(const PlayOptions& p, const CommonOptions& commonIn) {
 #else
 
 // This build has no window code; the windowed path is added by it (CK_HAVE_WINDOW).
-int runWindowedPlay(const PlayOptions& p, const CommonOptions& common) {
+int runWindowedPlay(const PlayOptions& p, const Startup& startup) {
     if (!p.screenshot.empty() || !p.script.empty())
         throw UsageError{"this build has no window, so --screenshot and --script cannot run"};
-    return headless(common, "this build has no window");
+    return headless(startup, "this build has no window");
 }
 
 #endif

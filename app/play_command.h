@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "app/startup.h"
 
 namespace app {
 
@@ -15,10 +16,9 @@ struct PlayOptions {
     std::string record;      // recording of the session (session_recorder.h); empty: none
 };
 
-void addPlayCommand(CLI::App& play, PlayOptions& options, CommonOptions& common);
 int runPlay(const PlayOptions& options, const CommonOptions& common);
 
 // The windowed game. Falls back to headless autoplay when the window cannot be opened.
-int runWindowedPlay(const PlayOptions& options, const CommonOptions& common);
+int runWindowedPlay(const PlayOptions& options, const Startup& startup);
 
 }  // namespace app

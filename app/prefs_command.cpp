@@ -1,7 +1,5 @@
 #include "app/prefs_command.h"
 
-#include <CLI/CLI.hpp>
-
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -13,46 +11,22 @@
 #include <system_error>
 
 #include "app/saving_exit.h"
+#include "app/startup.h"
 #include "app/text_escape.h"
 #include "platform/device/log.h"
 #include "platform/storage/key_value_store.h"
 
 namespace app {
 
-void addPrefsCommand(CLI::App& root, PrefsOptions& p, CommonOptions& common) {
-    auto* cmd = root.add_subcommand(
-        "prefs",
-        "read and edit the saved settings. It works while a game runs on the same data "
-        "directory, but that game keeps its upgrade tracks in memory: a track edited meanwhile "
-        "is overwritten by the game's next purchase");
-    cmd->require_subcommand(1);
-    cmd->fallthrough();  // common options may follow the action
-    cmd->add_subcommand("list",
-                        "every setting, one per line: key<TAB>value, with control characters "
-                        "and backslashes escaped as in JSON")
-        ->callback([&p] { p.action = "list"; });
-    auto* get = cmd->add_subcommand("get", "print one setting's value as stored, then a newline");
-    get->add_option("key", p.key, "setting name")->required();
-    get->callback([&p] { p.action = "get"; });
-    auto* set = cmd->add_subcommand("set", "store a setting");
-    set->add_option("key", p.key, "setting name")->required();
-    set->add_option("value", p.value, "text to store")->required();
-    set->callback([&p] { p.action = "set"; });
-    auto* del = cmd->add_subcommand("delete", "remove a setting");
-    del->add_option("key", p.key, "setting name")->required();
-    del->callback([&p] { p.action = "delete"; });
-    for (auto* sub : cmd->get_subcommands({})) sub->fallthrough();
-    addCommonOptions(*cmd, common);
-}
-
 namespace {
 
 // Opens the store of the options' data directory. With `create` false (the commands that only
 // read, and delete) a store that does not exist is not created: the result is then null.
 std::unique_ptr<ck::KeyValueStore> openStore(const CommonOptions& o, bool create, ck::Log& log) {
-    if (o.inMemory) return ck::KeyValueStore::openInMemory(log);
-    const std::filesystem::path dir = create ? prepareDataDir(o) : dataDir(o);
-    const std::filesystem::path file = ck::KeyValueStore::defaultFile(dir);
+    const std::optional<std::filesystem::path> dir = namedDataDir(o);
+    if (!dir) return ck::KeyValueStore::openInMemory(log);
+    if (create) makeDataDir(*dir);
+    const std::filesystem::path file = ck::KeyValueStore::defaultFile(*dir);
     if (!create) {
         // stat itself, not std::filesystem, which reads "a parent is a plain file" as absent.
         struct stat st {};

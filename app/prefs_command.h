@@ -13,7 +13,6 @@ struct PrefsOptions {
     std::string value;
 };
 
-void addPrefsCommand(CLI::App& root, PrefsOptions& prefs, CommonOptions& common);
 int runPrefs(const PrefsOptions& prefs, const CommonOptions& common);
 
 }  // namespace app

@@ -1,7 +1,5 @@
 #include "app/script_command.h"
 
-#include <CLI/CLI.hpp>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,44 +9,15 @@
 #include <istream>
 
 #include "app/data_dir_lock.h"
-#include "app/saving_exit.h"
 #include "app/record/recording.h"
+#include "app/record/session_recorder.h"
+#include "app/saving_exit.h"
 #include "app/script/line_limits.h"
 #include "app/script/script_runner.h"
-#include "app/record/session_recorder.h"
+#include "app/startup.h"
 #include "game/scene/game_session.h"
 
 namespace app {
-
-namespace {
-
-constexpr const char* kScriptCommandsHelp =
-    "commands: frames, dt, seconds, until, press, move, release, cancel (a hold taken away, not "
-    "released: no colour flip), tap, state, prefs, quit; and for recordings: "
-    "{\"do\":\"start\",\"seed\":S,\"screen\":[W,H],\"records\":{KEY:TEXT},"
-    "\"ads\":BOOL} begins a new game in memory from those saved settings (nothing kept; run a "
-    "frame before tapping), {\"do\":\"screen\",\"size\":[W,H]} resizes the screen, and "
-    "{\"do\":\"state\",\"expect\":STATE} answers with an error naming the first difference "
-    "when the state is not STATE. Lines of a recording carry a \"check\"; a line changed by "
-    "hand is refused with its number, and a replay that does not follow its recording ends with "
-    "exit code 1";
-
-}  // namespace
-
-void addScriptCommand(CLI::App& root, ScriptOptions& s, CommonOptions& common) {
-    auto* cmd = root.add_subcommand(
-        "script",
-        std::string("run a JSON-lines scenario headless: one command object per input line, one "
-                    "JSON reply line per command. A file written by --record replays the recorded "
-                    "session to the same end state. ") +
-            kScriptCommandsHelp);
-    cmd->add_option("file", s.file, "the scenario file, or - for standard input")->required();
-    cmd->add_option("--record", s.record,
-                    "write the run to this file as a recording (see above), ending with its "
-                    "state");
-    addCommonOptions(*cmd, common);
-    addValuesOption(*cmd, common.valuesFile);
-}
 
 bool reportDivergence(const ScriptRunner& runner) {
     if (!runner.diverged()) return false;
@@ -105,31 +74,34 @@ int runScript(const ScriptOptions& s, const CommonOptions& common) {
     // A file is looked through first; from a pipe (or a FIFO, which cannot be read twice), its
     // first line tells.
     std::error_code ec;
-    const bool fileRecording = s.file != "-" && std::filesystem::is_regular_file(s.file, ec) &&
-                               fileIsARecording(s.file);
+    const bool fileRecording =
+        s.file != "-" && std::filesystem::is_regular_file(s.file, ec) && fileIsARecording(s.file);
     std::string first;
     const bool haveFirst = readScriptLine(*in, first);
     const bool replay = fileRecording || (haveFirst && lineBeyondLimits(first).empty() &&
                                           recordingLine(first, true));
     CommonOptions own = common;
     if (replay) own.inMemory = true;
+    const Startup startup = checkStartup(own, {});
     // The log reaches the script through the state object; the console stays for the replies.
-    // Checked before the lock or the recording makes anything.
-    SessionOptions options = sessionOptions(own, /*echoLog=*/false);
+    SessionOptions options = sessionOptions(startup, /*echoLog=*/false);
     StopSignals stops("script");
-    const DataDirLock lock = lockDataDir(own);
+    // Made once every option and file is checked: the data directory and its lock, the
+    // recording, the session.
+    const DataDirLock lock = lockDataDir(startup);
     std::unique_ptr<SessionRecorder> recorder;
     if (!s.record.empty()) recorder = std::make_unique<SessionRecorder>(s.record);
     options.jobThreads = kHeadlessJobThreads;
     auto session = std::make_unique<GameSession>(options);
-    requirePersistentStore(*session, own);
+    const RecorderRelease release{recorder.get()};
+    requirePersistentStore(*session, startup);
     if (recorder) recorder->attach(*session);
     StopWatch saving(stops, session->store());
     ScriptRunner runner(*session, [&](const SessionStart& start) -> GameSession& {
         // The started game keeps nothing; what the first one saved is flushed with it.
         finishSaving(session->store(), "script", 0);
         saving.release();
-        return replaceSession(session, startedSessionOptions(start, options, common),
+        return replaceSession(session, startedSessionOptions(start, options, startup.adKey),
                               recorder.get());
     });
     runner.setRecorder(recorder.get());

@@ -15,7 +15,6 @@ struct ScriptOptions {
     std::string record;  // recording written of the run; empty: none
 };
 
-void addScriptCommand(CLI::App& root, ScriptOptions& script, CommonOptions& common);
 int runScript(const ScriptOptions& script, const CommonOptions& common);
 
 // Writes one JSON value as a line on stdout and flushes it, so a client waiting for the reply to

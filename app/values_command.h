@@ -4,17 +4,12 @@
 
 #include <string>
 
-namespace CLI {
-class App;
-}
-
 namespace app {
 
 struct ValuesOptions {
     std::string valuesFile;  // empty: the game's own
 };
 
-void addValuesCommand(CLI::App& root, ValuesOptions& options);
 int runValues(const ValuesOptions& options);
 
 }  // namespace app

@@ -5,8 +5,6 @@
 // balance / autoplay: 1.0 means a balance player costs what autoplay does.
 //
 //   BM_BalanceAgainstAutoplay/L   counters "autoplay cpu s", "balance cpu s", "balance/autoplay"
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,27 +16,19 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "child_process.h"
 
 namespace {
 
 // The processor time of one run of chromakeep with `args`, its output thrown away; negative when
 // it did not run or failed.
 double cpuSeconds(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    std::string exe = CK_EXE;
-    argv.push_back(exe.data());
-    std::vector<std::string> copy = args;
-    for (std::string& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
+    std::vector<std::string> argv{CK_EXE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const pid_t pid = bench::spawnChild(argv, bench::Stream::Inherit, bench::Stream::Discard,
+                                        bench::Stream::Discard)
+                          .pid;
+    if (pid < 0) return -1;
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)

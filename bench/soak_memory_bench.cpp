@@ -9,8 +9,6 @@
 //                     level). One iteration; 20,000 levels take about twenty minutes.
 #include <benchmark/benchmark.h>
 
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,7 +17,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "child_process.h"
 
 namespace {
 
@@ -34,29 +32,14 @@ void BM_SoakMemory(benchmark::State& state) {
     const int levels = static_cast<int>(state.range(0));
     const std::vector<int> marks{1000, 2000, 5000, 10000, 15000, 20000};
     for (auto _ : state) {
-        int out[2];
-        if (pipe(out) != 0) {
-            state.SkipWithError("pipe failed");
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::string exe = CK_EXE, command = "autoplay", levelsOption = "--levels",
-                    count = std::to_string(levels), memory = "--in-memory";
-        char* argv[] = {exe.data(),   command.data(), levelsOption.data(),
-                        count.data(), memory.data(),  nullptr};
-        pid_t pid = -1;
-        const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        if (rc != 0) {
-            close(out[0]);
+        const bench::Child child = bench::spawnChild(
+            {CK_EXE, "autoplay", "--levels", std::to_string(levels), "--in-memory"},
+            bench::Stream::Inherit, bench::Stream::Pipe, bench::Stream::Inherit);
+        if (child.pid < 0) {
             state.SkipWithError("cannot start chromakeep");
             return;
         }
-        std::FILE* lines = fdopen(out[0], "r");
+        std::FILE* lines = fdopen(child.output, "r");
         long floorKb = 0, lastKb = 0;
         int lastMark = 0, seen = 0;
         std::size_t next = 0;
@@ -65,7 +48,7 @@ void BM_SoakMemory(benchmark::State& state) {
             if (std::string(buf).rfind("level ", 0) != 0) continue;
             ++seen;
             if (next < marks.size() && seen == marks[next]) {
-                const long kb = residentKb(pid);
+                const long kb = residentKb(child.pid);
                 if (next == 0) {
                     floorKb = kb;
                     state.counters["MB L1000"] = kb / 1024.0;
@@ -79,7 +62,7 @@ void BM_SoakMemory(benchmark::State& state) {
         }
         std::fclose(lines);
         int status = 0;
-        waitpid(pid, &status, 0);
+        waitpid(child.pid, &status, 0);
         if (lastMark > marks[0])
             state.counters["B/level"] =
                 static_cast<double>(lastKb - floorKb) * 1024.0 / (lastMark - marks[0]);

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "platform/ads/ad_key.h"
-
 using nlohmann::json;
 
 namespace app {
@@ -88,7 +86,7 @@ std::string firstDifference(const json& recorded, const json& replayed) {
 }
 
 SessionOptions startedSessionOptions(const SessionStart& start, const SessionOptions& base,
-                                     const CommonOptions& common) {
+                                     const std::optional<std::string>& adKey) {
     SessionOptions s;
     s.seed = start.seed;
     s.screen = start.screen;
@@ -101,7 +99,7 @@ SessionOptions startedSessionOptions(const SessionStart& start, const SessionOpt
     s.values = start.values;
     s.gentle = start.gentle;
     if (start.ads) {
-        s.adKey = ck::resolveAdKey(common.adKey);
+        s.adKey = adKey;
         if (!s.adKey)
             throw UsageError{
                 "the recorded game had ads on; give --ad-key or CHROMAKEEP_AD_KEY to replay it"};

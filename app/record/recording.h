@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,9 +47,10 @@ struct SessionStart {
 };
 
 // The session options of a started game: in memory, nothing kept, the job threads and log echo of
-// `base`. A game recorded with ads on needs a key here too (--ad-key or CHROMAKEEP_AD_KEY); the
-// key is never part of a recording. Throws UsageError when it is missing.
+// `base`. A game recorded with ads on needs a key here too (`adKey`, the run's own: --ad-key,
+// --ad-key-file or CHROMAKEEP_AD_KEY); the key is never part of a recording. Throws UsageError
+// when it is missing.
 SessionOptions startedSessionOptions(const SessionStart& start, const SessionOptions& base,
-                                     const CommonOptions& common);
+                                     const std::optional<std::string>& adKey);
 
 }  // namespace app

@@ -59,6 +59,15 @@ private:
     ck::Vec2 screen_{};
 };
 
+// Lets the recorder (may be null) go of its session when it goes. Declared after the session, it
+// makes the recording let go before the session is destroyed, on every way out of a run.
+struct RecorderRelease {
+    SessionRecorder* recorder = nullptr;
+    ~RecorderRelease() {
+        if (recorder) recorder->detach();
+    }
+};
+
 // Replaces `session` with a new game built from `options` (a recording's start line), moving
 // `recorder` (may be null) on to it. The old game lives until the recorder has let go of it; when
 // building the new one throws, nothing changes.
