@@ -21,6 +21,7 @@
 #include "game/scene/rage_flame.h"
 #include "game/scene/scene_values.h"
 #include "game/scene/screen_layout.h"
+#include "game/scene/upgrade_buttons.h"
 #include "game/weapons/flame_thrower_controller.h"
 #include "game/weapons/gun_manager.h"
 #include "game/weapons/kheshab_controller.h"
@@ -149,13 +150,8 @@ void buildWeapons(ck::Scene& scene, const scene_values::WeaponSetValues& v, Game
                    buildLaser(scene, scene_values::beamValues(v)),
                    buildProjectileGun(scene, scene_values::twinValues(v)).gun};
     out.selector = buildWeaponSelector(scene, out.weapons, out.flow.upgradeFireRate);
-    // The fire-rate purchase belongs to the selector, so its button is bound here.
-    out.flow.upgradeFireRate->bindPress(
-        [guns = out.selector.gunManager, b = out.flow.upgradeFireRate] {
-            GunManager* g = guns.get();
-            ck::Button* button = b.get();
-            if (g && button) g->UpdateFireRate(*button);
-        });
+    // Every upgrade button, now that the last of their owners, the selector, exists.
+    bindUpgradeButtons(out.flow, out.selector.gunManager);
 }
 
 void buildScreens(ck::Scene& scene, const scene_values::WeaponSetValues& w,

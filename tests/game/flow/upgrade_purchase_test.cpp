@@ -1,5 +1,6 @@
-// The three upgrade purchases: prices and labels along each track, the coins, the effects at once
-// (weapon interval and look, castle hit points, rage duration) and the refusal without coins.
+// The three upgrade purchases and their one routine: prices and labels along each track, the coins,
+// the effects at once (weapon interval and look, castle hit points, rage duration), the refusal
+// without coins, and each upgrade button bound to its own purchase.
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -177,6 +178,25 @@ TEST_P(ExactCoins, OneCoinLessChangesNothingAndSaysSo) {
 INSTANTIATE_TEST_SUITE_P(Tracks, ExactCoins, testing::Values(kFire, kCastle, kRage),
                          [](const testing::TestParamInfo<Track>& i) {
                              return std::to_string(i.param.id);
+                         });
+
+class BoundButton : public testing::TestWithParam<Track> {};
+
+// Each button is bound to its own track's purchase, and to it alone.
+TEST_P(BoundButton, APressOfTheButtonBuysALevelOfItsTrackOnly) {
+    const Track t = GetParam();
+    EconomyScene s(atLevel(t, 0, 100000));
+    buttonOf(s, t).press();
+    for (const Track& other : {kFire, kCastle, kRage})
+        EXPECT_EQ(trackOf(s, other).currentLevel, other.id == t.id ? 1 : 0) << other.name;
+    EXPECT_EQ(s.record().Coin, 100000 - trackPrice(t.id, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tracks, BoundButton, testing::Values(kFire, kCastle, kRage),
+                         [](const testing::TestParamInfo<Track>& info) {
+                             return std::string(info.param.id == kFireRateTrack  ? "FireRate"
+                                                : info.param.id == kTowerHPTrack ? "Castle"
+                                                                                 : "Rage");
                          });
 
 // Which of the current weapon's looks (children 1..3 of its first child) are shown.
