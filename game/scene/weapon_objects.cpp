@@ -282,8 +282,8 @@ WeaponSelectorObjects buildWeaponSelector(ck::Scene& scene, std::vector<ck::Ref<
 std::vector<ck::Ref<Weapon>> buildShopWeapons(ck::Scene& scene) {
     std::vector<ck::Ref<Weapon>> weapons;
     weapons.push_back(buildProjectileGun(scene, projectileGunValues()).gun);
-    weapons.push_back(buildLaser(scene, laserValues()));
     weapons.push_back(buildProjectileGun(scene, bombLauncherValues()).gun);
+    weapons.push_back(buildLaser(scene, laserValues()));
     weapons.push_back(buildProjectileGun(scene, twinGunValues()).gun);
     return weapons;
 }

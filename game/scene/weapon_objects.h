@@ -88,7 +88,9 @@ struct WeaponSelectorObjects {
 WeaponSelectorObjects buildWeaponSelector(ck::Scene& scene, std::vector<ck::Ref<Weapon>> weapons,
                                           ck::Ref<ck::Button> updateTarget = {});
 
-// The four shop weapons (ids 0-3: gun, beam, bomb launcher, twin gun) from weapon_values.h.
+// The four shop weapons in id order (gun, bomb launcher, beam, twin gun) with the builders' own
+// values from weapon_values.h, for scenes without the scene's values; the full scene builds its
+// weapons from the weapon table (weapon_table.h).
 std::vector<ck::Ref<Weapon>> buildShopWeapons(ck::Scene& scene);
 
 // A flat box named "Ground" whose top face is at y = 0: the camera ray's target.

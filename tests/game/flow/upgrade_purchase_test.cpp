@@ -16,6 +16,7 @@
 
 #include "game/castle/coin_purchase.h"
 #include "game/weapons/weapon_looks.h"
+#include "game/weapons/weapons_name.h"
 #include "platform/ui/image.h"
 #include "tests/game/castle/economy_scene.h"
 #include "tests/support/power_cut_vfs.h"
@@ -236,9 +237,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FireRatePurchase, OtherWeaponsTakeTheLevelWhenSelected) {
     EconomyScene s(atLevel(kFire, 0, 100000));
     press(s, kFire);
-    Weapon& laser = *s.weapons[1];
+    constexpr int kLaser = static_cast<int>(WeaponsName::Laser);
+    Weapon& laser = *s.weapons[kLaser];
     EXPECT_FLOAT_EQ(laser.fireRate, 0.1f);  // not in hand: untouched until selected
-    s.guns().ChangeGun(1);
+    s.guns().ChangeGun(kLaser);
     EXPECT_FLOAT_EQ(laser.fireRate, 0.1f - 0.1f * 0.05f);
 }
 
