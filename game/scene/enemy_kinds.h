@@ -3,7 +3,9 @@
 // in the generator's draw. The scene builds the templates and the generator's lists from it, and
 // the values document prints and reads each kind's values under its group.
 //
-// A new enemy kind is a row in enemy_kinds.cpp and its values in SceneValues (scene_values.h).
+// A new enemy kind is a row in enemy_kinds.cpp and its values in SceneValues (scene_values.h); a
+// kind with behaviour of its own adds its Enemy subclass (game/enemies/<kind>) and builds its
+// templates with buildEnemyTemplateOf.
 #pragma once
 
 #include <span>

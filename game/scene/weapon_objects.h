@@ -62,6 +62,11 @@ struct ProjectileGunObjects {
 // The inactive holder of every weapon template (made once; later calls return the same one).
 ck::Object& weaponTemplateHolder(ck::Scene& scene);
 
+// A weapon's object, inactive, named `name` at `position`, in the layout above: child 0 its looks,
+// child 1 its turret with the muzzle. A weapon of a kind of its own adds its Weapon to it.
+ck::Object& buildWeaponObject(ck::Scene& scene, const std::string& name, ck::Vec3 position,
+                              float bodySize = 0.8f);
+
 // The effect templates of one projectile colour, named `prefix` + "Flight" / "Impact" / "Muzzle" /
 // "GroundBlast".
 EffectTemplates buildEffectTemplates(ck::Scene& scene, std::string_view prefix, ck::Color colour,

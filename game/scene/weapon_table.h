@@ -4,7 +4,9 @@
 // prints and reads each weapon's values under its group. A weapon's name is its unlock name
 // (kWeaponNames, unlock_progress.h) and its price a rule (the shop's weaponPrices).
 //
-// A new weapon is a row in weapon_table.cpp, with its builder there; its id is the next one.
+// A new weapon is a row in weapon_table.cpp with its builder there (a projectile gun of its own
+// make, or a Weapon of its own kind, game/weapons/<weapon>, on buildWeaponObject); its id is the
+// next one, its name goes in kWeaponNames and its price in the rules' weaponPrices.
 #pragma once
 
 #include <span>
