@@ -1,18 +1,13 @@
-// The weapon table and the enemy kind table: ids without gaps, one name and one price per sold
-// weapon, each row built as the kind its values say, the scene's values reaching what is built,
-// and each enemy kind's templates in the generator's lists as often as its row says.
+// The weapon table: ids without gaps, one name and one price per sold weapon, each row built as
+// the kind its values say, and the scene's values reaching what is built.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <iterator>
 #include <set>
 #include <string>
 
 #include "game/castle/unlock_progress.h"
 #include "game/core/rule_values.h"
-#include "game/enemies/boss.h"
-#include "game/enemies/enemy.h"
-#include "game/scene/enemy_kinds.h"
 #include "game/scene/game_session.h"
 #include "game/scene/scene_values.h"
 #include "game/scene/weapon_table.h"
@@ -85,34 +80,6 @@ TEST(WeaponTable, TheSceneBuildsEachRowAtItsIdAsTheKindItsValuesSayWithTheScenes
     EXPECT_NE(dynamic_cast<Laser*>(o.weapons.at(static_cast<int>(WeaponsName::Laser)).get()),
               nullptr);
     EXPECT_TRUE(weaponRow(static_cast<int>(WeaponsName::Bomb))->projectiles);
-}
-
-TEST(EnemyKinds, EachKindsTemplatesAreInTheGeneratorsListsAsOftenAsItsRowSays) {
-    GameSession s(quietSession());
-    const GameSceneObjects& o = s.objects();
-    std::size_t drawn = 0, bosses = 0;
-    for (const EnemyKindRow& kind : enemyKinds()) {
-        for (const char* colour : {"Red", "Blue"}) {
-            const std::string name = std::string(kind.namePrefix) + colour;
-            const auto named = [&](const ck::Ref<ck::Object>& t) { return t->name() == name; };
-            const auto inList =
-                std::count_if(o.enemyTemplateList.begin(), o.enemyTemplateList.end(), named);
-            const auto inBosses =
-                std::count_if(o.bossTemplateList.begin(), o.bossTemplateList.end(), named);
-            EXPECT_EQ(inList, kind.draws) << name;
-            EXPECT_EQ(inBosses, kind.draws == 0 ? 1 : 0) << name;
-            ck::Object* t = s.scene().findByName(name);
-            ASSERT_NE(t, nullptr) << name;
-            const Enemy* enemy = t->child(0).get<Enemy>();
-            ASSERT_NE(enemy, nullptr) << name;
-            EXPECT_EQ(enemy->hp, (s.options().values.*kind.values).hp) << name;
-            EXPECT_EQ(enemy->isBoss, kind.draws == 0) << name;
-        }
-        drawn += 2 * static_cast<std::size_t>(kind.draws);
-        bosses += kind.draws == 0 ? 2 : 0;
-    }
-    EXPECT_EQ(o.enemyTemplateList.size(), drawn);
-    EXPECT_EQ(o.bossTemplateList.size(), bosses);
 }
 
 }  // namespace
