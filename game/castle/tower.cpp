@@ -1,4 +1,4 @@
-// The castle: hit points and their bar, the loss, the skins and the colours.
+// The castle: hit points and their bar, the loss, the skins, the colours, the hit-point purchase.
 
 #include "game/castle/tower.h"
 #include "game/core/game_events.h"
@@ -10,6 +10,7 @@
 #include "game/flow/level_manager.h"
 #include "game/flow/ui_manager.h"
 #include "game/flow/upgrade_button.h"
+#include "game/flow/upgrade_purchase.h"
 #include "platform/core/object.h"
 #include "platform/device/log.h"
 #include "platform/render/sprite_display.h"
@@ -55,6 +56,18 @@ void Tower::onActivate() {
     if (isCastleId(currentTower)) {
         if (ck::Object* o = towers[static_cast<std::size_t>(currentTower)].get()) o->activate();
     }
+}
+
+void Tower::UpdateHP(ck::Button& target) {
+    GameManager& game = purchasingGame();
+    const UpdateStructor& track = game.towerUpdateInfo;
+    // The price on the button: the one paid during the press, the next one's after it.
+    upGradeCost = trackPrice(kTowerHPTrack, track.currentLevel, rulesOf(scene()));
+    // Whole at the new maximum at once, even when damaged; the health bar waits for the next hit.
+    buyUpgradeLevel(
+        game, kTowerHPTrack, game.towerUpdateInfo, target,
+        [this](const UpdateStructor& raised) { currentHp = towerMaxHp(baseHP, raised); });
+    upGradeCost = trackPrice(kTowerHPTrack, track.currentLevel, rulesOf(scene()));
 }
 
 void Tower::onFirstFrame() {

@@ -48,7 +48,7 @@ public:
     void ChangeSkin(int id);
     // Shows the castle (and castle 0's crown) in the picture of `_color`.
     void ChangeColor(bulletType _color);
-    // The castle hit-point purchase, bound to updateTarget (defined with the other purchases).
+    // The castle hit-point purchase, bound to updateTarget (the routine of upgrade_purchase.h).
     void UpdateHP(ck::Button& target);
 
     void onActivate() override;

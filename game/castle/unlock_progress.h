@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -24,12 +25,14 @@ struct GameData;
 inline constexpr std::string_view kTowerTurn = "T";
 inline constexpr std::string_view kWeaponTurn = "W";
 inline constexpr std::string_view kFinishedTurn = "F";
-// Shop items the result screen unlocks, of each kind.
-inline constexpr std::int32_t kUnlockableTowers = 2;
-inline constexpr std::int32_t kUnlockableWeapons = 3;
 // The weapons by id, as the shop and the result screen name them: the launcher unlocks first, the
-// beam second, the twin gun last.
+// beam second, the twin gun last. A weapon added to the game is named here (weapon_table.h).
 inline constexpr std::string_view kWeaponNames[] = {"Gun", "Rocket Launcher", "Tesla", "Twin Gun"};
+// Shop items the result screen unlocks, of each kind: every weapon but the one owned from the
+// start.
+inline constexpr std::int32_t kUnlockableTowers = 2;
+inline constexpr std::int32_t kUnlockableWeapons =
+    static_cast<std::int32_t>(std::size(kWeaponNames)) - 1;
 // The name shown once everything is unlocked.
 inline constexpr std::string_view kNothingLeftName = "--";
 

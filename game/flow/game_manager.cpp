@@ -1,8 +1,9 @@
 // The game manager: start-up gathering of references and tracks, level start, the level-end
-// reward and save, and the pause.
+// reward and save, the pause and the rage-duration purchase.
 
 #include "game/flow/game_manager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "game/castle/tower.h"
@@ -14,6 +15,7 @@
 #include "game/flow/massage_center.h"
 #include "game/flow/ui_manager.h"
 #include "game/flow/upgrade_button.h"
+#include "game/flow/upgrade_purchase.h"
 #include "game/weapons/rage_system.h"
 #include "platform/core/scene.h"
 #include "platform/ui/button.h"
@@ -22,6 +24,10 @@
 thread_local GameManager* GameManager::instance = nullptr;
 
 namespace {
+
+// The longest rage mode an upgrade sets, in seconds; the rage system's own computation on its
+// next activation is not bounded.
+constexpr float kMaxRagePeriod = 10;
 
 // The first T anywhere in the scene, active or not: the manager is created before the rest of the
 // scene is activated, so the castle and the message box may still be waiting for activation.
@@ -98,6 +104,16 @@ GameManager::UpdateStructor GameManager::GetUpdateInfo(int id) const {
 
 void GameManager::SaveNewUpdate(int id, const UpdateStructor& NewInfo) const {
     saveTrack(settingsOf(scene()), id, NewInfo);
+}
+
+void GameManager::UpdateRagePeriod(ck::Button& target) {
+    buyUpgradeLevel(*this, kRageTrack, rageUpdateInfo, target, [this](const UpdateStructor& track) {
+        RageSystem* rage = _rageSystem.get();
+        if (!rage) return;
+        const float level = static_cast<float>(track.currentLevel);
+        const float period = rage->RagePeriod + rage->RagePeriod * (track.step * level);
+        rage->ragePeriod = std::clamp(period, 0.0f, kMaxRagePeriod);
+    });
 }
 
 void GameManager::remapRefs(const ck::RefRemap& r) {

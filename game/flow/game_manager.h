@@ -71,7 +71,7 @@ public:
     UpdateStructor GetUpdateInfo(int id) const;
     // Stores `NewInfo` as track `id`; nothing for an id outside 0..2.
     void SaveNewUpdate(int id, const UpdateStructor& NewInfo) const;
-    // The rage-duration purchase, bound to updateRageTarget (defined with the other purchases).
+    // The rage-duration purchase, bound to updateRageTarget (the routine of upgrade_purchase.h).
     void UpdateRagePeriod(ck::Button& target);
 
     void onCreate() override;

@@ -2,10 +2,12 @@
 #include "game/scene/coin_note_objects.h"
 
 #include <string>
+#include <vector>
 
 #include "game/feel/coin_notes.h"
 #include "game/flow/massage_center.h"
 #include "game/scene/flow_objects.h"
+#include "game/scene/weapon_table.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "platform/ui/button.h"
@@ -34,11 +36,15 @@ void buildCoinNotes(ck::Scene& scene, const FlowObjects& flow) {
         note.note = ck::ref(noteLabel(scene, "MessageShortfall", *box,
                                       ck::UiRect({0.5f, 0.5f}, {0, 60}, {800, 70}), 44,
                                       {1, 0.75f, 0.55f, 1}));
-        // The buttons whose press may be refused: the three upgrades and the shop's items.
-        for (const char* name : {"UpgradeFireRate", "UpgradeCastle", "UpgradeRage", "ShopWeapon1",
-                                 "ShopWeapon2", "ShopWeapon3", "ShopCastle1", "ShopCastle2"}) {
+        // The buttons whose press may be refused: the three upgrades and the shop's items for
+        // sale, every weapon of the weapon table but the first.
+        std::vector<std::string> names{"UpgradeFireRate", "UpgradeCastle", "UpgradeRage"};
+        for (int id = 1; id < weaponCount(); ++id)
+            names.push_back("ShopWeapon" + std::to_string(id));
+        names.insert(names.end(), {"ShopCastle1", "ShopCastle2"});
+        for (const std::string& name : names) {
             ck::Object* b = scene.findByName(name);
-            ck::Object* price = scene.findByName(std::string(name) + "Price");
+            ck::Object* price = scene.findByName(name + "Price");
             if (b && price && b->get<ck::Button>() && price->get<ck::TextLabel>())
                 note.purchases.push_back({b->getRef<ck::Button>(), price->getRef<ck::TextLabel>()});
         }

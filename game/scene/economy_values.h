@@ -6,13 +6,18 @@
 #include <array>
 #include <cstdint>
 
+#include "game/core/rule_values.h"
+
 struct EconomyValues {
-    // Prices of shop weapons 1..3 and castles 1..2, in coins. A win at level L pays about
+    // Prices of the shop's weapons and castles from id 1 on, in coins. A win at level L pays about
     // 20 L + 4 per kill, and the result bar unlocks an item about every seven wins, so each price
     // is roughly one and a half wins' pay at the level where the item unlocks: a short save that
     // competes with the upgrades rather than an instant buy.
-    std::array<std::int32_t, 3> weaponPrices{600, 1000, 1300};
-    std::array<std::int32_t, 2> castlePrices{300, 800};
+    // The rules' defaults and sizes: the scene passes the design's own (rule_values.h).
+    decltype(rule_values::ShopValues::weaponPrices) weaponPrices =
+        rule_values::ShopValues{}.weaponPrices;
+    decltype(rule_values::ShopValues::castlePrices) castlePrices =
+        rule_values::ShopValues{}.castlePrices;
 
     // The bonus bar crosses its range in two thirds of a second: quick enough that stopping it at
     // the top takes timing, slow enough to follow.

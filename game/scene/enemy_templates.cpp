@@ -86,14 +86,13 @@ std::function<void(ck::AnimationController&)> restorePose(
     };
 }
 
-template <class EnemyType>
-EnemyType& buildCommon(ck::Scene& scene, ck::Object& root, bulletType colour,
-                       const EnemyTemplateValues& v) {
+Enemy& buildCommon(ck::Scene& scene, ck::Object& root, bulletType colour,
+                   const EnemyTemplateValues& v, EnemyBodyAdder addBody) {
     root.setLocalScale({v.scale, v.scale, v.scale});
 
     ck::Object& body = scene.createObject("Body", &root);
     // Enemy first: weapons and the enemy job look it up on the body for every hit and every frame.
-    auto& enemy = body.add<EnemyType>();
+    Enemy& enemy = addBody(body);
     body.add<JobSystem::EnemyAI>();
     // The main collider is the body's first collider: Enemy takes the first one as its own.
     body.add<ck::CapsuleCollider>(kBodyRadius, kBodyHeight, ck::Vec3{0, kBodyHeight * 0.5f, 0});
@@ -160,15 +159,24 @@ EnemyType& buildCommon(ck::Scene& scene, ck::Object& root, bulletType colour,
 
 ck::Object& buildEnemyTemplate(ck::Scene& scene, const std::string& name, bulletType colour,
                                const EnemyTemplateValues& values, ck::Object* parent) {
+    return buildEnemyTemplateOf(scene, name, colour, values, parent,
+                                [](ck::Object& body) -> Enemy& { return body.add<Enemy>(); });
+}
+
+ck::Object& buildEnemyTemplateOf(ck::Scene& scene, const std::string& name, bulletType colour,
+                                 const EnemyTemplateValues& values, ck::Object* parent,
+                                 EnemyBodyAdder addBody) {
     ck::Object& root = scene.createObject(name, parent, false);
-    buildCommon<Enemy>(scene, root, colour, values);
+    buildCommon(scene, root, colour, values, addBody);
     return root;
 }
 
 ck::Object& buildBossTemplate(ck::Scene& scene, const std::string& name, bulletType colour,
                               const EnemyTemplateValues& values, ck::Object* parent) {
     ck::Object& root = scene.createObject(name, parent, false);
-    Boss& boss = buildCommon<Boss>(scene, root, colour, values);
+    // The adder returns the Boss it added, so the enemy built is that Boss.
+    Boss& boss = static_cast<Boss&>(buildCommon(
+        scene, root, colour, values, [](ck::Object& body) -> Enemy& { return body.add<Boss>(); }));
 
     // A bar 1.6 × 0.24 units floating over the head, facing the way the boss faces.
     ck::Object& canvasObject = scene.createObject("HealthBarCanvas", &root);

@@ -22,6 +22,8 @@ class Object;
 class Scene;
 }  // namespace ck
 
+class Enemy;
+
 // Every value a template carries, in one place.
 struct EnemyTemplateValues {
     float hp = 3;
@@ -49,6 +51,14 @@ inline constexpr EnemyTemplateValues kBossValues{30, 25, 1.5f, 0.04f, 0.0f, true
 ck::Object& buildEnemyTemplate(ck::Scene& scene, const std::string& name, bulletType colour,
                                const EnemyTemplateValues& values = kWalkerValues,
                                ck::Object* parent = nullptr);
+// What a kind adds to a template's body: its Enemy, or a subclass of it with the kind's own
+// behaviour (game/enemies/<kind>), as Boss is.
+using EnemyBodyAdder = Enemy& (*)(ck::Object& body);
+// The same layout with the enemy `addBody` adds on the body: a kind of its own builds its
+// templates through this.
+ck::Object& buildEnemyTemplateOf(ck::Scene& scene, const std::string& name, bulletType colour,
+                                 const EnemyTemplateValues& values, ck::Object* parent,
+                                 EnemyBodyAdder addBody);
 // The same layout with Boss on the body and its health bar over its head.
 ck::Object& buildBossTemplate(ck::Scene& scene, const std::string& name, bulletType colour,
                               const EnemyTemplateValues& values = kBossValues,

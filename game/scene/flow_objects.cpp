@@ -128,16 +128,8 @@ void bindPresses(const FlowObjects& flow) {
         whenLive(shop, [](ck::Object& o) { o.deactivate(); });
         whenLive(menu, [](ck::Object& o) { o.activate(); });
     });
-    f.upgradeCastle->bindPress([tower = f.tower, b = f.upgradeCastle] {
-        whenLive(tower,
-                 [&b](Tower& t) { whenLive(b, [&t](ck::Button& button) { t.UpdateHP(button); }); });
-    });
-    f.upgradeRage->bindPress([gm = f.gameManager, b = f.upgradeRage] {
-        whenLive(gm, [&b](GameManager& g) {
-            whenLive(b, [&g](ck::Button& button) { g.UpdateRagePeriod(button); });
-        });
-    });
-    // UpgradeFireRate is bound by the weapon selector's builder, which owns its purchase.
+    // The three upgrade buttons are bound together once the weapon selector exists
+    // (upgrade_buttons.h).
 }
 
 }  // namespace

@@ -95,7 +95,8 @@ struct FlowObjects {
     ck::Ref<ck::TextLabel> unitCount;
 };
 
-// Builds every flow object inactive and wires their references and button presses.
+// Builds every flow object inactive and wires their references and button presses, the upgrade
+// buttons apart: bindUpgradeButtons (upgrade_buttons.h) binds those once the weapons are built.
 FlowObjects buildFlowObjects(ck::Scene& scene, const FlowValues& values = {});
 
 // The manager first, then the pool, audio manager, castle and canvas.

@@ -3,7 +3,7 @@
 // their generator, the weapons, and the screens' contents.
 #include "game/scene/game_scene.h"
 
-#include <cstdio>
+#include <cassert>
 #include <string>
 
 #include "game/core/game_events.h"
@@ -17,11 +17,14 @@
 #include "game/scene/colour_mark_objects.h"
 #include "game/scene/economy_objects.h"
 #include "game/scene/economy_values.h"
+#include "game/scene/enemy_kinds.h"
 #include "game/scene/field_framing.h"
 #include "game/scene/gentle_design.h"
 #include "game/scene/rage_flame.h"
 #include "game/scene/scene_values.h"
 #include "game/scene/screen_layout.h"
+#include "game/scene/upgrade_buttons.h"
+#include "game/scene/weapon_table.h"
 #include "game/weapons/flame_thrower_controller.h"
 #include "game/weapons/gun_manager.h"
 #include "game/weapons/kheshab_controller.h"
@@ -43,6 +46,12 @@
 #include "platform/ui/ui_rect.h"
 
 namespace {
+
+// The scene's values of `weapon`; the table's own when the scene holds none for it.
+const WeaponValues& weaponValues(const scene_values::WeaponSetValues& v, const WeaponRow& weapon) {
+    const auto id = static_cast<std::size_t>(weapon.id);
+    return id < v.byId.size() ? v.byId[id] : weapon.values;
+}
 
 void buildField(ck::Scene& scene, GameSceneObjects& out) {
     const scene_values::GroundValues ground;
@@ -105,21 +114,27 @@ void buildRage(ck::Scene& scene, GameSceneObjects& out) {
 }
 
 void buildEnemies(ck::Scene& scene, const SceneValues& v, GameSceneObjects& out) {
-    const EnemyTemplateValues &kWalker = v.walker, &kBrute = v.brute, &kBoss = v.boss;
     ck::Object& holder = scene.createObject("EnemyTemplates", nullptr, false);
     EnemyTemplates& t = out.enemyTemplates;
-    t.red = buildEnemyTemplate(scene, "EnemyRed", bulletType::Red, kWalker, &holder).ref();
-    t.blue = buildEnemyTemplate(scene, "EnemyBlue", bulletType::Blue, kWalker, &holder).ref();
-    t.boss = buildBossTemplate(scene, "BossRed", bulletType::Red, kBoss, &holder).ref();
-    ck::Ref<ck::Object> redBrute =
-        buildEnemyTemplate(scene, "BruteRed", bulletType::Red, kBrute, &holder).ref();
-    ck::Ref<ck::Object> blueBrute =
-        buildEnemyTemplate(scene, "BruteBlue", bulletType::Blue, kBrute, &holder).ref();
-    ck::Ref<ck::Object> blueBoss =
-        buildBossTemplate(scene, "BossBlue", bulletType::Blue, kBoss, &holder).ref();
-    // Walkers twice as often as brutes: the generator draws a template per group, uniformly.
-    out.enemyTemplateList = {t.red, t.blue, t.red, t.blue, redBrute, blueBrute};
-    out.bossTemplateList = {t.boss, blueBoss};
+    // Each kind's two templates, red first. The generator draws a template per group, uniformly
+    // from its list, so a kind's draws say how often it comes; bosses go to the boss list.
+    for (const EnemyKindRow& kind : enemyKinds()) {
+        const std::string prefix(kind.namePrefix);
+        const EnemyTemplateValues& values = v.*kind.values;
+        const ck::Ref<ck::Object> red =
+            kind.build(scene, prefix + "Red", bulletType::Red, values, &holder).ref();
+        const ck::Ref<ck::Object> blue =
+            kind.build(scene, prefix + "Blue", bulletType::Blue, values, &holder).ref();
+        for (int i = 0; i < kind.draws; ++i)
+            out.enemyTemplateList.insert(out.enemyTemplateList.end(), {red, blue});
+        if (kind.draws == 0) out.bossTemplateList.insert(out.bossTemplateList.end(), {red, blue});
+        // The game's set: the first kind's walkers and the first boss.
+        if (!t.red && kind.draws > 0) {
+            t.red = red;
+            t.blue = blue;
+        }
+        if (!t.boss && kind.draws == 0) t.boss = red;
+    }
 
     const scene_values::GeneratorValues& values = v.generator;
     ck::Object& destination = scene.createObject("Destination");
@@ -143,20 +158,17 @@ void buildEnemies(ck::Scene& scene, const SceneValues& v, GameSceneObjects& out)
 }
 
 void buildWeapons(ck::Scene& scene, const scene_values::WeaponSetValues& v, GameSceneObjects& out) {
-    // Ids 0..3 in the order of the shop, of the unlocks and of WeaponsName: the launcher is the
-    // "Rocket Launcher" the result screen unlocks first, the beam the "Tesla" it unlocks second.
-    out.weapons = {buildProjectileGun(scene, scene_values::gunValues(v)).gun,
-                   buildProjectileGun(scene, scene_values::bombValues(v)).gun,
-                   buildLaser(scene, scene_values::beamValues(v)),
-                   buildProjectileGun(scene, scene_values::twinValues(v)).gun};
+    // By id, the order of the shop, of the unlocks and of WeaponsName (which names ids 0..2; the
+    // twin gun is id 3): the launcher is the "Rocket Launcher" the result screen unlocks first,
+    // the beam the "Tesla" it unlocks second.
+    for (int id = 0; id < weaponCount(); ++id) {
+        const WeaponRow* weapon = weaponRow(id);
+        assert(weapon && "the weapon table's ids run from 0 without a gap");
+        out.weapons.push_back(weapon->build(scene, v.position, weaponValues(v, *weapon)));
+    }
     out.selector = buildWeaponSelector(scene, out.weapons, out.flow.upgradeFireRate);
-    // The fire-rate purchase belongs to the selector, so its button is bound here.
-    out.flow.upgradeFireRate->bindPress(
-        [guns = out.selector.gunManager, b = out.flow.upgradeFireRate] {
-            GunManager* g = guns.get();
-            ck::Button* button = b.get();
-            if (g && button) g->UpdateFireRate(*button);
-        });
+    // Every upgrade button, now that the last of their owners, the selector, exists.
+    bindUpgradeButtons(out.flow, out.selector.gunManager);
 }
 
 void buildScreens(ck::Scene& scene, const scene_values::WeaponSetValues& w,
@@ -165,12 +177,12 @@ void buildScreens(ck::Scene& scene, const scene_values::WeaponSetValues& w,
     economy.weaponPrices = prices.weaponPrices;
     economy.castlePrices = prices.castlePrices;
     // What each weapon card tells of its weapon, from the values the weapons are built with.
-    char splash[32];
-    std::snprintf(splash, sizeof splash, "Splash %.0f m", static_cast<double>(w.bomb.radius));
-    const std::vector<WeaponCard> cards{{w.gun.damage, "Single shots"},
-                                        {w.bomb.damage, splash},
-                                        {w.beam.damage, "Instant beam"},
-                                        {w.twin.damage, "Two barrels"}};
+    std::vector<WeaponCard> cards;
+    for (int id = 0; id < weaponCount(); ++id) {
+        const WeaponRow& weapon = *weaponRow(id);
+        const WeaponValues& own = weaponValues(w, weapon);
+        cards.push_back({own.damage, weapon.special(own)});
+    }
     out.shop = buildShopContents(scene, *out.flow.shop, out.selector.gunManager, economy, cards);
     out.result = buildResultContents(scene, *out.flow.result, *out.flow.extraBouns, economy);
     out.colourQueue = buildColourQueue(scene, *out.flow.play);

@@ -42,13 +42,14 @@ class EnemyAIController;
 struct GameSceneObjects {
     FlowObjects flow;
     EnemyTemplates enemyTemplates;
-    std::vector<ck::Ref<ck::Object>> enemyTemplateList;  // every walker template, both colours
+    // The generator's lists, by the enemy kinds (enemy_kinds.h): walkers and brutes, bosses.
+    std::vector<ck::Ref<ck::Object>> enemyTemplateList;
     std::vector<ck::Ref<ck::Object>> bossTemplateList;
     ck::Ref<EnemyGenerator> generator;
     ck::Ref<ck::Object> destination;
     ck::Ref<JobSystem::EnemyAIController> enemyJob;
 
-    std::vector<ck::Ref<Weapon>> weapons;  // by id: gun, beam, bomb launcher, twin gun
+    std::vector<ck::Ref<Weapon>> weapons;  // by id (weapon_table.h)
     WeaponSelectorObjects selector;
     ck::Ref<ck::Object> ground;
     ck::Ref<ck::Camera> camera;

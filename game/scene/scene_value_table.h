@@ -3,10 +3,14 @@
 // read against and checked by, so a value cannot be added to one and forgotten in another.
 #pragma once
 
+#include <cassert>
+#include <cstddef>
 #include <string_view>
 
 #include "game/enemies/enemy_generator.h"
+#include "game/scene/enemy_kinds.h"
 #include "game/scene/scene_values.h"
+#include "game/scene/weapon_table.h"
 #include "platform/core/clock.h"
 
 // One value's place in the document and what it may be.
@@ -19,44 +23,27 @@ struct SceneValueInfo {
     std::string_view reason;
 };
 
-// The shop's prices by item, in the document.
-inline constexpr std::string_view kShopWeaponNames[] = {"weapon1", "weapon2", "weapon3"};
+// The shop's castle prices by item, in the document (the weapons' are in the weapon table).
 inline constexpr std::string_view kShopCastleNames[] = {"castle1", "castle2"};
 
 // Calls visit(info, value) for every value of `v` in document order; `value` is a float&, an int&
 // or a ck::Vec3& into `v`.
 template <class Visit>
 void visitSceneValues(SceneValues& v, Visit&& visit) {
-    auto enemy = [&](std::string_view group, EnemyTemplateValues& e, std::string_view hp,
-                     std::string_view damage, std::string_view rate, std::string_view speed,
-                     std::string_view spread, std::string_view scale) {
-        visit(SceneValueInfo{group, "hp", 0.01f, 1e6f, hp}, e.hp);
-        visit(SceneValueInfo{group, "damage", 0, 1e6f, damage}, e.damage);
+    // Each enemy kind under its group, in the kind table's order (enemy_kinds.h).
+    for (const EnemyKindRow& kind : enemyKinds()) {
+        const std::string_view group = kind.group;
+        EnemyTemplateValues& e = v.*kind.values;
+        visit(SceneValueInfo{group, "hp", 0.01f, 1e6f, kind.hpReason}, e.hp);
+        visit(SceneValueInfo{group, "damage", 0, 1e6f, kind.damageReason}, e.damage);
         // Attacks are timed in physics steps and strike when the timer reaches the interval
         // exactly once: an interval shorter than a step would be passed over and never strike.
-        visit(SceneValueInfo{group, "damageRate", ck::Clock::kFixedStep, 3600, rate}, e.damageRate);
-        visit(SceneValueInfo{group, "speed", 0, 1, speed}, e.speed);
-        visit(SceneValueInfo{group, "speedRange", 0, 1, spread}, e.speedRange);
-        visit(SceneValueInfo{group, "scale", 0.1f, 10, scale}, e.scale);
-    };
-    enemy("walker", v.walker, "two shots of the gun (1 each) kill one",
-          "ten attacks bring down an unupgraded castle (100 hit points)",
-          "seconds between attacks: one a second",
-          "world units a physics step (0.02 s): 4 a second cross the 41 units to the castle in "
-          "about 10 s, the time the player has to read the colour and shoot",
-          "each life's speed is this much faster or slower (25 %), so a group strings out",
-          "the size every other figure is measured against");
-    enemy("brute", v.brute,
-          "five shots: a slower, tougher walker of either colour, so a group is worth reading "
-          "before it is shot at",
-          "twice a walker's blow", "a blow every 1.5 s", "3 units a second, slower than a walker",
-          "a little spread, so brutes of a group keep together", "a head taller than a walker");
-    enemy("boss", v.boss,
-          "25 shots of its own colour (it heals on the other); it comes at three quarters of the "
-          "level, when the generator stops",
-          "25 a blow", "a blow every 1.5 s",
-          "half a walker's speed, so the field is clear when it arrives",
-          "no spread: it arrives as the last of the level", "half as tall again as a walker");
+        visit(SceneValueInfo{group, "damageRate", ck::Clock::kFixedStep, 3600, kind.rateReason},
+              e.damageRate);
+        visit(SceneValueInfo{group, "speed", 0, 1, kind.speedReason}, e.speed);
+        visit(SceneValueInfo{group, "speedRange", 0, 1, kind.spreadReason}, e.speedRange);
+        visit(SceneValueInfo{group, "scale", 0.1f, 10, kind.scaleReason}, e.scale);
+    }
 
     scene_values::GeneratorValues& g = v.generator;
     // The generator's rules keep the interval between these, so a value beyond them would not be
@@ -160,12 +147,14 @@ void visitSceneValues(SceneValues& v, Visit&& visit) {
     visit(SceneValueInfo{"unlock", "loseGainMax", 0, 1, "the most a loss fills: a tenth"},
           r.unlock.loseGainMax);
 
-    const char* const weaponReasons[] = {
-        "the first shop weapon's price in coins: about one and a half wins' pay where it unlocks",
-        "the second shop weapon's price", "the third shop weapon's price"};
-    for (std::size_t i = 0; i < r.shop.weaponPrices.size(); ++i)
-        visit(SceneValueInfo{"shop", kShopWeaponNames[i], 0, 1e6f, weaponReasons[i]},
+    // Sold weapons' prices by id, from 1: their names and reasons are the weapon table's.
+    for (std::size_t i = 0; i < r.shop.weaponPrices.size(); ++i) {
+        const WeaponRow* weapon = weaponRow(static_cast<int>(i) + 1);
+        assert(weapon && "every sold weapon has a row in the weapon table");
+        if (!weapon) continue;
+        visit(SceneValueInfo{"shop", weapon->priceName, 0, 1e6f, weapon->priceReason},
               r.shop.weaponPrices[i]);
+    }
     const char* const castleReasons[] = {
         "the first shop castle's price: a short save that competes with the upgrades",
         "the second shop castle's price"};
@@ -210,30 +199,20 @@ void visitSceneValues(SceneValues& v, Visit&& visit) {
                          "its aim point, so from 2.5 units up shots arrive at body height at the "
                          "wall and at knee height far up the field"},
           w.position);
-    auto shooter = [&](std::string_view group, scene_values::ShooterValues& s,
-                       std::string_view damage, std::string_view speed, std::string_view radius,
-                       std::string_view interval) {
-        visit(SceneValueInfo{group, "damage", 0, 1e6f, damage}, s.damage);
-        // A projectile must travel less than its arrival sphere's 6 units in a 0.02 s step.
-        visit(SceneValueInfo{group, "speed", 1, 299, speed}, s.speed);
-        visit(SceneValueInfo{group, "radius", 0.05f, 50, radius}, s.radius);
-        visit(SceneValueInfo{group, "interval", 0.01f, 10, interval}, s.interval);
-    };
-    shooter("gun", w.gun, "a shot is one enemy hit",
-            "units a second: 2 a physics step, so a shot stops within a walker's reach of its "
-            "point, 0.4 s up the field so few shots are still in the air at a dead target",
-            "a small hit sphere, so one shot means one target",
-            "seconds between shots at fire-rate level 0: ten a second");
-    visit(SceneValueInfo{"beam", "damage", 0, 1e6f, "a tick is one enemy hit"}, w.beam.damage);
-    visit(SceneValueInfo{"beam", "interval", 0.01f, 10,
-                         "a tick every tenth of a second on the first enemy near the beam's end"},
-          w.beam.interval);
-    shooter("bomb", w.bomb, "more damage per enemy, since it fires a fifth as often",
-            "a slow lob: the blast forgives the lead", "a blast of 4 units lands among a group",
-            "two shots a second");
-    shooter("twin", w.twin,
-            "half the gun's damage at twice its rate: the same damage a second, smoother against "
-            "many weak enemies",
-            "the gun's shot speed, so the two aim alike", "the gun's hit sphere",
-            "twenty shots a second");
+    // Each weapon under its group, in the weapon table's order (weapon_table.h).
+    for (const WeaponRow& weapon : weaponTable()) {
+        const auto id = static_cast<std::size_t>(weapon.id);
+        assert(id < w.byId.size() && "the scene holds values for every weapon of the table");
+        if (id >= w.byId.size()) continue;
+        WeaponValues& own = w.byId[id];
+        visit(SceneValueInfo{weapon.group, "damage", 0, 1e6f, weapon.damageReason}, own.damage);
+        if (weapon.projectiles) {
+            // A projectile must travel less than its arrival sphere's 6 units in a 0.02 s step.
+            visit(SceneValueInfo{weapon.group, "speed", 1, 299, weapon.speedReason}, own.speed);
+            visit(SceneValueInfo{weapon.group, "radius", 0.05f, 50, weapon.radiusReason},
+                  own.radius);
+        }
+        visit(SceneValueInfo{weapon.group, "interval", 0.01f, 10, weapon.intervalReason},
+              own.interval);
+    }
 }

@@ -1,7 +1,8 @@
 // The values the game scene is set up with, where the game's rules leave them to the scene: the
 // enemy templates, the generator, the castle, the audio channels and the weapons. SceneValues
 // holds them all; its defaults are the game's own. The reason for each value, with the range it
-// may take, is in scene_value_table.h, which `chromakeep values` prints and `--values FILE` reads.
+// may take, is in scene_value_table.h, which `chromakeep values` prints and `--values FILE` reads;
+// the weapons' and the enemy kinds' come from their tables (weapon_table.h, enemy_kinds.h).
 //
 // The field: the castle stands at z 2 facing +z, the enemies come from a spawn box about 40 units
 // up the field, the camera looks down the field from behind and above the castle.
@@ -17,10 +18,12 @@
 //     no longer keeps up, the upgrades (fire rate, castle hit points, rage) must.
 #pragma once
 
+#include <vector>
+
 #include "game/core/rule_values.h"
 #include "game/scene/enemy_templates.h"
 #include "game/scene/flow_objects.h"
-#include "game/scene/weapon_values.h"
+#include "game/scene/weapon_table.h"
 #include "platform/core/math.h"
 
 namespace scene_values {
@@ -42,24 +45,11 @@ struct GeneratorValues {
 
 // --- weapons ---
 
-// What the scene sets of a projectile weapon; the rest (names, looks) is the builders'.
-struct ShooterValues {
-    float damage = 1;
-    float speed = 60;       // of its projectiles, world units a second
-    float radius = 1;       // of its projectiles' hit sphere
-    float interval = 0.1f;  // between shots at fire-rate level 0, seconds
-};
-struct BeamValues {
-    float damage = 1;
-    float interval = 0.1f;
-};
-
 struct WeaponSetValues {
     ck::Vec3 position{0, 2.5f, -1.5f};
-    ShooterValues gun{1, 100, 1, 0.1f};
-    BeamValues beam{1, 0.1f};
-    ShooterValues bomb{3, 60, 4, 0.5f};
-    ShooterValues twin{0.5f, 100, 1, 0.05f};
+    // Each weapon's own values by id; the defaults and their reasons are the weapon table's
+    // (weapon_table.h).
+    std::vector<WeaponValues> byId = defaultWeaponValues();
 };
 
 // --- rage ---
@@ -112,14 +102,3 @@ struct SceneValues {
     // The rules' numbers that shape the curve (rule_values.h): the standard design of the game.
     RuleValues rules;
 };
-
-namespace scene_values {
-
-// The weapons' builder settings with the scene's values: ids 0..3, the gun, the bomb launcher,
-// the beam and the twin gun.
-ProjectileGunSettings gunValues(const WeaponSetValues& values);
-LaserSettings beamValues(const WeaponSetValues& values);
-ProjectileGunSettings bombValues(const WeaponSetValues& values);
-ProjectileGunSettings twinValues(const WeaponSetValues& values);
-
-}  // namespace scene_values

@@ -9,6 +9,7 @@
 #include "game/feel/shop_looks.h"
 #include "game/scene/economy_ui.h"
 #include "game/scene/screen_layout.h"
+#include "game/scene/weapon_table.h"
 #include "game/weapons/gun_manager.h"
 #include "platform/picture/paint.h"
 #include "platform/ui/animation_controller.h"
@@ -161,10 +162,10 @@ ck::Image& tab(ck::Scene& scene, const std::string& name, ck::Object& parent, fl
 }  // namespace
 
 ck::TexturePtr shopWeaponPicture(int id) {
-    using ck::paint::Icon;
-    static constexpr Icon kIcons[] = {Icon::Gun, Icon::Rocket, Icon::Beam, Icon::Bullet};
-    const int index = id >= 0 && id < 4 ? id : 0;
-    return ck::paint::icon(kIcons[index], 128, {0.9f, 0.85f, 0.7f, 1});
+    // An id with no weapon shows the first weapon's picture.
+    const WeaponRow* weapon = weaponRow(id);
+    if (!weapon) weapon = weaponRow(0);
+    return ck::paint::icon(weapon->icon, 128, {0.9f, 0.85f, 0.7f, 1});
 }
 
 ck::TexturePtr shopCastlePicture(int id) {

@@ -64,7 +64,7 @@ struct WeaponCard {
     std::string special;
 };
 
-// The picture of weapon `id` (0..3: gun, bomb launcher, beam, twin gun) and of castle `id` (0..2).
+// The picture of weapon `id` (its icon in the weapon table) and of castle `id` (0..2).
 ck::TexturePtr shopWeaponPicture(int id);
 ck::TexturePtr shopCastlePicture(int id);
 

@@ -174,12 +174,20 @@ ck::Object& buildProjectileTemplate(ck::Scene& scene, const ProjectileSettings& 
     return t;
 }
 
+ck::Object& buildWeaponObject(ck::Scene& scene, const std::string& name, ck::Vec3 position,
+                              float bodySize) {
+    ck::Object& weapon = scene.createObject(name, nullptr, false);
+    weapon.setLocalPosition(position);
+    buildLooks(scene, weapon, bodySize);
+    buildTurret(scene, weapon, bodySize);
+    return weapon;
+}
+
 ProjectileGunObjects buildProjectileGun(ck::Scene& scene, const ProjectileGunSettings& settings) {
     ProjectileGunObjects out;
-    ck::Object& weapon = scene.createObject(settings.name, nullptr, false);
-    weapon.setLocalPosition(settings.position);
-    buildLooks(scene, weapon, settings.bodySize);
-    ck::Object& turret = buildTurret(scene, weapon, settings.bodySize);
+    ck::Object& weapon =
+        buildWeaponObject(scene, settings.name, settings.position, settings.bodySize);
+    ck::Object& turret = weapon.child(1);
 
     auto makeColour = [&](bulletType type, EffectTemplates& effects) -> ck::Object& {
         ck::Color c = type == bulletType::Blue ? kBlueShot : kRedShot;
@@ -215,11 +223,8 @@ ProjectileGunObjects buildProjectileGun(ck::Scene& scene, const ProjectileGunSet
 }
 
 ck::Ref<Laser> buildLaser(ck::Scene& scene, const LaserSettings& settings) {
-    ck::Object& weapon = scene.createObject(settings.name, nullptr, false);
-    weapon.setLocalPosition(settings.position);
-    buildLooks(scene, weapon, 0.8f);
-    ck::Object& turret = buildTurret(scene, weapon, 0.8f);
-    ck::Object& muzzle = turret.child(0);
+    ck::Object& weapon = buildWeaponObject(scene, settings.name, settings.position, 0.8f);
+    ck::Object& muzzle = weapon.child(1).child(0);
 
     // The beam glows over everything it crosses: unlit, additive, animated frame by frame.
     auto beamMaterial = material("BeamMaterial", {1, 1, 1, 1}, false, ck::BlendMode::Additive);
@@ -282,8 +287,8 @@ WeaponSelectorObjects buildWeaponSelector(ck::Scene& scene, std::vector<ck::Ref<
 std::vector<ck::Ref<Weapon>> buildShopWeapons(ck::Scene& scene) {
     std::vector<ck::Ref<Weapon>> weapons;
     weapons.push_back(buildProjectileGun(scene, projectileGunValues()).gun);
-    weapons.push_back(buildLaser(scene, laserValues()));
     weapons.push_back(buildProjectileGun(scene, bombLauncherValues()).gun);
+    weapons.push_back(buildLaser(scene, laserValues()));
     weapons.push_back(buildProjectileGun(scene, twinGunValues()).gun);
     return weapons;
 }

@@ -62,6 +62,11 @@ struct ProjectileGunObjects {
 // The inactive holder of every weapon template (made once; later calls return the same one).
 ck::Object& weaponTemplateHolder(ck::Scene& scene);
 
+// A weapon's object, inactive, named `name` at `position`, in the layout above: child 0 its looks,
+// child 1 its turret with the muzzle. A weapon of a kind of its own adds its Weapon to it.
+ck::Object& buildWeaponObject(ck::Scene& scene, const std::string& name, ck::Vec3 position,
+                              float bodySize = 0.8f);
+
 // The effect templates of one projectile colour, named `prefix` + "Flight" / "Impact" / "Muzzle" /
 // "GroundBlast".
 EffectTemplates buildEffectTemplates(ck::Scene& scene, std::string_view prefix, ck::Color colour,
@@ -88,7 +93,9 @@ struct WeaponSelectorObjects {
 WeaponSelectorObjects buildWeaponSelector(ck::Scene& scene, std::vector<ck::Ref<Weapon>> weapons,
                                           ck::Ref<ck::Button> updateTarget = {});
 
-// The four shop weapons (ids 0-3: gun, beam, bomb launcher, twin gun) from weapon_values.h.
+// The four shop weapons in id order (gun, bomb launcher, beam, twin gun) with the builders' own
+// values from weapon_values.h, for scenes without the scene's values; the full scene builds its
+// weapons from the weapon table (weapon_table.h).
 std::vector<ck::Ref<Weapon>> buildShopWeapons(ck::Scene& scene);
 
 // A flat box named "Ground" whose top face is at y = 0: the camera ray's target.

@@ -1,6 +1,7 @@
-// The values the player's weapons are set up with, in one place. The builders in weapon_objects.h
-// take these as plain settings, so a test can change one number and the full scene can add a
-// weapon of its own design (the fourth shop weapon) without a new builder.
+// The settings the player's weapons are built with, and each weapon's make of them. The builders
+// in weapon_objects.h take these as plain settings, so a test can change one number, and the
+// weapon table (weapon_table.h) puts the scene's values into them, so a weapon of its own design
+// (the twin gun) needs no builder of its own.
 //
 // The four weapons of the shop, by id: 0 the projectile gun, 1 the bomb launcher, 2 the beam,
 // 3 the twin gun (a fast, light projectile gun).

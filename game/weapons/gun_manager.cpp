@@ -1,12 +1,15 @@
-// GunManager: the saved weapon on activation, weapon switches, and the current weapon.
+// GunManager: the saved weapon on activation, weapon switches, the current weapon and the
+// fire-rate purchase.
 #include "game/weapons/gun_manager.h"
 
 #include <cassert>
+#include <cstdint>
 #include <string>
 
 #include "game/flow/game_manager.h"
 #include "game/flow/level_manager.h"
 #include "game/flow/upgrade_button.h"
+#include "game/flow/upgrade_purchase.h"
 #include "game/weapons/game_play.h"
 #include "game/weapons/weapon.h"
 #include "game/weapons/weapon_looks.h"
@@ -99,6 +102,22 @@ void GunManager::ShowCurrentLook() {
     if (!gm || !gun) return;
     if (ck::Object* look = weaponLook(gun->object(), gm->fireRateUpdateInfo.currentLevel))
         look->activate();
+}
+
+void GunManager::UpdateFireRate(ck::Button& target) {
+    GameManager& game = purchasingGame();
+    buyUpgradeLevel(game, kFireRateTrack, game.fireRateUpdateInfo, target,
+                    [this](const UpdateStructor& track) {
+                        // Only the weapon in hand changes now; the others take the new level when
+                        // next selected.
+                        Weapon* gun = CurrentGun().get();
+                        if (!gun) return;
+                        const std::int32_t level = track.currentLevel;
+                        if (ck::Object* old = weaponLook(gun->object(), level - 1))
+                            old->deactivate();
+                        gun->fireRate = fireIntervalFor(gun->FireRate, track);
+                        if (ck::Object* look = weaponLook(gun->object(), level)) look->activate();
+                    });
 }
 
 void GunManager::remapRefs(const ck::RefRemap& r) {

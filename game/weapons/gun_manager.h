@@ -41,7 +41,7 @@ public:
     // Switches weapon only (for a control bound in the scene): no interval or look refresh.
     void ChangeGun(WeaponsName targetGun);
 
-    // The fire-rate upgrade purchase, bound to updateTarget (defined with the other purchases).
+    // The fire-rate upgrade purchase, bound to updateTarget (the routine of upgrade_purchase.h).
     void UpdateFireRate(ck::Button& target);
 
     void onCreate() override;

@@ -27,10 +27,10 @@ void Laser::Shoot() {
     if (_audioSource) _audioSource->play();
 }
 
-void Laser::StopShoot() {
+void Laser::endHold(bool flipColour) {
     if (hitEffect) hitEffect->deactivate();
     if (muzzelEffect) muzzelEffect->deactivate();
-    Weapon::StopShoot();
+    Weapon::endHold(flipColour);
     if (_audioSource) _audioSource->stop();
 }
 

@@ -50,14 +50,18 @@ public:
 
     // Muzzle effect on, trigger on, fresh interval, beam sound on. No damage at the press.
     void Shoot() override;
-    // Effects off, then the base release (colour flip, trigger off), then the sound off.
-    void StopShoot() override;
+    // StopShoot (the base's) and CancelShoot end the hold through endHold below.
 
     // Main camera and the line renderer of this object.
     void onFirstFrame() override;
     // The beam: animation, aim, the two points, the damage cadence.
     void onPhysicsStep() override;
     void remapRefs(const ck::RefRemap& r) override;
+
+protected:
+    // The end of a hold: effects off, then the base's (the colour flip for StopShoot, trigger
+    // off), then the sound off.
+    void endHold(bool flipColour) override;
 
 private:
     // One damage tick on the first enemy within kHitRadius of pos2.

@@ -15,21 +15,23 @@ void Weapon::Shoot() {
 
 void Weapon::StopShoot() {
     // The release is what alternates the bursts' colours, and the castle shows the new one.
-    GameManager* gm = GameManager::instance;
-    assert(gm && "the game manager is created before any weapon is used");
-    if (gm && !cancelling_) {
-        if (UIManager* ui = gm->uiManager.get()) ui->ChangeCurrentBullet();
-    }
-    shooting = false;
-    timer = 0;
+    endHold(true);
 }
 
 void Weapon::CancelShoot() {
     if (!shooting) return;
-    // Through the virtual StopShoot, so a weapon's own stop (the beam's effects and sound) runs.
-    cancelling_ = true;
-    StopShoot();
-    cancelling_ = false;
+    // Through the virtual endHold, so a weapon's own stop (the beam's effects and sound) runs.
+    endHold(false);
+}
+
+void Weapon::endHold(bool flipColour) {
+    GameManager* gm = GameManager::instance;
+    assert(gm && "the game manager is created before any weapon is used");
+    if (gm && flipColour) {
+        if (UIManager* ui = gm->uiManager.get()) ui->ChangeCurrentBullet();
+    }
+    shooting = false;
+    timer = 0;
 }
 
 void Weapon::onFirstFrame() {

@@ -54,8 +54,11 @@ public:
     void onActivate() final;
     void remapRefs(const ck::RefRemap& r) override;
 
-private:
-    bool cancelling_ = false;
+protected:
+    // The end of a hold, StopShoot's and CancelShoot's: a weapon with stop work of its own (the
+    // beam's effects and sound) overrides this and calls the base's in its place, which flips the
+    // ammunition colour when `flipColour`, then turns the trigger off with a fresh interval.
+    virtual void endHold(bool flipColour);
 };
 
 // The interval in use for a weapon with base interval `FireRate` at the track's current level:

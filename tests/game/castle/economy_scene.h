@@ -21,6 +21,7 @@
 #include "game/scene/flow_objects.h"
 #include "game/scene/result_objects.h"
 #include "game/scene/shop_objects.h"
+#include "game/scene/upgrade_buttons.h"
 #include "game/scene/weapon_objects.h"
 #include "game/weapons/gun_manager.h"
 #include "game/weapons/rage_system.h"
@@ -89,6 +90,7 @@ public:
 
         weapons = buildShopWeapons(scene);
         selector = buildWeaponSelector(scene, weapons, flow.upgradeFireRate);
+        bindUpgradeButtons(flow, selector.gunManager);
         shop = buildShopContents(scene, *flow.shop, selector.gunManager, o.values);
         result = buildResultContents(scene, *flow.result, *flow.extraBouns, o.values);
         frame();

@@ -1,5 +1,6 @@
-// The three upgrade purchases: prices and labels along each track, the coins, the effects at once
-// (weapon interval and look, castle hit points, rage duration) and the refusal without coins.
+// The three upgrade purchases and their one routine: prices and labels along each track, the coins,
+// the effects at once (weapon interval and look, castle hit points, rage duration), the refusal
+// without coins, and each upgrade button bound to its own purchase.
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -15,6 +16,7 @@
 
 #include "game/castle/coin_purchase.h"
 #include "game/weapons/weapon_looks.h"
+#include "game/weapons/weapons_name.h"
 #include "platform/ui/image.h"
 #include "tests/game/castle/economy_scene.h"
 #include "tests/support/power_cut_vfs.h"
@@ -179,6 +181,25 @@ INSTANTIATE_TEST_SUITE_P(Tracks, ExactCoins, testing::Values(kFire, kCastle, kRa
                              return std::to_string(i.param.id);
                          });
 
+class BoundButton : public testing::TestWithParam<Track> {};
+
+// Each button is bound to its own track's purchase, and to it alone.
+TEST_P(BoundButton, APressOfTheButtonBuysALevelOfItsTrackOnly) {
+    const Track t = GetParam();
+    EconomyScene s(atLevel(t, 0, 100000));
+    buttonOf(s, t).press();
+    for (const Track& other : {kFire, kCastle, kRage})
+        EXPECT_EQ(trackOf(s, other).currentLevel, other.id == t.id ? 1 : 0) << other.name;
+    EXPECT_EQ(s.record().Coin, 100000 - trackPrice(t.id, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tracks, BoundButton, testing::Values(kFire, kCastle, kRage),
+                         [](const testing::TestParamInfo<Track>& info) {
+                             return std::string(info.param.id == kFireRateTrack  ? "FireRate"
+                                                : info.param.id == kTowerHPTrack ? "Castle"
+                                                                                 : "Rage");
+                         });
+
 // Which of the current weapon's looks (children 1..3 of its first child) are shown.
 std::vector<bool> looks(const EconomyScene& s) {
     const ck::Object& holder = s.guns().CurrentGun()->object().child(0);
@@ -216,9 +237,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FireRatePurchase, OtherWeaponsTakeTheLevelWhenSelected) {
     EconomyScene s(atLevel(kFire, 0, 100000));
     press(s, kFire);
-    Weapon& laser = *s.weapons[1];
+    constexpr int kLaser = static_cast<int>(WeaponsName::Laser);
+    Weapon& laser = *s.weapons[kLaser];
     EXPECT_FLOAT_EQ(laser.fireRate, 0.1f);  // not in hand: untouched until selected
-    s.guns().ChangeGun(1);
+    s.guns().ChangeGun(kLaser);
     EXPECT_FLOAT_EQ(laser.fireRate, 0.1f - 0.1f * 0.05f);
 }
 
