@@ -210,6 +210,7 @@ struct WebGame {
     std::vector<ck::Rgba8> picture;
     // Time spent in frames (game and drawing calls) since the figures were last taken.
     int timedFrames = 0;
+    int drawnFrames = 0;  // of them, those drawn (see frame)
     double frameMsTotal = 0;
     double frameMsMax = 0;
 
@@ -265,7 +266,11 @@ struct WebGame {
         const float seconds = window->frameSeconds();
         governDensity(playing && !scripted, seconds);
         if (!scripted) session->advance(seconds);
-        renderer->render(session->scene(), window->drawableSize());
+        // Off a level in play (the menus, a pause) most frames show what the last one did: the
+        // game still runs each frame, but a picture that would not change is not drawn again,
+        // which leaves the page's main thread free between the player's touches.
+        renderer->setSkipUnchanged(!playing);
+        if (renderer->render(session->scene(), window->drawableSize())) ++drawnFrames;
         const double ms = emscripten_get_now() - began;
         ++timedFrames;
         frameMsTotal += ms;
@@ -386,6 +391,8 @@ void connectPage(WebGame& g) {
     session.ui().onTap.subscribe(*self, &WebGame::tapped);
     g.window->onActive = [self](bool active) {
         if (!active) self->holdScreen(false);
+        // A page away may have lost its shown picture (the browser may drop a hidden canvas's).
+        if (active && self->renderer) self->renderer->redrawNext();
         self->density.interrupt();
         if (self->sound) active ? self->sound->resume() : self->sound->suspend();
         active ? emscripten_resume_main_loop() : emscripten_pause_main_loop();
@@ -460,17 +467,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ck_ui_rects() {
     return webGame->reply.c_str();
 }
 
-// {"frames": N, "meanMs": ..., "maxMs": ..., "density": ...} of the page's frames since the
-// previous call; density is the drawing buffer's pixels per CSS pixel now.
+// {"frames": N, "drawn": N, "meanMs": ..., "maxMs": ..., "density": ...} of the page's frames
+// since the previous call: drawn counts those that drew (an unchanged menu's do not); density is
+// the drawing buffer's pixels per CSS pixel now.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* ck_take_frame_times() {
     if (!webGame || !webGame->runner) return "null";
     WebGame& g = *webGame;
     g.reply = nlohmann::json{{"frames", g.timedFrames},
+                             {"drawn", g.drawnFrames},
                              {"meanMs", g.timedFrames ? g.frameMsTotal / g.timedFrames : 0.0},
                              {"maxMs", g.frameMsMax},
                              {"density", g.window->pixelRatio()}}
                   .dump();
-    g.timedFrames = 0;
+    g.timedFrames = g.drawnFrames = 0;
     g.frameMsTotal = g.frameMsMax = 0;
     return g.reply.c_str();
 }
@@ -480,7 +489,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ck_take_frame_times() {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* ck_take_picture() {
     if (!webGame || !webGame->runner || !webGame->window->drawable()) return "null";
     WebGame& g = *webGame;
+    g.renderer->redrawNext();
     g.renderer->render(g.session->scene(), g.window->drawableSize());
+    // What is read is gone once the browser shows the canvas: the next frame draws it again.
+    g.renderer->redrawNext();
     int w = 0, h = 0;
     if (!g.renderer->readPixels(g.picture, w, h)) return "null";
     g.reply =

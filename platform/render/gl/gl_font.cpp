@@ -177,6 +177,10 @@ bool FontAtlas::load(const std::string& path, std::string& error) {
     return true;
 }
 
+std::uint64_t FontAtlas::bakes() const {
+    return impl_ ? impl_->crisp.size() : 0;
+}
+
 float FontAtlas::measure(const std::string& text, std::size_t begin, std::size_t end,
                          float size) const {
     float k = size / kBakePx, w = 0;

@@ -91,8 +91,19 @@ public:
     GlRenderer& operator=(const GlRenderer&) = delete;
 
     // Draws one frame of `scene` for a window of `drawableSize` pixels and copies it to the
-    // window's framebuffer.
-    void render(Scene& scene, Vec2 drawableSize);
+    // window's framebuffer. False when it drew nothing (see setSkipUnchanged).
+    bool render(Scene& scene, Vec2 drawableSize);
+    // With `skip` on, a frame that would send GL exactly what the last frame drawn sent (the
+    // same shapes, quads, text, camera and size) is not drawn: render() works out the frame,
+    // issues no GL call and returns false, and the picture already shown stays. For a browser
+    // canvas, which keeps showing its last picture until it is drawn again; a window that swaps
+    // buffers every frame must not skip. Off by default; turning it off forgets the last frame.
+    // Particle effects' dots alone are not a change: an effect that burns on under a still menu
+    // (a weapon's pilot flame behind the castle) would otherwise redraw it every frame; they move
+    // on whenever something else does.
+    void setSkipUnchanged(bool skip);
+    // The next render() draws even if nothing changed (the shown picture was lost or is read).
+    void redrawNext();
 
     // The last frame as RGBA rows, top row first.
     bool readPixels(std::vector<Rgba8>& out, int& width, int& height) const;

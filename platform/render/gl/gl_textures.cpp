@@ -59,6 +59,7 @@ void TextureCache::build() {
 }
 
 unsigned TextureCache::upload(const Texture& t, unsigned reuse) {
+    ++uploads_;
     const std::size_t count =
         static_cast<std::size_t>(t.width()) * static_cast<std::size_t>(t.height());
     scratch_.resize(count * 4);
