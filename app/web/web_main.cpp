@@ -194,6 +194,7 @@ struct WebGame {
     std::unique_ptr<ck::GlRenderer> renderer;
     ck::RendererOptions look;
     std::shared_ptr<ck::WebAudioMixer> sound;
+    std::string soundProblem;  // why there is no sound
     std::unique_ptr<GameSession> session;
     std::unique_ptr<app::ScriptRunner> runner;
     bool scripted = false;
@@ -270,12 +271,13 @@ struct WebGame {
         // game still runs each frame, but a picture that would not change is not drawn again,
         // which leaves the page's main thread free between the player's touches.
         renderer->setSkipUnchanged(!playing);
-        if (renderer->render(session->scene(), window->drawableSize())) ++drawnFrames;
+        const bool drew = renderer->render(session->scene(), window->drawableSize());
+        if (drew) ++drawnFrames;
         const double ms = emscripten_get_now() - began;
         ++timedFrames;
         frameMsTotal += ms;
         frameMsMax = std::max(frameMsMax, ms);
-        if (!drewFirstFrame) {
+        if (!drewFirstFrame && drew) {
             drewFirstFrame = true;
             ck_page_first_frame();
         }
@@ -319,6 +321,11 @@ bool makeRenderer(WebGame& g) {
     g.look.fontPath = "/fonts/DejaVuSans.ttf";
     g.look.boldFontPath = "/fonts/DejaVuSans-Bold.ttf";
     g.look.drawToWindow = true;
+    // The fonts come in steps of their own, and a frame bakes one new text size at most: the
+    // page's main thread is never held for long (see runFrame).
+    g.look.fontsLater = true;
+    g.look.glyphBakesPerFrame = 1;
+    g.look.textureUploadMsPerFrame = 6;
     g.renderer = ck::GlRenderer::create(g.look, error);
     if (!g.renderer) {
         ck_page_show_problem(("Chroma Keep cannot draw here (" + error + ").").c_str());
@@ -341,8 +348,6 @@ void makeSession(WebGame& g, const std::vector<std::string>& warnings) {
     // The page is drawn like the desktop window, so what only a window shows (the interstitial
     // card) is on here too.
     options.window = true;
-    std::string soundProblem;
-    g.sound = ck::WebAudioMixer::open(soundProblem);
     if (g.sound)
         options.mixer = g.sound;
     else
@@ -350,12 +355,16 @@ void makeSession(WebGame& g, const std::vector<std::string>& warnings) {
     g.session = std::make_unique<GameSession>(options);
     GameSession& session = *g.session;
     session.log().setEchoLevel(ck::LogLevel::Warning);
-    if (!soundProblem.empty())
-        session.log().info("no sound (" + soundProblem + "): playing silently");
+    if (!g.soundProblem.empty())
+        session.log().info("no sound (" + g.soundProblem + "): playing silently");
     for (const std::string& w : warnings) session.log().warning(w);
     if (seedText && !seed)
         session.log().warning("the seed \"" + *seedText + "\" is not a number from 0 to "
                               "4294967295; a random one is used");
+}
+
+void openSound(WebGame& g) {
+    g.sound = ck::WebAudioMixer::open(g.soundProblem);
 }
 
 void connectPage(WebGame& g) {
@@ -379,6 +388,10 @@ void connectPage(WebGame& g) {
         ck_page_reenable_gl_extensions();
         std::string why;
         self->renderer = ck::GlRenderer::create(self->look, why);
+        if (self->renderer) {
+            self->renderer->loadFont(false);
+            self->renderer->loadFont(true);
+        }
         if (!self->renderer) {
             ck_page_show_problem(
                 ("The picture could not be restored (" + why + "). Reload the page to play again.")
@@ -411,7 +424,9 @@ void connectPage(WebGame& g) {
     session.advance(g.runner->frameSeconds());
 }
 
-// One step of the start a frame, then the game's frames.
+// One step of the start a frame (the window, the renderer, each font, the sound, the game, its
+// hooks), then the game's frames; the first of those spread the pictures' painting over a few
+// frames more (RendererOptions::textureUploadMsPerFrame) and draw once all are there.
 void runFrame() {
     WebGame& g = *webGame;
     if (g.runner) {
@@ -422,7 +437,10 @@ void runFrame() {
     switch (g.startStep++) {
         case 0: ok = openWindow(g, g.startWarnings); break;
         case 1: ok = makeRenderer(g); break;
-        case 2: makeSession(g, g.startWarnings); break;
+        case 2: g.renderer->loadFont(false); break;
+        case 3: g.renderer->loadFont(true); break;
+        case 4: openSound(g); break;
+        case 5: makeSession(g, g.startWarnings); break;
         default:
             connectPage(g);
             if (!g.window->active()) emscripten_pause_main_loop();
@@ -490,7 +508,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ck_take_picture() {
     if (!webGame || !webGame->runner || !webGame->window->drawable()) return "null";
     WebGame& g = *webGame;
     g.renderer->redrawNext();
-    g.renderer->render(g.session->scene(), g.window->drawableSize());
+    // A frame holding back pictures new to it is not drawn (RendererOptions): until one is.
+    for (int i = 0; i < 1000 && !g.renderer->render(g.session->scene(), g.window->drawableSize());
+         ++i) {
+    }
     // What is read is gone once the browser shows the canvas: the next frame draws it again.
     g.renderer->redrawNext();
     int w = 0, h = 0;

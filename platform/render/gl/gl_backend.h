@@ -189,6 +189,11 @@ public:
     std::size_t size() const { return entries_.size(); }
     // Pictures uploaded so far: a new picture may take a freed one's texture name.
     std::uint64_t uploads() const { return uploads_; }
+    // From now on new pictures are painted and uploaded only until `ms` milliseconds went into
+    // that (negative: no limit; one always goes); get() answers white for the others and counts
+    // them in deferred(), until the next call.
+    void limitUploads(double ms);
+    int deferred() const { return deferred_; }
 
 private:
     struct Entry {
@@ -200,6 +205,10 @@ private:
     std::vector<std::uint8_t> scratch_;
     unsigned white_ = 0, softDot_ = 0;
     std::uint64_t uploads_ = 0;
+    double budgetMs_ = -1, spentMs_ = 0;
+    int deferred_ = 0;
+    // Whether the budget lets one more picture be uploaded now.
+    bool mayUpload();
 };
 
 // --- text ---
@@ -224,6 +233,9 @@ public:
     float measure(const std::string& text, std::size_t begin, std::size_t end, float size) const;
     // Glyph sets baked so far at a text size of their own (each is a new texture).
     std::uint64_t bakes() const;
+    // At most `bakes` new crisp sizes until the next call (-1: any); text of a size not baked yet
+    // is drawn from the main atlas meanwhile.
+    void limitBakes(int bakes);
 
 private:
     struct Impl;

@@ -445,6 +445,16 @@ struct GlRenderer::Impl {
         return sig.value();
     }
 
+    void loadFont(bool isBold) {
+        if (!isBold) {
+            fontError.clear();
+            if (!regular.load(options.fontPath, fontError)) fontError += "; text is not drawn";
+            return;
+        }
+        std::string boldError;
+        if (regular.loaded()) bold.load(options.boldFontPath, boldError);  // falls back to regular
+    }
+
     Scene* sceneInUse = nullptr;
     bool skipUnchanged = false;
     // The signature of the last frame drawn, when the picture it drew may still be shown.
@@ -468,11 +478,12 @@ std::unique_ptr<GlRenderer> GlRenderer::create(const RendererOptions& options, s
         return nullptr;
     impl->shapes.build();
     impl->textures.build();
-    if (!impl->regular.load(options.fontPath, impl->fontError))
-        impl->fontError += "; text is not drawn";
-    std::string boldError;
-    if (impl->regular.loaded())
-        impl->bold.load(options.boldFontPath, boldError);  // bold falls back to regular
+    if (!options.fontsLater) {
+        impl->loadFont(false);
+        impl->loadFont(true);
+    } else {
+        impl->fontError = "the fonts are not loaded yet; text is not drawn";
+    }
 
     if (const GLubyte* name = glGetString(GL_RENDERER))
         impl->device = reinterpret_cast<const char*>(name);
@@ -566,6 +577,9 @@ bool GlRenderer::render(Scene& scene, Vec2 drawableSize) {
         r.shake->phase += dt;
         r.shake->left = std::max(0.0f, r.shake->left - dt);
     }
+    r.textures.limitUploads(r.options.textureUploadMsPerFrame);
+    r.regular.limitBakes(r.options.glyphBakesPerFrame);
+    r.bold.limitBakes(r.options.glyphBakesPerFrame);
     if (++r.frames % kPurgeEvery == 0) r.textures.purge();
     r.ui.rounded = r.textures.get(r.roundPicture);
 
@@ -585,6 +599,12 @@ bool GlRenderer::render(Scene& scene, Vec2 drawableSize) {
         r.frame.clear();
         gl::collectWorld(scene, {}, false, r.textures, r.ui, r.frame);
         r.prepareScreenUi(size);
+    }
+    if (r.textures.deferred() > 0) {
+        r.shown.reset();
+        r.stats.drawCalls = 0;
+        r.sceneInUse = nullptr;
+        return false;
     }
     if (r.skipUnchanged) {
         const std::uint64_t signature = r.signature(w, h, camera != nullptr);
@@ -633,6 +653,10 @@ void GlRenderer::redrawNext() {
 
 bool GlRenderer::readPixels(std::vector<Rgba8>& out, int& width, int& height) const {
     return impl_->targets.read(out, width, height);
+}
+
+void GlRenderer::loadFont(bool bold) {
+    impl_->loadFont(bold);
 }
 
 void GlRenderer::shake() {
