@@ -194,6 +194,7 @@ struct WebGame {
     std::unique_ptr<ck::GlRenderer> renderer;
     ck::RendererOptions look;
     std::shared_ptr<ck::WebAudioMixer> sound;
+    std::string soundProblem;  // why there is no sound
     std::unique_ptr<GameSession> session;
     std::unique_ptr<app::ScriptRunner> runner;
     bool scripted = false;
@@ -210,6 +211,7 @@ struct WebGame {
     std::vector<ck::Rgba8> picture;
     // Time spent in frames (game and drawing calls) since the figures were last taken.
     int timedFrames = 0;
+    int drawnFrames = 0;  // of them, those drawn (see frame)
     double frameMsTotal = 0;
     double frameMsMax = 0;
 
@@ -265,12 +267,17 @@ struct WebGame {
         const float seconds = window->frameSeconds();
         governDensity(playing && !scripted, seconds);
         if (!scripted) session->advance(seconds);
-        renderer->render(session->scene(), window->drawableSize());
+        // Off a level in play (the menus, a pause) most frames show what the last one did: the
+        // game still runs each frame, but a picture that would not change is not drawn again,
+        // which leaves the page's main thread free between the player's touches.
+        renderer->setSkipUnchanged(!playing);
+        const bool drew = renderer->render(session->scene(), window->drawableSize());
+        if (drew) ++drawnFrames;
         const double ms = emscripten_get_now() - began;
         ++timedFrames;
         frameMsTotal += ms;
         frameMsMax = std::max(frameMsMax, ms);
-        if (!drewFirstFrame) {
+        if (!drewFirstFrame && drew) {
             drewFirstFrame = true;
             ck_page_first_frame();
         }
@@ -314,6 +321,11 @@ bool makeRenderer(WebGame& g) {
     g.look.fontPath = "/fonts/DejaVuSans.ttf";
     g.look.boldFontPath = "/fonts/DejaVuSans-Bold.ttf";
     g.look.drawToWindow = true;
+    // The fonts come in steps of their own, and a frame bakes one new text size at most: the
+    // page's main thread is never held for long (see runFrame).
+    g.look.fontsLater = true;
+    g.look.glyphBakesPerFrame = 1;
+    g.look.textureUploadMsPerFrame = 6;
     g.renderer = ck::GlRenderer::create(g.look, error);
     if (!g.renderer) {
         ck_page_show_problem(("Chroma Keep cannot draw here (" + error + ").").c_str());
@@ -336,8 +348,6 @@ void makeSession(WebGame& g, const std::vector<std::string>& warnings) {
     // The page is drawn like the desktop window, so what only a window shows (the interstitial
     // card) is on here too.
     options.window = true;
-    std::string soundProblem;
-    g.sound = ck::WebAudioMixer::open(soundProblem);
     if (g.sound)
         options.mixer = g.sound;
     else
@@ -345,12 +355,16 @@ void makeSession(WebGame& g, const std::vector<std::string>& warnings) {
     g.session = std::make_unique<GameSession>(options);
     GameSession& session = *g.session;
     session.log().setEchoLevel(ck::LogLevel::Warning);
-    if (!soundProblem.empty())
-        session.log().info("no sound (" + soundProblem + "): playing silently");
+    if (!g.soundProblem.empty())
+        session.log().info("no sound (" + g.soundProblem + "): playing silently");
     for (const std::string& w : warnings) session.log().warning(w);
     if (seedText && !seed)
         session.log().warning("the seed \"" + *seedText + "\" is not a number from 0 to "
                               "4294967295; a random one is used");
+}
+
+void openSound(WebGame& g) {
+    g.sound = ck::WebAudioMixer::open(g.soundProblem);
 }
 
 void connectPage(WebGame& g) {
@@ -374,6 +388,10 @@ void connectPage(WebGame& g) {
         ck_page_reenable_gl_extensions();
         std::string why;
         self->renderer = ck::GlRenderer::create(self->look, why);
+        if (self->renderer) {
+            self->renderer->loadFont(false);
+            self->renderer->loadFont(true);
+        }
         if (!self->renderer) {
             ck_page_show_problem(
                 ("The picture could not be restored (" + why + "). Reload the page to play again.")
@@ -386,6 +404,8 @@ void connectPage(WebGame& g) {
     session.ui().onTap.subscribe(*self, &WebGame::tapped);
     g.window->onActive = [self](bool active) {
         if (!active) self->holdScreen(false);
+        // A page away may have lost its shown picture (the browser may drop a hidden canvas's).
+        if (active && self->renderer) self->renderer->redrawNext();
         self->density.interrupt();
         if (self->sound) active ? self->sound->resume() : self->sound->suspend();
         active ? emscripten_resume_main_loop() : emscripten_pause_main_loop();
@@ -404,7 +424,9 @@ void connectPage(WebGame& g) {
     session.advance(g.runner->frameSeconds());
 }
 
-// One step of the start a frame, then the game's frames.
+// One step of the start a frame (the window, the renderer, each font, the sound, the game, its
+// hooks), then the game's frames; the first of those spread the pictures' painting over a few
+// frames more (RendererOptions::textureUploadMsPerFrame) and draw once all are there.
 void runFrame() {
     WebGame& g = *webGame;
     if (g.runner) {
@@ -415,7 +437,10 @@ void runFrame() {
     switch (g.startStep++) {
         case 0: ok = openWindow(g, g.startWarnings); break;
         case 1: ok = makeRenderer(g); break;
-        case 2: makeSession(g, g.startWarnings); break;
+        case 2: g.renderer->loadFont(false); break;
+        case 3: g.renderer->loadFont(true); break;
+        case 4: openSound(g); break;
+        case 5: makeSession(g, g.startWarnings); break;
         default:
             connectPage(g);
             if (!g.window->active()) emscripten_pause_main_loop();
@@ -460,17 +485,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ck_ui_rects() {
     return webGame->reply.c_str();
 }
 
-// {"frames": N, "meanMs": ..., "maxMs": ..., "density": ...} of the page's frames since the
-// previous call; density is the drawing buffer's pixels per CSS pixel now.
+// {"frames": N, "drawn": N, "meanMs": ..., "maxMs": ..., "density": ...} of the page's frames
+// since the previous call: drawn counts those that drew (an unchanged menu's do not); density is
+// the drawing buffer's pixels per CSS pixel now.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* ck_take_frame_times() {
     if (!webGame || !webGame->runner) return "null";
     WebGame& g = *webGame;
     g.reply = nlohmann::json{{"frames", g.timedFrames},
+                             {"drawn", g.drawnFrames},
                              {"meanMs", g.timedFrames ? g.frameMsTotal / g.timedFrames : 0.0},
                              {"maxMs", g.frameMsMax},
                              {"density", g.window->pixelRatio()}}
                   .dump();
-    g.timedFrames = 0;
+    g.timedFrames = g.drawnFrames = 0;
     g.frameMsTotal = g.frameMsMax = 0;
     return g.reply.c_str();
 }
@@ -480,7 +507,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ck_take_frame_times() {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* ck_take_picture() {
     if (!webGame || !webGame->runner || !webGame->window->drawable()) return "null";
     WebGame& g = *webGame;
-    g.renderer->render(g.session->scene(), g.window->drawableSize());
+    g.renderer->redrawNext();
+    // A frame holding back pictures new to it is not drawn (RendererOptions): until one is.
+    for (int i = 0; i < 1000 && !g.renderer->render(g.session->scene(), g.window->drawableSize());
+         ++i) {
+    }
+    // What is read is gone once the browser shows the canvas: the next frame draws it again.
+    g.renderer->redrawNext();
     int w = 0, h = 0;
     if (!g.renderer->readPixels(g.picture, w, h)) return "null";
     g.reply =

@@ -347,6 +347,31 @@ class BrowserTest(PageTest):
                 + self.page.js("return document.documentElement.outerHTML + document.title;"))
         self.assertNotIn(key, seen)
 
+    def test_an_unchanged_menu_is_not_drawn_again_until_a_touch_changes_it(self):
+        self.fresh()
+        frames = lambda: json.loads(self.page.js(
+            "return Module.ccall('ck_take_frame_times', 'string', [], []);"))
+        shown = lambda: self.page.cdp("Page.captureScreenshot", {"format": "png"})["data"]
+        self.page.pixels()  # one frame drawn now, which the page then shows
+        time.sleep(0.3)
+        before, began = shown(), self.page.state()["time"]
+        frames()
+        time.sleep(1.5)
+        idle = frames()
+        # The game went on every frame; none of them drew, and the picture stayed on the page.
+        self.assertGreater(idle["frames"], 20, idle)
+        self.assertEqual(idle["drawn"], 0, idle)
+        self.assertGreater(self.page.state()["time"], began + 1)
+        self.assertEqual(shown(), before, "the menu's picture went while nothing was drawn")
+        # A touch that opens the settings draws them, and the menu is still again after.
+        self.page.touch(*self.page.point_of("Settings"))
+        self.page.wait_for("the settings", lambda s: s["panels"]["settings"], 10)
+        time.sleep(0.3)
+        self.assertGreater(frames()["drawn"], 0)
+        self.assertNotEqual(shown(), before)
+        time.sleep(1)
+        self.assertEqual(frames()["drawn"], 0)
+
     def test_the_page_draws_at_the_device_pixel_ratio(self):
         self.page.close()
         self.page = Page(pixel_ratio=2)

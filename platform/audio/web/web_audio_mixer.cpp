@@ -18,7 +18,9 @@ EM_JS(int, ck_audio_open, (), {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return 0;
     try {
-        const ctx = new Context();
+        // The page may have made it already, before its first paint (see index.html).
+        const ctx = Module.ckAudioContext || new Context();
+        Module.ckAudioContext = null;
         const a = {ctx: ctx, buffers: new Map(), voices: new Map(), hidden: false};
         a.start = (voice, bufferId, loop, volume, offset) => {
             const old = a.voices.get(voice);

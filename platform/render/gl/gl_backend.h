@@ -187,6 +187,13 @@ public:
     // Frees the textures whose ck::Texture is gone; call now and then.
     void purge();
     std::size_t size() const { return entries_.size(); }
+    // Pictures uploaded so far: a new picture may take a freed one's texture name.
+    std::uint64_t uploads() const { return uploads_; }
+    // From now on new pictures are painted and uploaded only until `ms` milliseconds went into
+    // that (negative: no limit; one always goes); get() answers white for the others and counts
+    // them in deferred(), until the next call.
+    void limitUploads(double ms);
+    int deferred() const { return deferred_; }
 
 private:
     struct Entry {
@@ -197,6 +204,11 @@ private:
     std::unordered_map<const Texture*, Entry> entries_;
     std::vector<std::uint8_t> scratch_;
     unsigned white_ = 0, softDot_ = 0;
+    std::uint64_t uploads_ = 0;
+    double budgetMs_ = -1, spentMs_ = 0;
+    int deferred_ = 0;
+    // Whether the budget lets one more picture be uploaded now.
+    bool mayUpload();
 };
 
 // --- text ---
@@ -219,6 +231,11 @@ public:
               float alphaScale);
     // Width in canvas units of text[begin, end) at glyph height `size`.
     float measure(const std::string& text, std::size_t begin, std::size_t end, float size) const;
+    // Glyph sets baked so far at a text size of their own (each is a new texture).
+    std::uint64_t bakes() const;
+    // At most `bakes` new crisp sizes until the next call (-1: any); text of a size not baked yet
+    // is drawn from the main atlas meanwhile.
+    void limitBakes(int bakes);
 
 private:
     struct Impl;
@@ -258,6 +275,7 @@ struct WorldItem {
     int seq = 0;      // scene order, for ties
     int mesh = -1;
     int batchFirst = 0, batchCount = 0;
+    bool particles = false;  // a particle effect's dots
 };
 struct WorldView {
     Vec3 eye{}, right{1, 0, 0}, up{0, 1, 0}, forward{0, 0, 1};
@@ -283,6 +301,25 @@ struct WorldFrame {
 // screen canvases to draw afterwards). With `collect3d` false only the canvases are gathered.
 void collectWorld(Scene& scene, const WorldView& view, bool collect3d, TextureCache& textures,
                   UiContext& ui, WorldFrame& frame);
+
+// A 64-bit signature of what a frame sends to GL (FNV-1a over 32-bit words): two frames with the
+// same signature draw the same picture. The data hashed is floats and ints, so a word at a time.
+class FrameSignature {
+public:
+    void add(std::uint64_t v) {
+        word(static_cast<std::uint32_t>(v));
+        word(static_cast<std::uint32_t>(v >> 32));
+    }
+    void add(int v) { word(static_cast<std::uint32_t>(v)); }
+    void add(unsigned v) { word(v); }
+    // `bytes` is a whole number of 32-bit words (the tail, if any, is hashed byte by byte).
+    void addBytes(const void* data, std::size_t bytes);
+    std::uint64_t value() const { return h_; }
+
+private:
+    void word(std::uint32_t w) { h_ = (h_ ^ w) * 0x100000001b3ull; }
+    std::uint64_t h_ = 0xcbf29ce484222325ull;
+};
 
 // --- small matrix helpers (gl_math.cpp) ---
 Mat4 multiply(const Mat4& a, const Mat4& b);

@@ -117,6 +117,7 @@ struct FontAtlas::Impl {
     // with texture 0, so it is not retried every frame and that size falls back to `main`.
     std::map<int, GlyphSet> crisp;
     std::vector<TextLine> lines;  // reused by every layout: labels are laid out every frame
+    int bakesLeft = -1;           // crisp bakes this frame may still make; -1: any number
 
     const stbtt_packedchar* find(std::uint32_t cp) const { return main.find(cp); }
     float kern(std::uint32_t a, std::uint32_t b) const {
@@ -126,6 +127,8 @@ struct FontAtlas::Impl {
                bakeScale;
     }
     const GlyphSet* crispSet(int px) {
+        if (bakesLeft == 0 && crisp.find(px) == crisp.end()) return nullptr;  // a later frame's
+        if (bakesLeft > 0) --bakesLeft;
         auto [it, made] = crisp.try_emplace(px);
         if (made) {
             const float darken = std::clamp(
@@ -175,6 +178,14 @@ bool FontAtlas::load(const std::string& path, std::string& error) {
     }
     texture_ = impl_->main.texture;
     return true;
+}
+
+void FontAtlas::limitBakes(int bakes) {
+    impl_->bakesLeft = bakes;
+}
+
+std::uint64_t FontAtlas::bakes() const {
+    return impl_ ? impl_->crisp.size() : 0;
 }
 
 float FontAtlas::measure(const std::string& text, std::size_t begin, std::size_t end,

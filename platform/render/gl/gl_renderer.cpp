@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "platform/core/scene.h"
@@ -224,7 +225,6 @@ struct GlRenderer::Impl {
             instances.push_back(instanceOf(d));
         }
         for (const gl::MeshDraw& d : frame.transparent) instances.push_back(instanceOf(d));
-        uploadInstances();
     }
 
     // The sorted transparent items as steps; quads are copied into sortedQuads in that order.
@@ -247,7 +247,7 @@ struct GlRenderer::Impl {
         }
     }
 
-    void drawSky() {
+    void buildSky() {
         sky.clear();
         const Color& t = options.skyTop;
         const Color& h = options.skyHorizon;
@@ -256,12 +256,23 @@ struct GlRenderer::Impl {
         sky.quad(white, false, gl::Blend::Opaque, {0, 0, 0, 0, 0, t.r, t.g, t.b, 1},
                  {w, 0, 0, 1, 0, t.r, t.g, t.b, 1}, {w, ht, 0, 1, 1, h.r, h.g, h.b, 1},
                  {0, ht, 0, 0, 1, h.r, h.g, h.b, 1});
+    }
+
+    void drawSky() {
         upload(sky);
-        useQuadProgram(gl::ortho(0, w, ht, 0));
+        useQuadProgram(gl::ortho(0, static_cast<float>(targets.width()),
+                                 static_cast<float>(targets.height()), 0));
         drawBatches(sky, 0, static_cast<int>(sky.batches.size()));
     }
 
-    void drawWorld(const Camera& camera, Vec2 size) {
+    // What the 3D view of the frame draws, worked out before any of it goes to GL.
+    struct WorldPass {
+        gl::Mat4 viewProj{};
+        Vec3 eye{};
+        float farPlane = 1000.0f;
+    } world;
+
+    void prepareWorld(const Camera& camera, Vec2 size) {
         gl::Mat4 view, proj;
         camera.viewMatrix(view.m);
         camera.projectionMatrix(size, proj.m);
@@ -287,23 +298,14 @@ struct GlRenderer::Impl {
 
         frame.clear();
         gl::collectWorld(*sceneInUse, wv, true, textures, ui, frame);
+        world.viewProj = viewProj;
+        world.eye = eye;
+        world.farPlane = std::isfinite(camera.farClip) ? camera.farClip : 1000.0f;
+    }
 
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-        useMeshProgram(viewProj, eye, std::isfinite(camera.farClip) ? camera.farClip : 1000.0f);
+    void finishWorld() {
         collectInstances();
-        for (const ShapeRun& run : opaqueRuns)
-            drawShapes(run.kind, run.texture, run.first, run.count);
-        const int firstTransparent = static_cast<int>(frame.opaque.size());
-        // The sky after the opaque shapes, at the far plane behind the depth test: it fills only
-        // the pixels nothing covers, instead of every pixel once more.
-        glDepthMask(GL_FALSE);
-        gl::depthRange(1.0f, 1.0f);
-        drawSky();
-        gl::depthRange(0.0f, 1.0f);
-        useMeshProgram(viewProj, eye, std::isfinite(camera.farClip) ? camera.farClip : 1000.0f);
+        buildSky();
 
         // Transparent things, back to front within each sorting order.
         order.clear();
@@ -317,14 +319,39 @@ struct GlRenderer::Impl {
             return x.seq < y.seq;
         });
         collectSteps();
+        stats.meshDraws = frame.meshDraws;
+        stats.sprites = frame.sprites;
+        stats.lines = frame.lines;
+        stats.particles = frame.particles;
+        stats.worldCanvases = frame.worldCanvases;
+        stats.quadVertices += static_cast<int>(frame.quads.vertices.size());
+    }
+
+    void drawWorld() {
+        const gl::Mat4& viewProj = world.viewProj;
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        useMeshProgram(viewProj, world.eye, world.farPlane);
+        uploadInstances();
+        for (const ShapeRun& run : opaqueRuns)
+            drawShapes(run.kind, run.texture, run.first, run.count);
+        const int firstTransparent = static_cast<int>(frame.opaque.size());
+        // The sky after the opaque shapes, at the far plane behind the depth test: it fills only
+        // the pixels nothing covers, instead of every pixel once more.
+        glDepthMask(GL_FALSE);
+        gl::depthRange(1.0f, 1.0f);
+        drawSky();
+        gl::depthRange(0.0f, 1.0f);
+        useMeshProgram(viewProj, world.eye, world.farPlane);
+
         upload(sortedQuads);
         glDepthMask(GL_FALSE);
         bool meshMode = true;
         for (const Step& step : steps) {
             if (step.mesh >= 0) {
-                if (!meshMode)
-                    useMeshProgram(viewProj, eye,
-                                   std::isfinite(camera.farClip) ? camera.farClip : 1000.0f);
+                if (!meshMode) useMeshProgram(viewProj, world.eye, world.farPlane);
                 meshMode = true;
                 const gl::MeshDraw& d = frame.transparent[static_cast<std::size_t>(step.mesh)];
                 glEnable(GL_BLEND);
@@ -339,15 +366,9 @@ struct GlRenderer::Impl {
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_DEPTH_TEST);
-        stats.meshDraws = frame.meshDraws;
-        stats.sprites = frame.sprites;
-        stats.lines = frame.lines;
-        stats.particles = frame.particles;
-        stats.worldCanvases = frame.worldCanvases;
-        stats.quadVertices += static_cast<int>(frame.quads.vertices.size());
     }
 
-    void drawScreenUi(Vec2 size) {
+    void prepareScreenUi(Vec2 size) {
         // Screen canvases by sort order, scene order among equals (insertion sort: stable, in
         // place).
         auto& cs = frame.screenCanvases;
@@ -365,6 +386,9 @@ struct GlRenderer::Impl {
         }
         stats.screenCanvases = static_cast<int>(cs.size());
         stats.quadVertices += static_cast<int>(screenUi.vertices.size());
+    }
+
+    void drawScreenUi() {
         if (screenUi.vertices.empty()) return;
         upload(screenUi);
         useQuadProgram(gl::ortho(0, static_cast<float>(targets.width()),
@@ -372,7 +396,69 @@ struct GlRenderer::Impl {
         drawBatches(screenUi, 0, static_cast<int>(screenUi.batches.size()));
     }
 
+    // The signature of everything the frame sends to GL: the same signature, the same picture.
+    std::uint64_t signature(int width, int height, bool hasCamera) const {
+        gl::FrameSignature sig;
+        sig.add(width);
+        sig.add(height);
+        sig.add(hasCamera ? 1 : 0);
+        sig.add(textures.uploads());
+        sig.add(regular.bakes());
+        sig.add(bold.bakes());
+        sig.addBytes(&world, sizeof world);
+        sig.addBytes(instances.data(), instances.size() * sizeof(gl::MeshInstance));
+        for (const ShapeRun& run : opaqueRuns) {
+            sig.add(static_cast<int>(run.kind));
+            sig.add(run.texture);
+            sig.add(run.first);
+            sig.add(run.count);
+        }
+        // The transparent things in drawing order, but for particles (see setSkipUnchanged).
+        for (int i : order) {
+            const gl::WorldItem& it = frame.items[static_cast<std::size_t>(i)];
+            if (it.particles) continue;
+            sig.add(it.mesh);
+            if (it.mesh >= 0) {
+                sig.add(static_cast<int>(frame.transparent[static_cast<std::size_t>(it.mesh)].blend));
+                continue;
+            }
+            for (int k = it.batchFirst; k < it.batchFirst + it.batchCount; ++k) {
+                const gl::QuadBatch& b = frame.quads.batches[static_cast<std::size_t>(k)];
+                sig.add(b.texture);
+                sig.add(b.alphaOnly ? 1 : 0);
+                sig.add(static_cast<int>(b.blend));
+                sig.add(b.count);
+                sig.addBytes(&frame.quads.vertices[static_cast<std::size_t>(b.first)],
+                             static_cast<std::size_t>(b.count) * sizeof(gl::QuadVertex));
+            }
+        }
+        for (const gl::QuadBuffer* q : {&sky, &screenUi}) {
+            sig.addBytes(q->vertices.data(), q->vertices.size() * sizeof(gl::QuadVertex));
+            for (const gl::QuadBatch& b : q->batches) {
+                sig.add(b.texture);
+                sig.add(b.alphaOnly ? 1 : 0);
+                sig.add(static_cast<int>(b.blend));
+                sig.add(b.first);
+                sig.add(b.count);
+            }
+        }
+        return sig.value();
+    }
+
+    void loadFont(bool isBold) {
+        if (!isBold) {
+            fontError.clear();
+            if (!regular.load(options.fontPath, fontError)) fontError += "; text is not drawn";
+            return;
+        }
+        std::string boldError;
+        if (regular.loaded()) bold.load(options.boldFontPath, boldError);  // falls back to regular
+    }
+
     Scene* sceneInUse = nullptr;
+    bool skipUnchanged = false;
+    // The signature of the last frame drawn, when the picture it drew may still be shown.
+    std::optional<std::uint64_t> shown;
 };
 
 GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -392,11 +478,12 @@ std::unique_ptr<GlRenderer> GlRenderer::create(const RendererOptions& options, s
         return nullptr;
     impl->shapes.build();
     impl->textures.build();
-    if (!impl->regular.load(options.fontPath, impl->fontError))
-        impl->fontError += "; text is not drawn";
-    std::string boldError;
-    if (impl->regular.loaded())
-        impl->bold.load(options.boldFontPath, boldError);  // bold falls back to regular
+    if (!options.fontsLater) {
+        impl->loadFont(false);
+        impl->loadFont(true);
+    } else {
+        impl->fontError = "the fonts are not loaded yet; text is not drawn";
+    }
 
     if (const GLubyte* name = glGetString(GL_RENDERER))
         impl->device = reinterpret_cast<const char*>(name);
@@ -459,7 +546,7 @@ std::unique_ptr<GlRenderer> GlRenderer::create(const RendererOptions& options, s
     return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
 }
 
-void GlRenderer::render(Scene& scene, Vec2 drawableSize) {
+bool GlRenderer::render(Scene& scene, Vec2 drawableSize) {
     Impl& r = *impl_;
     r.sceneInUse = &scene;
     auto toSide = [](float v) {
@@ -490,8 +577,43 @@ void GlRenderer::render(Scene& scene, Vec2 drawableSize) {
         r.shake->phase += dt;
         r.shake->left = std::max(0.0f, r.shake->left - dt);
     }
+    r.textures.limitUploads(r.options.textureUploadMsPerFrame);
+    r.regular.limitBakes(r.options.glyphBakesPerFrame);
+    r.bold.limitBakes(r.options.glyphBakesPerFrame);
     if (++r.frames % kPurgeEvery == 0) r.textures.purge();
     r.ui.rounded = r.textures.get(r.roundPicture);
+
+    Camera* camera = Camera::main(scene);
+    r.stats.hasCamera = camera != nullptr;
+    if (camera) {
+        r.prepareWorld(*camera, size);
+        r.finishWorld();
+        r.prepareScreenUi(size);
+    } else {
+        r.world = {};
+        r.instances.clear();
+        r.opaqueRuns.clear();
+        r.steps.clear();
+        r.sortedQuads.clear();
+        r.buildSky();
+        r.frame.clear();
+        gl::collectWorld(scene, {}, false, r.textures, r.ui, r.frame);
+        r.prepareScreenUi(size);
+    }
+    if (r.textures.deferred() > 0) {
+        r.shown.reset();
+        r.stats.drawCalls = 0;
+        r.sceneInUse = nullptr;
+        return false;
+    }
+    if (r.skipUnchanged) {
+        const std::uint64_t signature = r.signature(w, h, camera != nullptr);
+        if (r.shown == signature) {
+            r.sceneInUse = nullptr;
+            return false;
+        }
+        r.shown = signature;
+    }
 
     r.targets.bindForDrawing();
     glViewport(0, 0, w, h);
@@ -505,27 +627,36 @@ void GlRenderer::render(Scene& scene, Vec2 drawableSize) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
 
-    Camera* camera = Camera::main(scene);
-    r.stats.hasCamera = camera != nullptr;
-    if (camera) {
-        r.drawWorld(*camera, size);  // the sky behind the world's shapes
-    } else {
+    if (camera)
+        r.drawWorld();  // the sky behind the world's shapes
+    else
         r.drawSky();
-        r.frame.clear();
-        gl::collectWorld(scene, {}, false, r.textures, r.ui, r.frame);
-    }
     glDisable(GL_DEPTH_TEST);
-    r.drawScreenUi(size);
+    r.drawScreenUi();
     glDisable(GL_BLEND);
 
     r.targets.finish();
     glBindVertexArray(0);
     glUseProgram(0);
     r.sceneInUse = nullptr;
+    return true;
+}
+
+void GlRenderer::setSkipUnchanged(bool skip) {
+    impl_->skipUnchanged = skip;
+    if (!skip) impl_->shown.reset();
+}
+
+void GlRenderer::redrawNext() {
+    impl_->shown.reset();
 }
 
 bool GlRenderer::readPixels(std::vector<Rgba8>& out, int& width, int& height) const {
     return impl_->targets.read(out, width, height);
+}
+
+void GlRenderer::loadFont(bool bold) {
+    impl_->loadFont(bold);
 }
 
 void GlRenderer::shake() {

@@ -65,6 +65,16 @@ struct RendererOptions {
     // a phone as much as drawing). `samples` is then ignored, and readPixels reads the window's
     // picture, which is only there until it is shown: read it right after render().
     bool drawToWindow = false;
+    // Text sizes first seen in a frame whose crisp glyphs are baked in that frame; the others
+    // show from the main atlas until a later frame bakes them (-1: all at once). Each bake takes
+    // milliseconds, which a page's first frame, full of new sizes, would spend all together.
+    int glyphBakesPerFrame = -1;
+    // Milliseconds a frame may spend painting and uploading pictures it shows for the first time
+    // (negative: no limit). A frame that had to leave some for later is not drawn (render()
+    // returns false, the picture shown stays): it would show them blank. The next frames go on.
+    double textureUploadMsPerFrame = -1;
+    // create() loads no font; loadFont() does, one at a time (a page's start-up, a step a frame).
+    bool fontsLater = false;
 };
 
 // Counters of the last frame, for tests and diagnostics.
@@ -91,13 +101,28 @@ public:
     GlRenderer& operator=(const GlRenderer&) = delete;
 
     // Draws one frame of `scene` for a window of `drawableSize` pixels and copies it to the
-    // window's framebuffer.
-    void render(Scene& scene, Vec2 drawableSize);
+    // window's framebuffer. False when it drew nothing (see setSkipUnchanged).
+    bool render(Scene& scene, Vec2 drawableSize);
+    // With `skip` on, a frame that would send GL exactly what the last frame drawn sent (the
+    // same shapes, quads, text, camera and size) is not drawn: render() works out the frame,
+    // issues no GL call and returns false, and the picture already shown stays. For a browser
+    // canvas, which keeps showing its last picture until it is drawn again; a window that swaps
+    // buffers every frame must not skip. Off by default; turning it off forgets the last frame.
+    // Particle effects' dots alone are not a change: an effect that burns on under a still menu
+    // (a weapon's pilot flame behind the castle) would otherwise redraw it every frame; they move
+    // on whenever something else does.
+    void setSkipUnchanged(bool skip);
+    // The next render() draws even if nothing changed (the shown picture was lost or is read).
+    void redrawNext();
 
     // The last frame as RGBA rows, top row first.
     bool readPixels(std::vector<Rgba8>& out, int& width, int& height) const;
     // Writes the last frame as a PNG file.
     bool writeScreenshotPng(const std::string& path, std::string& error) const;
+
+    // Loads the regular font (bold false) or the bold one, when RendererOptions::fontsLater held
+    // them back; the bold one needs the regular one (it falls back to it).
+    void loadFont(bool bold);
 
     // Starts a camera shake now (what a vibration pulse does).
     void shake();

@@ -215,6 +215,7 @@ struct Walk {
         if (!n) return;
         frame.particles += n;
         addItem(0, centre / static_cast<float>(n), first);
+        frame.items.back().particles = true;
     }
 
     void addWorldCanvas(Canvas& canvas) {

@@ -4,6 +4,7 @@
 #include "platform/render/gl/gl_api.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/render/gl/gl_backend.h"
@@ -58,7 +59,30 @@ void TextureCache::build() {
     softDot_ = makeTexture(n, n, dot.data(), 0);
 }
 
+void TextureCache::limitUploads(double ms) {
+    budgetMs_ = std::isfinite(ms) ? ms : -1;
+    spentMs_ = 0;
+    deferred_ = 0;
+}
+
+bool TextureCache::mayUpload() {
+    if (budgetMs_ < 0 || spentMs_ < budgetMs_) return true;
+    ++deferred_;
+    return false;
+}
+
 unsigned TextureCache::upload(const Texture& t, unsigned reuse) {
+    ++uploads_;
+    const auto began = std::chrono::steady_clock::now();
+    struct Spent {
+        double& ms;
+        std::chrono::steady_clock::time_point began;
+        ~Spent() {
+            ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                            began)
+                      .count();
+        }
+    } spent{spentMs_, began};
     const std::size_t count =
         static_cast<std::size_t>(t.width()) * static_cast<std::size_t>(t.height());
     scratch_.resize(count * 4);
@@ -80,10 +104,12 @@ unsigned TextureCache::get(const TexturePtr& t) {
         if (!it->second.owner.expired())
             return it->second.id;  // alive at this address: the same picture
         // The address belongs to a new picture now.
+        if (!mayUpload()) return white_;
         it->second.owner = t;
         it->second.id = upload(*t, it->second.id);
         return it->second.id;
     }
+    if (!mayUpload()) return white_;
     Entry e;
     e.owner = t;
     e.id = upload(*t, 0);
