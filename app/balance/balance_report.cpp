@@ -229,9 +229,11 @@ std::string designTable(const std::map<int, LevelFigures>& levels) {
 
 void writeBalanceCsv(std::ostream& out, const std::vector<DesignRuns>& designs) {
     out << "design,player,seed,profile,level,attempts,win,game_seconds,kills,coins_earned,"
-           "spent_fire_rate,spent_castle_hp,spent_rage,spent_weapon1,spent_weapon2,"
-           "spent_weapon3,spent_castle1,spent_castle2,spent_other,fire_rate_level,"
-           "castle_hp_level,rage_level,coins_at_end,next_upgrade_price\n";
+           "spent_fire_rate,spent_castle_hp,spent_rage";
+    for (int id = 1; id <= kUnlockableWeapons; ++id) out << ",spent_weapon" << id;
+    for (int id = 1; id <= kUnlockableTowers; ++id) out << ",spent_castle" << id;
+    out << ",spent_other,fire_rate_level,castle_hp_level,rage_level,coins_at_end,"
+           "next_upgrade_price\n";
     for (const DesignRuns& design : designs) {
         for (std::size_t p = 0; p < design.runs.size(); ++p) {
             const PlayerRun& run = design.runs[p];

@@ -54,12 +54,12 @@ public:
             long long* into = &row.spentOther;
             for (std::size_t t = 0; t < 3; ++t)
                 if (tracks[t] > tracks_[t]) into = &row.spentOnTracks[t];
-            for (int id = 1; id <= 3; ++id)
+            for (int id = 1; id <= kUnlockableWeapons; ++id)
                 if (owns(now.WeaponPurchased, id) && !owns(record_.WeaponPurchased, id))
                     into = &row.spentOnItems[static_cast<std::size_t>(id - 1)];
-            for (int id = 1; id <= 2; ++id)
+            for (int id = 1; id <= kUnlockableTowers; ++id)
                 if (owns(now.TowerPurchased, id) && !owns(record_.TowerPurchased, id))
-                    into = &row.spentOnItems[static_cast<std::size_t>(2 + id)];
+                    into = &row.spentOnItems[static_cast<std::size_t>(kUnlockableWeapons + id - 1)];
             *into += -change;
         }
         record_ = now;

@@ -12,14 +12,16 @@
 
 #include "app/player/auto_player_strategy.h"
 #include "app/player/skill.h"
+#include "game/castle/unlock_progress.h"
 #include "game/core/game_data.h"
 #include "game/scene/scene_values.h"
 #include "platform/core/math.h"
 
 namespace app {
 
-// Shop items in the accounts: weapons 1..3, then castles 1..2.
-inline constexpr std::size_t kShopItems = 5;
+// Shop items in the accounts: the weapons sold (1..), then the castles (1..).
+inline constexpr std::size_t kShopItems =
+    static_cast<std::size_t>(kUnlockableWeapons) + static_cast<std::size_t>(kUnlockableTowers);
 
 struct LevelAccount {
     int level = 0;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/script/game_state.h"
+#include "game/castle/unlock_progress.h"
 #include "game/core/game_data.h"
 #include "game/enemies/enemy.h"
 #include "game/flow/game_manager.h"
@@ -409,8 +410,8 @@ void AutoPlayer::menu(GameSession& s) {
                 if (auto p = l ? digits(l->text) : std::nullopt) cheapest = std::min(cheapest, *p);
             }
         };
-        consider(data.WeaponPurchased, "ShopWeapon", 3);
-        if (buysCastles(strategy_)) consider(data.TowerPurchased, "ShopCastle", 2);
+        consider(data.WeaponPurchased, "ShopWeapon", kUnlockableWeapons);
+        if (buysCastles(strategy_)) consider(data.TowerPurchased, "ShopCastle", kUnlockableTowers);
         shopVisited_ = true;
         if (have >= cheapest && tap(s, "Shop")) return;
     }
@@ -424,7 +425,7 @@ void AutoPlayer::shop(GameSession& s) {
     }
     const int have = coins(s);
     const bool weaponPage = on(s.objects().shop.weaponRow);
-    const int count = weaponPage ? 3 : 2;
+    const int count = weaponPage ? kUnlockableWeapons : kUnlockableTowers;
     const std::string prefix = weaponPage ? "ShopWeapon" : "ShopCastle";
     for (int id = 1; id <= count && (weaponPage || buysCastles(strategy_)); ++id) {
         std::string name = prefix + std::to_string(id);

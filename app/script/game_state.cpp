@@ -144,7 +144,7 @@ json screenRect(GameSession& s, const ck::Object* o) {
 
 json labels(GameSession& s) {
     json out = json::object();
-    for (std::string_view name : kLabelNames) {
+    for (const std::string& name : labelNames()) {
         const ck::Object* o = s.scene().findByName(name);
         const ck::TextLabel* label = o ? o->get<ck::TextLabel>() : nullptr;
         out[std::string(name)] = {{"text", label ? json(label->text) : json(nullptr)},
@@ -156,7 +156,7 @@ json labels(GameSession& s) {
 
 json buttons(GameSession& s) {
     json out = json::object();
-    for (std::string_view name : kButtonNames) {
+    for (const std::string& name : buttonNames()) {
         const ck::Object* o = s.scene().findByName(name);
         const ck::Button* b = o ? o->get<ck::Button>() : nullptr;
         out[std::string(name)] = {{"shown", o && o->activeInHierarchy()},
