@@ -20,14 +20,13 @@
 #include <string>
 #include <string_view>
 
+#include "game/core/rule_values.h"
+
 struct GameData;
 
 inline constexpr std::string_view kTowerTurn = "T";
 inline constexpr std::string_view kWeaponTurn = "W";
 inline constexpr std::string_view kFinishedTurn = "F";
-// The weapons by id, as the shop and the result screen name them: the launcher unlocks first, the
-// beam second, the twin gun last. A weapon added to the game is named here (weapon_table.h).
-inline constexpr std::string_view kWeaponNames[] = {"Gun", "Rocket Launcher", "Tesla", "Twin Gun"};
 // Shop items the result screen unlocks, of each kind: every weapon but the one owned from the
 // start.
 inline constexpr std::int32_t kUnlockableTowers = 2;

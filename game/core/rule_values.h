@@ -9,12 +9,20 @@
 // level is played under one design from its start to its end.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
+#include <string_view>
 
 namespace ck {
 class Scene;
 }
+
+// The weapons by id, as the shop and the result screen name them: the launcher unlocks first, the
+// beam second, the twin gun last. A weapon added to the game is named here, and its price in
+// ShopValues below (weapon_table.h).
+inline constexpr std::string_view kWeaponNames[] = {"Gun", "Rocket Launcher", "Tesla", "Twin Gun"};
 
 namespace rule_values {
 
@@ -64,10 +72,13 @@ struct UnlockValues {
 };
 
 struct ShopValues {
-    // Prices of shop weapons 1..3 and castles 1..2, in coins.
-    std::array<std::int32_t, 3> weaponPrices{600, 1000, 1300};
+    // Prices of shop weapons 1.. (every weapon but the gun) and castles 1..2, in coins.
+    std::array<std::int32_t, std::size(kWeaponNames) - 1> weaponPrices{600, 1000, 1300};
     std::array<std::int32_t, 2> castlePrices{300, 800};
 };
+// A weapon named above without its price here would be sold for nothing.
+static_assert(std::ranges::all_of(ShopValues{}.weaponPrices, [](std::int32_t p) { return p > 0; }),
+              "every weapon but the gun has a price");
 
 }  // namespace rule_values
 

@@ -2,7 +2,7 @@
 // how it is built, and its shop card. The scene builds the weapons from it in id order, the shop
 // and the result screen draw their pictures from it, and the values document (`chromakeep values`)
 // prints and reads each weapon's values under its group. A weapon's name is its unlock name
-// (kWeaponNames, unlock_progress.h) and its price a rule (the shop's weaponPrices).
+// (kWeaponNames) and its price a rule (the shop's weaponPrices), both in core/rule_values.h.
 //
 // A new weapon is a row in weapon_table.cpp with its builder there (a projectile gun of its own
 // make, or a Weapon of its own kind, game/weapons/<weapon>, on buildWeaponObject); its id is the
