@@ -42,6 +42,7 @@ class Object;
 class Scene;
 class Collider;
 class Routine;
+class RoutineFrames;
 class Component;
 
 using RoutineId = std::uint64_t;
@@ -119,6 +120,7 @@ private:
     friend class Object;
     friend class Scene;
     friend class RoutineScheduler;
+    friend RoutineFrames* routineFramesOf(const Component& owner);
     static constexpr std::uint8_t kFrameHook = 1, kStepHook = 2;
 
     Object* object_ = nullptr;  // the owner; it outlives its components
