@@ -195,6 +195,9 @@ private:
     }
     int nextInstanceId();
     void addRoot(std::shared_ptr<Object> o);
+    // Where `o` sits in `list` (its parent's children or the roots), or list.end().
+    std::vector<std::shared_ptr<Object>>::iterator placeIn(std::vector<std::shared_ptr<Object>>& list,
+                                                           const Object& o);
     void removeRoot(std::vector<std::shared_ptr<Object>>::iterator at);
     std::shared_ptr<Object> copyTree(const Object& src, Object* parent,
                                      std::vector<std::pair<const Object*, Object*>>& pairs,
@@ -203,6 +206,13 @@ private:
     static void removeFromList(HookList& list, int& slot, bool& dirty);
     static void compactList(HookList& list, int Component::*slot, bool& dirty);
 
+    // Storage Scene::clone works in, kept from one clone to the next.
+    struct CloneWork {
+        RefRemap remap;
+        std::vector<std::pair<const Object*, Object*>> pairs;
+        std::vector<Component*> copies;
+    };
+    CloneWork cloneWork_;
     std::vector<std::shared_ptr<Object>> roots_;
     std::uint64_t lastRootSerial_ = 0, rootsRemoved_ = 0;
     Clock clock_;
