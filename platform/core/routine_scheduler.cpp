@@ -108,6 +108,7 @@ void RoutineScheduler::resumeDue(const Clock& clock) {
     }
     // The walk finds the earliest of the waits it leaves; resumed and new ones add theirs.
     earliestWake_ = std::numeric_limits<double>::infinity();
+    double earliestLeft = earliestWake_;
     std::size_t n = entries_.size();
     for (std::size_t i = 0; i < n; ++i) {
         const Entry& e = entries_[i];
@@ -115,7 +116,7 @@ void RoutineScheduler::resumeDue(const Clock& clock) {
         const bool waitedThisFrame = e.suspendedInFrame >= clock.frameCount;
         if (e.wait == WaitKind::Seconds) {
             if (waitedThisFrame || !(clock.time >= e.wakeAt)) {
-                earliestWake_ = std::min(earliestWake_, e.wakeAt);
+                earliestLeft = std::min(earliestLeft, e.wakeAt);
                 continue;
             }
             resume(i, clock);
@@ -123,6 +124,7 @@ void RoutineScheduler::resumeDue(const Clock& clock) {
             resume(i, clock);
         }
     }
+    earliestWake_ = std::min(earliestWake_, earliestLeft);
     compact();
 }
 

@@ -91,8 +91,8 @@ Object& Scene::clone(const Object& tmpl) { return clone(tmpl, tmpl.position(), t
 
 std::shared_ptr<Object> Scene::copyTree(const Object& src, Object* parent,
                                         std::vector<std::pair<const Object*, Object*>>& pairs,
-                                        RefRemap& remap) {
-    auto o = std::make_shared<Object>(*this, src.name_);
+                                        RefRemap& remap, std::string name) {
+    auto o = std::make_shared<Object>(*this, std::move(name));
     o->instanceId_ = nextInstanceId();
     o->tag_ = src.tag_;
     o->activeSelf_ = src.activeSelf_;
@@ -104,7 +104,8 @@ std::shared_ptr<Object> Scene::copyTree(const Object& src, Object* parent,
     pairs.emplace_back(&src, o.get());
     remap.objects_.emplace_back(&src, o);
     o->children_.reserve(src.children_.size());
-    for (auto& ch : src.children_) o->children_.push_back(copyTree(*ch, o.get(), pairs, remap));
+    for (auto& ch : src.children_)
+        o->children_.push_back(copyTree(*ch, o.get(), pairs, remap, ch->name_));
     return o;
 }
 
@@ -115,8 +116,7 @@ Object& Scene::clone(const Object& tmpl, Vec3 position, Quat rotation) {
     RefRemap& remap = work.remap;
     auto& pairs = work.pairs;
     auto& copies = work.copies;
-    auto root = copyTree(tmpl, nullptr, pairs, remap);
-    root->name_ = tmpl.name_ + "(Clone)";
+    auto root = copyTree(tmpl, nullptr, pairs, remap, tmpl.name_ + "(Clone)");
     root->setLocalPosition(position);
     root->setLocalRotation(rotation);
     root->activeSelf_ = false;  // hooks wait until the copy is complete
@@ -313,6 +313,13 @@ void Scene::setActivation(Object& o, bool on) {
         cascadeDeactivate(o);
 }
 
+void Scene::listComponents(const Object& o, std::vector<Component*>& out) {
+    // Plain pointers are enough: a component is freed only with its object, by runDestructions
+    // or the scene's end, never while a hook of a cascade runs.
+    out.clear();
+    for (const auto& c : o.components_) out.push_back(c.get());
+}
+
 void Scene::cascadeActivate(Object& root) {
     // Objects that become active, pre-order.
     Borrowed<Object*> objList(objectLists_), stackList(objectLists_);
@@ -329,11 +336,11 @@ void Scene::cascadeActivate(Object& root) {
     }
     // Every creation hook of the subtree before any activation hook, so that components can find
     // each other in onActivate. A hook may deactivate part of the subtree; those are skipped.
-    Borrowed<std::shared_ptr<Component>> compList(componentLists_);
-    std::vector<std::shared_ptr<Component>>& comps = *compList;
+    Borrowed<Component*> compList(componentPointerLists_);
+    std::vector<Component*>& comps = *compList;
     for (Object* o : objs) {
         if (!o->activeInHierarchy_) continue;
-        comps = o->components_;
+        listComponents(*o, comps);
         for (auto& c : comps) {
             if (c->created_ || c->object_ != o || !o->activeInHierarchy_) continue;
             c->created_ = true;
@@ -342,7 +349,7 @@ void Scene::cascadeActivate(Object& root) {
     }
     for (Object* o : objs) {
         if (!o->activeInHierarchy_) continue;
-        comps = o->components_;
+        listComponents(*o, comps);
         for (auto& c : comps) {
             if (c->active_ || !c->enabled_ || c->object_ != o || !o->activeInHierarchy_) continue;
             if (!c->created_) {  // added by a hook of this cascade
@@ -370,10 +377,10 @@ void Scene::cascadeDeactivate(Object& root) {
     }
     // The whole subtree reads as inactive before the first hook runs.
     for (Object* o : objs) o->activeInHierarchy_ = false;
-    Borrowed<std::shared_ptr<Component>> compList(componentLists_);
-    std::vector<std::shared_ptr<Component>>& comps = *compList;
+    Borrowed<Component*> compList(componentPointerLists_);
+    std::vector<Component*>& comps = *compList;
     for (Object* o : objs) {
-        comps = o->components_;
+        listComponents(*o, comps);
         for (auto& c : comps) routines_.stopAll(*c);
         for (auto& c : comps) {
             if (!c->active_) continue;

@@ -199,9 +199,11 @@ private:
     std::vector<std::shared_ptr<Object>>::iterator placeIn(std::vector<std::shared_ptr<Object>>& list,
                                                            const Object& o);
     void removeRoot(std::vector<std::shared_ptr<Object>>::iterator at);
+    // The components of `o` as they are now, into `out`, for a cascade to walk.
+    static void listComponents(const Object& o, std::vector<Component*>& out);
     std::shared_ptr<Object> copyTree(const Object& src, Object* parent,
                                      std::vector<std::pair<const Object*, Object*>>& pairs,
-                                     RefRemap& remap);
+                                     RefRemap& remap, std::string name);
     static void addToList(HookList& list, int& slot, Component* c, bool& dirty);
     static void removeFromList(HookList& list, int& slot, bool& dirty);
     static void compactList(HookList& list, int Component::*slot, bool& dirty);
@@ -228,6 +230,7 @@ private:
     // Spare work lists of the activation cascades and destructions (see Borrowed).
     std::vector<std::vector<Object*>> objectLists_;
     std::vector<std::vector<std::shared_ptr<Component>>> componentLists_;
+    std::vector<std::vector<Component*>> componentPointerLists_;
     std::vector<SystemSlot> systems_;
     int lastInstanceId_ = 0;
     std::vector<LoopSystem*> loopSystems_;
