@@ -4,8 +4,10 @@
 //
 //   BM_Level5Allocations   counters: mean, median, p90 and max allocations per frame, and the
 //                          share of frames that allocated nothing. Shots take their effects from
-//                          the pool; what still allocates is mostly the simulated fall of the
-//                          limbs (the physics library's pairs and islands) in this drawn game.
+//                          the pool, notifications and routines allocate nothing; what still
+//                          allocates is the pool growing (new clones: their objects, components
+//                          and particle storage) and the physics world (the lists its ray casts
+//                          and sphere overlaps return, an entry for each body that joins).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -35,14 +35,33 @@ std::optional<GameData> gameDataFromJson(std::string_view text) {
     return d;
 }
 
+namespace {
+
+// What an absent record reads as: the default record's text, worked out once.
+const std::string& absentText() {
+    static const std::string text = toJson(GameData{});
+    return text;
+}
+
+}  // namespace
+
 GameData loadGameData(ck::KeyValueStore& store, ck::Log& log) {
+    GameDataReading none;
+    return loadGameData(store, log, none);
+}
+
+GameData loadGameData(ck::KeyValueStore& store, ck::Log& log, GameDataReading& last) {
     // The default record's text stands in for an absent key, so a fresh install reads exactly
     // what it would read after saving the default record, and nothing is written.
     constexpr std::string_view kFallback = "the default record";
-    const std::optional<std::string> text =
-        recordText(store, log, kGameDataKey, toJson(GameData{}), kFallback);
+    std::optional<std::string> text = recordText(store, log, kGameDataKey, absentText(), kFallback);
     if (!text) return GameData{};
-    if (std::optional<GameData> data = gameDataFromJson(*text)) return std::move(*data);
+    if (!last.text.empty() && *text == last.text) return last.record;
+    if (std::optional<GameData> data = gameDataFromJson(*text)) {
+        last.text = std::move(*text);
+        last.record = *data;
+        return std::move(*data);
+    }
     keepUnreadableRecord(store, log, kGameDataKey, *text, kFallback);
     return GameData{};
 }

@@ -47,5 +47,14 @@ std::optional<GameData> gameDataFromJson(std::string_view text);
 // text kept under "GameData.unreadable" (written only when that key does not hold it already).
 GameData loadGameData(ck::KeyValueStore& store, ck::Log& log);
 
+// The last text a reader parsed and the record it gave: a text read again the same is not parsed
+// again (the enemy generator reads the level number for every group it sends).
+struct GameDataReading {
+    std::string text;
+    GameData record;
+};
+// loadGameData, through `last`: the same reads, warnings and writes, the same record.
+GameData loadGameData(ck::KeyValueStore& store, ck::Log& log, GameDataReading& last);
+
 // Replaces the stored record, whole; false when it could not be stored.
 bool saveGameData(ck::KeyValueStore& store, const GameData& data);

@@ -28,7 +28,7 @@ std::int32_t levelLengthSeconds(std::int32_t level, const rule_values::LevelValu
 }
 
 LevelManager::GameData LevelManager::GetGameData() const {
-    return loadGameData(settingsOf(scene()), logOf(scene()));
+    return loadGameData(settingsOf(scene()), logOf(scene()), _lastRead);
 }
 
 void LevelManager::SetGameData(const GameData& data) const {

@@ -59,6 +59,8 @@ public:
 
 private:
     void onStart();
+
+    mutable GameDataReading _lastRead;  // see GetGameData
 };
 
 // clamp(secondsPerLevel × level + baseSeconds, minSeconds, maxSeconds), by default

@@ -30,9 +30,11 @@
 // that switches part of the subtree on or off changes what its components read at once.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/core/ref.h"
 
@@ -42,6 +44,7 @@ class Object;
 class Scene;
 class Collider;
 class Routine;
+class RoutineFrames;
 class Component;
 
 using RoutineId = std::uint64_t;
@@ -54,18 +57,38 @@ public:
         T* t = r.get();
         if (!t) return;
         if constexpr (std::is_base_of_v<Object, T>) {
-            auto it = objects_.find(t);
-            if (it != objects_.end()) r = Ref<T>(std::static_pointer_cast<T>(it->second));
+            if (const std::shared_ptr<Object>* copy = find(objects_, t))
+                r = Ref<T>(std::static_pointer_cast<T>(*copy));
         } else {
-            auto it = components_.find(static_cast<const Component*>(t));
-            if (it != components_.end()) r = Ref<T>(std::static_pointer_cast<T>(it->second));
+            if (const std::shared_ptr<Component>* copy =
+                    find(components_, static_cast<const Component*>(t)))
+                r = Ref<T>(std::static_pointer_cast<T>(*copy));
         }
     }
 
 private:
     friend class Scene;
-    std::unordered_map<const Object*, std::shared_ptr<Object>> objects_;
-    std::unordered_map<const Component*, std::shared_ptr<Component>> components_;
+    // Template part → copy, sorted by the part's address once the copy is complete (sorted()):
+    // a clone is made for many shots, and these are storage its scene keeps from one to the next.
+    template <class Part, class Copy>
+    using Pairs = std::vector<std::pair<const Part*, std::shared_ptr<Copy>>>;
+    template <class Part, class Copy>
+    static const std::shared_ptr<Copy>* find(const Pairs<Part, Copy>& pairs, const Part* part) {
+        auto it = std::lower_bound(pairs.begin(), pairs.end(), part,
+                                   [](const auto& p, const Part* x) { return p.first < x; });
+        return it != pairs.end() && it->first == part ? &it->second : nullptr;
+    }
+    void sort() {
+        const auto byPart = [](const auto& a, const auto& b) { return a.first < b.first; };
+        std::sort(objects_.begin(), objects_.end(), byPart);
+        std::sort(components_.begin(), components_.end(), byPart);
+    }
+    void clear() {
+        objects_.clear();
+        components_.clear();
+    }
+    Pairs<Object, Object> objects_;
+    Pairs<Component, Component> components_;
 };
 
 class Component : public std::enable_shared_from_this<Component> {
@@ -119,6 +142,7 @@ private:
     friend class Object;
     friend class Scene;
     friend class RoutineScheduler;
+    friend RoutineFrames* routineFramesOf(const Component& owner);
     static constexpr std::uint8_t kFrameHook = 1, kStepHook = 2;
 
     Object* object_ = nullptr;  // the owner; it outlives its components

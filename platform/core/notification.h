@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -24,11 +23,11 @@ public:
         Entry e;
         e.key = keyOf(target, method);
         if constexpr (std::is_base_of_v<Component, C>) {
-            std::weak_ptr<Component> weak = target.weak_from_this();
-            e.alive = [weak] { return !weak.expired(); };
+            e.owner = target.weak_from_this();
+            e.watched = true;
         }
-        C* t = &target;
-        e.call = [t, method](Args... a) { (t->*method)(a...); };
+        e.target = &target;
+        e.call = &callMember<C>;
         entries_.push_back(std::move(e));
     }
     // Removes the last subscription of this (object, method) pair, if any.
@@ -47,16 +46,28 @@ public:
     void clear() { entries_.clear(); }
 
     void invoke(Args... args) {
-        auto snapshot = entries_;
+        if (entries_.empty()) return;
+        // Shots and hits raise these many times a frame: the outermost delivery copies the list
+        // into storage kept for the purpose, and only a delivery nested in another (a handler
+        // raising the same notification) needs storage of its own.
+        std::vector<Entry> nested;
+        std::vector<Entry>& snapshot = delivering_ ? nested : snapshot_;
+        snapshot.assign(entries_.begin(), entries_.end());
+        const bool outermost = !delivering_;
+        delivering_ = true;
         bool dropped = false;
-        for (auto& e : snapshot) {
-            if (e.alive && !e.alive()) {
+        for (const Entry& e : snapshot) {
+            if (e.gone()) {
                 dropped = true;
                 continue;
             }
-            e.call(args...);
+            e.call(e.target, e.key.method, args...);
         }
-        if (dropped) std::erase_if(entries_, [](const Entry& e) { return e.alive && !e.alive(); });
+        if (outermost) {
+            delivering_ = false;
+            snapshot_.clear();  // holds no component alive longer than the delivery
+        }
+        if (dropped) std::erase_if(entries_, [](const Entry& e) { return e.gone(); });
     }
     void operator()(Args... args) { invoke(args...); }
 
@@ -68,11 +79,23 @@ private:
             return object == o.object && std::memcmp(method, o.method, sizeof method) == 0;
         }
     };
+    // A handler is its target and a plain function that calls the member function kept in the
+    // key: copying one allocates nothing.
+    using Call = void (*)(void* target, const unsigned char* method, Args... args);
     struct Entry {
         Key key;
-        std::function<bool()> alive;  // empty for targets that are not components
-        std::function<void(Args...)> call;
+        void* target = nullptr;
+        Call call = nullptr;
+        std::weak_ptr<Component> owner;  // for targets that are components
+        bool watched = false;            // the target is a component, held through `owner`
+        bool gone() const { return watched && owner.expired(); }
     };
+    template <class C>
+    static void callMember(void* target, const unsigned char* method, Args... args) {
+        void (C::*m)(Args...);
+        std::memcpy(&m, method, sizeof m);
+        (static_cast<C*>(target)->*m)(args...);
+    }
     template <class C, class M>
     static Key keyOf(C& target, M method) {
         static_assert(sizeof(M) <= sizeof(Key::method), "unsupported member pointer size");
@@ -83,6 +106,8 @@ private:
     }
 
     std::vector<Entry> entries_;
+    std::vector<Entry> snapshot_;  // the outermost delivery's copy of entries_
+    bool delivering_ = false;
 };
 
 }  // namespace ck

@@ -16,10 +16,21 @@
 
 #include <coroutine>
 #include <cstdint>
+#include <cstddef>
 #include <exception>
+#include <type_traits>
 #include <utility>
 
 namespace ck {
+
+class Component;
+class RoutineFrames;
+
+// The frame store of the scene `owner` belongs to, or nullptr while it belongs to none.
+RoutineFrames* routineFramesOf(const Component& owner);
+// A routine's frame of `bytes`, from `frames` (nullptr: the heap), and its return.
+void* allocateRoutineFrame(std::size_t bytes, RoutineFrames* frames);
+void freeRoutineFrame(void* frame, std::size_t bytes) noexcept;
 
 enum class WaitKind : std::uint8_t { None, Seconds, NextFrame, EndOfFrame };
 
@@ -36,6 +47,21 @@ public:
         void return_void() {}
         // Exceptions never cross the frame loop.
         void unhandled_exception() { std::terminate(); }
+
+        // A routine that is a member function of a component keeps its frame in the store of
+        // the component's scene, which reuses the frames of routines that have ended; any other
+        // routine takes its frame from the heap.
+        template <class Owner, class... Rest>
+            requires std::is_base_of_v<Component, Owner>
+        static void* operator new(std::size_t bytes, Owner& owner, Rest&...) {
+            return allocateRoutineFrame(bytes, routineFramesOf(owner));
+        }
+        static void* operator new(std::size_t bytes) {
+            return allocateRoutineFrame(bytes, nullptr);
+        }
+        static void operator delete(void* frame, std::size_t bytes) noexcept {
+            freeRoutineFrame(frame, bytes);
+        }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -51,6 +51,18 @@ void Scene::removeRoot(std::vector<std::shared_ptr<Object>>::iterator at) {
     ++rootsRemoved_;
 }
 
+std::vector<std::shared_ptr<Object>>::iterator Scene::placeIn(
+    std::vector<std::shared_ptr<Object>>& list, const Object& o) {
+    if (&list != &roots_)
+        return std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &o; });
+    // The roots are in the order of their serial numbers (each new root joins at the end with the
+    // next one), so a root is found by halving: the pool keeps thousands of them.
+    auto it = std::lower_bound(
+        roots_.begin(), roots_.end(), o.rootSerial_,
+        [](const std::shared_ptr<Object>& r, std::uint64_t serial) { return r->rootSerial_ < serial; });
+    return it != roots_.end() && it->get() == &o ? it : roots_.end();
+}
+
 int Scene::nextInstanceId() {
     // Wraps to 1 rather than overflowing; a scene that made two billion objects reuses numbers.
     lastInstanceId_ = lastInstanceId_ < std::numeric_limits<int>::max() ? lastInstanceId_ + 1 : 1;
@@ -79,8 +91,8 @@ Object& Scene::clone(const Object& tmpl) { return clone(tmpl, tmpl.position(), t
 
 std::shared_ptr<Object> Scene::copyTree(const Object& src, Object* parent,
                                         std::vector<std::pair<const Object*, Object*>>& pairs,
-                                        RefRemap& remap) {
-    auto o = std::make_shared<Object>(*this, src.name_);
+                                        RefRemap& remap, std::string name) {
+    auto o = std::make_shared<Object>(*this, std::move(name));
     o->instanceId_ = nextInstanceId();
     o->tag_ = src.tag_;
     o->activeSelf_ = src.activeSelf_;
@@ -90,34 +102,44 @@ std::shared_ptr<Object> Scene::copyTree(const Object& src, Object* parent,
     o->setLocalScale(src.localScale());
     o->parent_ = parent;
     pairs.emplace_back(&src, o.get());
-    remap.objects_[&src] = o;
-    for (auto& ch : src.children_) o->children_.push_back(copyTree(*ch, o.get(), pairs, remap));
+    remap.objects_.emplace_back(&src, o);
+    o->children_.reserve(src.children_.size());
+    for (auto& ch : src.children_)
+        o->children_.push_back(copyTree(*ch, o.get(), pairs, remap, ch->name_));
     return o;
 }
 
 Object& Scene::clone(const Object& tmpl, Vec3 position, Quat rotation) {
-    RefRemap remap;
-    std::vector<std::pair<const Object*, Object*>> pairs;
-    auto root = copyTree(tmpl, nullptr, pairs, remap);
-    root->name_ = tmpl.name_ + "(Clone)";
+    // The working lists of the scene's last clone, taken over (a clone made from a hook of this
+    // one finds them empty and makes its own) and given back when done.
+    CloneWork work = std::move(cloneWork_);
+    RefRemap& remap = work.remap;
+    auto& pairs = work.pairs;
+    auto& copies = work.copies;
+    auto root = copyTree(tmpl, nullptr, pairs, remap, tmpl.name_ + "(Clone)");
     root->setLocalPosition(position);
     root->setLocalRotation(rotation);
     root->activeSelf_ = false;  // hooks wait until the copy is complete
     Object& r = *root;
     addRoot(std::move(root));
 
-    std::vector<Component*> copies;
     for (auto [from, to] : pairs) {
+        to->components_.reserve(from->components_.size());
         for (auto& c : from->components_) {
             std::shared_ptr<Component> copy = c->cloneComponent();
             copy->object_ = to;
             copy->scene_ = this;
-            remap.components_[c.get()] = copy;
+            remap.components_.emplace_back(c.get(), copy);
             copies.push_back(copy.get());
             to->components_.push_back(std::move(copy));
         }
     }
+    remap.sort();
     for (Component* c : copies) c->remapRefs(remap);
+    remap.clear();
+    pairs.clear();
+    copies.clear();
+    cloneWork_ = std::move(work);
     r.setActivation(tmpl.activeSelf_);
     return r;
 }
@@ -198,7 +220,7 @@ void Scene::destroyNow(Object& o) {
     order.clear();
     // Dropping the owning pointer frees the subtree; Refs to it now read as absent.
     auto& list = o.parent_ ? o.parent_->children_ : roots_;
-    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &o; });
+    auto it = placeIn(list, o);
     if (it != list.end()) {
         // Kept until the end of the block: the subtree is freed once it has left the list.
         std::shared_ptr<Object> keep = *it;
@@ -255,7 +277,7 @@ void Scene::reparent(Object& o, Object* newParent) {
     bool wasActive = o.activeInHierarchy_;
 
     auto& from = o.parent_ ? o.parent_->children_ : roots_;
-    auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == &o; });
+    auto it = placeIn(from, o);
     assert(it != from.end());
     std::shared_ptr<Object> keep = *it;
     if (&from == &roots_)
@@ -291,6 +313,13 @@ void Scene::setActivation(Object& o, bool on) {
         cascadeDeactivate(o);
 }
 
+void Scene::listComponents(const Object& o, std::vector<Component*>& out) {
+    // Plain pointers are enough: a component is freed only with its object, by runDestructions
+    // or the scene's end, never while a hook of a cascade runs.
+    out.clear();
+    for (const auto& c : o.components_) out.push_back(c.get());
+}
+
 void Scene::cascadeActivate(Object& root) {
     // Objects that become active, pre-order.
     Borrowed<Object*> objList(objectLists_), stackList(objectLists_);
@@ -307,11 +336,11 @@ void Scene::cascadeActivate(Object& root) {
     }
     // Every creation hook of the subtree before any activation hook, so that components can find
     // each other in onActivate. A hook may deactivate part of the subtree; those are skipped.
-    Borrowed<std::shared_ptr<Component>> compList(componentLists_);
-    std::vector<std::shared_ptr<Component>>& comps = *compList;
+    Borrowed<Component*> compList(componentPointerLists_);
+    std::vector<Component*>& comps = *compList;
     for (Object* o : objs) {
         if (!o->activeInHierarchy_) continue;
-        comps = o->components_;
+        listComponents(*o, comps);
         for (auto& c : comps) {
             if (c->created_ || c->object_ != o || !o->activeInHierarchy_) continue;
             c->created_ = true;
@@ -320,7 +349,7 @@ void Scene::cascadeActivate(Object& root) {
     }
     for (Object* o : objs) {
         if (!o->activeInHierarchy_) continue;
-        comps = o->components_;
+        listComponents(*o, comps);
         for (auto& c : comps) {
             if (c->active_ || !c->enabled_ || c->object_ != o || !o->activeInHierarchy_) continue;
             if (!c->created_) {  // added by a hook of this cascade
@@ -348,10 +377,10 @@ void Scene::cascadeDeactivate(Object& root) {
     }
     // The whole subtree reads as inactive before the first hook runs.
     for (Object* o : objs) o->activeInHierarchy_ = false;
-    Borrowed<std::shared_ptr<Component>> compList(componentLists_);
-    std::vector<std::shared_ptr<Component>>& comps = *compList;
+    Borrowed<Component*> compList(componentPointerLists_);
+    std::vector<Component*>& comps = *compList;
     for (Object* o : objs) {
-        comps = o->components_;
+        listComponents(*o, comps);
         for (auto& c : comps) routines_.stopAll(*c);
         for (auto& c : comps) {
             if (!c->active_) continue;

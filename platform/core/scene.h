@@ -195,14 +195,26 @@ private:
     }
     int nextInstanceId();
     void addRoot(std::shared_ptr<Object> o);
+    // Where `o` sits in `list` (its parent's children or the roots), or list.end().
+    std::vector<std::shared_ptr<Object>>::iterator placeIn(std::vector<std::shared_ptr<Object>>& list,
+                                                           const Object& o);
     void removeRoot(std::vector<std::shared_ptr<Object>>::iterator at);
+    // The components of `o` as they are now, into `out`, for a cascade to walk.
+    static void listComponents(const Object& o, std::vector<Component*>& out);
     std::shared_ptr<Object> copyTree(const Object& src, Object* parent,
                                      std::vector<std::pair<const Object*, Object*>>& pairs,
-                                     RefRemap& remap);
+                                     RefRemap& remap, std::string name);
     static void addToList(HookList& list, int& slot, Component* c, bool& dirty);
     static void removeFromList(HookList& list, int& slot, bool& dirty);
     static void compactList(HookList& list, int Component::*slot, bool& dirty);
 
+    // Storage Scene::clone works in, kept from one clone to the next.
+    struct CloneWork {
+        RefRemap remap;
+        std::vector<std::pair<const Object*, Object*>> pairs;
+        std::vector<Component*> copies;
+    };
+    CloneWork cloneWork_;
     std::vector<std::shared_ptr<Object>> roots_;
     std::uint64_t lastRootSerial_ = 0, rootsRemoved_ = 0;
     Clock clock_;
@@ -218,6 +230,7 @@ private:
     // Spare work lists of the activation cascades and destructions (see Borrowed).
     std::vector<std::vector<Object*>> objectLists_;
     std::vector<std::vector<std::shared_ptr<Component>>> componentLists_;
+    std::vector<std::vector<Component*>> componentPointerLists_;
     std::vector<SystemSlot> systems_;
     int lastInstanceId_ = 0;
     std::vector<LoopSystem*> loopSystems_;
