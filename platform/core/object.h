@@ -128,7 +128,12 @@ public:
     // Start loading parts of this object, for loops over thousands of them (see prefetch.h):
     // the parent pointer and the local transform (what world poses read), the instance id and
     // the activation flags, or the followers and children.
-    void prefetchPose() const { prefetchBetween(&parent_, &localScale_ + 1); }
+    // The pose's fields are fewer than a line's bytes, so its first and last field name every
+    // line it lies on; two prefetches cost less than the general helper's loop.
+    void prefetchPose() const {
+        prefetch(&parent_);
+        prefetch(&localScale_);
+    }
     void prefetchState() const { prefetchBetween(&instanceId_, &destroyRequested_ + 1); }
     // What tellFollowers reads: the followers and the list of children.
     void prefetchFollowers() const {
