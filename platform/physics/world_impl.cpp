@@ -244,8 +244,9 @@ namespace {
 // How many objects or entries ahead the loops below ask for the memory they will read: the
 // objects are scattered over the heap (a clone's parts among its components).
 constexpr std::size_t kAheadEntry = 16, kAheadObject = 8, kAheadParent = 4;
-// The entry's lines the push reads (pose, shape bounds, the tree leaf's box).
-constexpr std::size_t kPushedBytes = 128;
+// The entry's lines the push reads (pose, shape bounds, the tree leaf's box, the step of the
+// last move): the first three (see ColliderEntry).
+constexpr std::size_t kPushedBytes = 3 * 64;
 // Past one moved object for every kMarkedShare entries, the step looks at every entry instead.
 constexpr std::size_t kMarkedShare = 4;
 
@@ -255,8 +256,8 @@ void WorldImpl::pushEntry(ColliderEntry& e) {
     if (e.body) return;  // dynamic: the simulation owns the pose
     Pose p = worldPose(*e.object);
     if (same(p, e.pose)) return;
-    bool rescaled = !same(p.scale, e.pose.scale);
-    bool moveOnly = !rescaled && same(p.rotation, e.pose.rotation) && e.offsetValid;
+    bool rescaled = !sameScale(p, e.pose);
+    bool moveOnly = !rescaled && sameRotation(p, e.pose) && e.offsetValid;
     e.pose = p;
     if (rescaled) {
         treeForgetPairs(*tree_, e, dispatcher_.get());

@@ -11,6 +11,9 @@
 #include <immintrin.h>
 #endif
 
+#include <cstddef>
+#include <cstring>
+
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 
@@ -23,45 +26,75 @@ struct Pose {
     Vec3 scale{1, 1, 1};
     friend bool operator==(const Pose&, const Pose&) = default;
 };
+// The comparisons below read the parts of a pose by their places: ten floats, packed.
+static_assert(sizeof(Pose) == 40 && offsetof(Pose, rotation) == 12 && offsetof(Pose, scale) == 28);
 
 // Any depth (worldPose below, without its shortcuts for the two shallowest).
 Pose worldPoseDeep(const Object& o);
 
-// Float equality (0 equals -0, NaN equals nothing), four lanes in one comparison where the
-// processor has them: the per-step push compares a few poses for every collider.
+// Float equality (0 equals -0, NaN equals nothing) of the parts of two poses, four lanes in one
+// comparison where the processor has them: the per-step push compares poses for every collider.
+// The lanes are read straight from the poses (a part and its neighbours, the extra lanes left
+// out of the verdict), so nothing is assembled first.
 #if defined(__SSE2__)
-inline __m128 lanes(Vec3 v) {
-    return _mm_setr_ps(v.x, v.y, v.z, 0.0f);
+namespace pose_lanes {
+inline int equalLanes(const Pose& a, const Pose& b, std::size_t offset) {
+    const auto* pa = reinterpret_cast<const char*>(&a) + offset;
+    const auto* pb = reinterpret_cast<const char*>(&b) + offset;
+    return _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(reinterpret_cast<const float*>(pa)),
+                                        _mm_loadu_ps(reinterpret_cast<const float*>(pb))));
 }
-inline __m128 lanes(Quat q) {
-    return _mm_setr_ps(q.x, q.y, q.z, q.w);
+}  // namespace pose_lanes
+inline bool samePosition(const Pose& a, const Pose& b) {
+    return (pose_lanes::equalLanes(a, b, 0) & 0x7) == 0x7;  // x y z | rotation.x
 }
-template <class T>
-inline bool same(T a, T b) {
-    return _mm_movemask_ps(_mm_cmpeq_ps(lanes(a), lanes(b))) == 0xF;
+inline bool sameRotation(const Pose& a, const Pose& b) {
+    return pose_lanes::equalLanes(a, b, 12) == 0xF;
+}
+inline bool sameScale(const Pose& a, const Pose& b) {
+    return (pose_lanes::equalLanes(a, b, 24) & 0xE) == 0xE;  // rotation.w | x y z
 }
 #else
-template <class T>
-inline bool same(T a, T b) {
-    return a == b;
+inline bool samePosition(const Pose& a, const Pose& b) {
+    return a.position == b.position;
+}
+inline bool sameRotation(const Pose& a, const Pose& b) {
+    return a.rotation == b.rotation;
+}
+inline bool sameScale(const Pose& a, const Pose& b) {
+    return a.scale == b.scale;
 }
 #endif
 inline bool same(const Pose& a, const Pose& b) {
-    return same(a.position, b.position) && same(a.rotation, b.rotation) && same(a.scale, b.scale);
+    return samePosition(a, b) && sameRotation(a, b) && sameScale(a, b);
+}
+
+// Exactly the identity / exactly one, bit for bit. Equal as floats too, then; only a zero may be
+// written two ways, so an identity with a -0 in it answers false here though it equals Quat{}.
+// A shortcut taken on these answers is taken only where it is sure to give the general result.
+inline bool identityBits(const Quat& q) {
+    const Quat one{};
+    return std::memcmp(&q, &one, sizeof q) == 0;
+}
+inline bool oneBits(const Vec3& v) {
+    const Vec3 one{1, 1, 1};
+    return std::memcmp(&v, &one, sizeof v) == 0;
 }
 
 inline Pose worldPose(const Object& o) {
     const Object* parent = o.parent();
     if (!parent) return {o.localPosition(), o.localRotation(), o.localScale()};
     // The child of an unturned, unscaled root (a walker's body): worldPoseDeep's one step, in
-    // which turning by the identity and scaling by one change no value. Anything else takes the
-    // general walk, where the turned case is not worked out beside the unturned one.
-    if (parent->parent() || !same(parent->localRotation(), Quat{}) ||
-        !same(parent->localScale(), Vec3{1, 1, 1}))
+    // which turning by the identity and scaling by one change no value. Anything else (an
+    // identity written with a -0 included) takes the general walk, where the turned case is not
+    // worked out beside the unturned one.
+    if (parent->parent() || !identityBits(parent->localRotation()) ||
+        !oneBits(parent->localScale()))
         return worldPoseDeep(o);
+    // A scale that equals one as a float is one bit for bit (no other float equals one).
     const Vec3& s = o.localScale();
     return {parent->localPosition() + o.localPosition(), o.localRotation(),
-            same(s, Vec3{1, 1, 1}) ? Vec3{1, 1, 1} : Vec3{1 * s.x, 1 * s.y, 1 * s.z}};
+            oneBits(s) ? Vec3{1, 1, 1} : Vec3{1 * s.x, 1 * s.y, 1 * s.z}};
 }
 
 }  // namespace ck::physics_detail

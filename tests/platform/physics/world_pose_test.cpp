@@ -15,7 +15,12 @@ namespace {
 using ck::Quat;
 using ck::Vec3;
 using ck::physics_detail::Pose;
+using ck::physics_detail::identityBits;
+using ck::physics_detail::oneBits;
 using ck::physics_detail::same;
+using ck::physics_detail::samePosition;
+using ck::physics_detail::sameRotation;
+using ck::physics_detail::sameScale;
 using ck::physics_detail::worldPose;
 using ck::physics_detail::worldPoseDeep;
 
@@ -76,20 +81,48 @@ TEST(WorldPose, TheShortcutGivesTheGeneralWalksPoseBitForBit) {
 
 TEST(WorldPose, ComparisonsKeepFloatEquality) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_TRUE(same(Vec3{0, 1, 2}, Vec3{-0.0f, 1, 2}));
-    EXPECT_FALSE(same(Vec3{0, 1, 2}, Vec3{0, 1, 2.0001f}));
-    EXPECT_FALSE(same(Vec3{nan, 1, 2}, Vec3{nan, 1, 2}));
-    EXPECT_TRUE(same(Quat{-0.0f, 0, 0, 1}, Quat{}));
-    EXPECT_FALSE(same(Quat{0, 0, 0, -1}, Quat{}));
-    EXPECT_FALSE(same(Quat{0, 0, nan, 1}, Quat{0, 0, nan, 1}));
-    Pose a{{1, 2, 3}, {}, {1, 1, 1}};
-    Pose b = a;
-    EXPECT_TRUE(same(a, b));
-    b.scale.z = 1.5f;
-    EXPECT_FALSE(same(a, b));
-    b = a;
-    b.rotation.w = nan;
-    EXPECT_FALSE(same(b, b));
+    const Pose a{{1, 2, 3}, ck::axisAngle({0, 1, 0}, 0.5f), {2, 1, 1}};
+    struct Change {
+        const char* name;
+        void (*apply)(Pose&);
+        bool position, rotation, scale;  // still the same after the change
+    };
+    const Change changes[] = {
+        {"nothing", [](Pose&) {}, true, true, true},
+        {"position x", [](Pose& p) { p.position.x = 0; }, false, true, true},
+        {"position z", [](Pose& p) { p.position.z += 0.001f; }, false, true, true},
+        {"rotation x", [](Pose& p) { p.rotation.x = 0.25f; }, true, false, true},
+        {"rotation w", [](Pose& p) { p.rotation.w = -p.rotation.w; }, true, false, true},
+        {"scale x", [](Pose& p) { p.scale.x = 1; }, true, true, false},
+        {"scale z", [](Pose& p) { p.scale.z = 3; }, true, true, false},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        Pose b = a;
+        c.apply(b);
+        EXPECT_EQ(samePosition(a, b), c.position);
+        EXPECT_EQ(sameRotation(a, b), c.rotation);
+        EXPECT_EQ(sameScale(a, b), c.scale);
+        EXPECT_EQ(same(a, b), c.position && c.rotation && c.scale);
+    }
+    // A zero equals a minus zero; a NaN equals nothing, itself included.
+    Pose z{{0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1}};
+    Pose nz{{-0.0f, 0, -0.0f}, {-0.0f, 0, 0, 1}, {1, 1, 1}};
+    EXPECT_TRUE(same(z, nz));
+    Pose n = z;
+    n.scale.y = nan;
+    EXPECT_FALSE(sameScale(n, n));
+    n = z;
+    n.rotation.z = nan;
+    EXPECT_FALSE(sameRotation(n, n));
+    n = z;
+    n.position.y = nan;
+    EXPECT_FALSE(samePosition(n, n));
+    // The shortcut's tests are bit for bit: an identity written with a -0 is left to the walk.
+    EXPECT_TRUE(identityBits(Quat{}));
+    EXPECT_FALSE(identityBits(Quat{-0.0f, 0, 0, 1}));
+    EXPECT_TRUE(oneBits(Vec3{1, 1, 1}));
+    EXPECT_FALSE(oneBits(Vec3{1, 1, 1.0000001f}));
 }
 
 }  // namespace
