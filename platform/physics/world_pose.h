@@ -11,7 +11,6 @@
 #include <immintrin.h>
 #endif
 
-#include <cstddef>
 #include <cstring>
 
 #include "platform/core/math.h"
@@ -26,33 +25,35 @@ struct Pose {
     Vec3 scale{1, 1, 1};
     friend bool operator==(const Pose&, const Pose&) = default;
 };
-// The comparisons below read the parts of a pose by their places: ten floats, packed.
-static_assert(sizeof(Pose) == 40 && offsetof(Pose, rotation) == 12 && offsetof(Pose, scale) == 28);
 
 // Any depth (worldPose below, without its shortcuts for the two shallowest).
 Pose worldPoseDeep(const Object& o);
 
 // Float equality (0 equals -0, NaN equals nothing) of the parts of two poses, four lanes in one
 // comparison where the processor has them: the per-step push compares poses for every collider.
-// The lanes are read straight from the poses (a part and its neighbours, the extra lanes left
-// out of the verdict), so nothing is assembled first.
+// The lanes are filled from the parts' values: a pose just worked out lies in registers or was
+// stored a field at a time, and a wide load across such stores waits for them to land.
 #if defined(__SSE2__)
 namespace pose_lanes {
-inline int equalLanes(const Pose& a, const Pose& b, std::size_t offset) {
-    const auto* pa = reinterpret_cast<const char*>(&a) + offset;
-    const auto* pb = reinterpret_cast<const char*>(&b) + offset;
-    return _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(reinterpret_cast<const float*>(pa)),
-                                        _mm_loadu_ps(reinterpret_cast<const float*>(pb))));
+inline __m128 lanes(Vec3 v) {
+    return _mm_setr_ps(v.x, v.y, v.z, 0.0f);
+}
+inline __m128 lanes(Quat q) {
+    return _mm_setr_ps(q.x, q.y, q.z, q.w);
+}
+template <class T>
+inline bool equal(T a, T b) {
+    return _mm_movemask_ps(_mm_cmpeq_ps(lanes(a), lanes(b))) == 0xF;
 }
 }  // namespace pose_lanes
 inline bool samePosition(const Pose& a, const Pose& b) {
-    return (pose_lanes::equalLanes(a, b, 0) & 0x7) == 0x7;  // x y z | rotation.x
+    return pose_lanes::equal(a.position, b.position);
 }
 inline bool sameRotation(const Pose& a, const Pose& b) {
-    return pose_lanes::equalLanes(a, b, 12) == 0xF;
+    return pose_lanes::equal(a.rotation, b.rotation);
 }
 inline bool sameScale(const Pose& a, const Pose& b) {
-    return (pose_lanes::equalLanes(a, b, 24) & 0xE) == 0xE;  // rotation.w | x y z
+    return pose_lanes::equal(a.scale, b.scale);
 }
 #else
 inline bool samePosition(const Pose& a, const Pose& b) {
