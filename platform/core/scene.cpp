@@ -461,8 +461,7 @@ void Scene::prefetchStepHook(std::size_t i, std::size_t n) const {
     // asks for the component a few places ahead, the object of one nearer, and the parent of
     // the next but one, each read from memory an earlier turn asked for. The hooks of a field
     // of thousands of walkers otherwise wait on three misses in a row, one after the other.
-    // Single lines, asked for without the general helper's loop: the component's first two
-    // (its base and the first fields of its own).
+    // Of the component, its first two lines: its base and the first fields of its own.
     constexpr std::size_t kAheadComponent = 8, kAheadObject = 4, kAheadParent = 2;
     if (i + kAheadComponent < n)
         if (const Component* c = stepHooks_[i + kAheadComponent]) {

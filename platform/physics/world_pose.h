@@ -2,9 +2,9 @@
 // for every collider whose object may have moved.
 //
 // The same composition as Object::position()/rotation() and the product of the local scales,
-// walked once from the root down. Most colliders sit on a root or on a root's child (a walker's
-// body); those two depths are worked out here inline, with plain branches where the general walk
-// would pick between a turned and an unturned result after computing both.
+// walked once from the root down. Most colliders sit on a root or on an unturned, unscaled root's
+// child (a walker's body): those are worked out here inline, bit for bit as the general walk
+// (worldPoseDeep) works them out, and everything else is left to it.
 #pragma once
 
 #if defined(__SSE2__)
