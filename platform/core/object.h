@@ -128,7 +128,12 @@ public:
     // Start loading parts of this object, for loops over thousands of them (see prefetch.h):
     // the parent pointer and the local transform (what world poses read), the instance id and
     // the activation flags, or the followers and children.
-    void prefetchPose() const { prefetchBetween(&parent_, &localScale_ + 1); }
+    // The pose's fields take fewer bytes than a line, so they lie on the lines of their first
+    // and last byte: two prefetches, cheaper than the general helper's loop.
+    void prefetchPose() const {
+        prefetch(&parent_);
+        prefetch(reinterpret_cast<const char*>(&localScale_ + 1) - 1);
+    }
     void prefetchState() const { prefetchBetween(&instanceId_, &destroyRequested_ + 1); }
     // What tellFollowers reads: the followers and the list of children.
     void prefetchFollowers() const {

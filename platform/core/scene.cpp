@@ -476,12 +476,32 @@ void Scene::runPhysicsStepHooks() {
     // Components that join during the phase wait for the next step.
     std::size_t n = stepHooks_.size();
     for (std::size_t i = 0; i < n; ++i) {
+        prefetchStepHook(i, n);
         Component* c = stepHooks_[i];
         if (!c) continue;
         c->onPhysicsStep();
         if (c->unusedHooks_ & Component::kStepHook) removeFromList(stepHooks_, c->stepSlot_, stepDirty_);
     }
     compactList(stepHooks_, &Component::stepSlot_, stepDirty_);
+}
+
+void Scene::prefetchStepHook(std::size_t i, std::size_t n) const {
+    // A step hook mostly moves its object or the object's parent (a walker's root): each turn
+    // asks for the component a few places ahead, the object of one nearer, and the parent of
+    // the next but one, each read from memory an earlier turn asked for. The hooks of a field
+    // of thousands of walkers otherwise wait on three misses in a row, one after the other.
+    // Of the component, its first two lines: its base and the first fields of its own.
+    constexpr std::size_t kAheadComponent = 8, kAheadObject = 4, kAheadParent = 2;
+    if (i + kAheadComponent < n)
+        if (const Component* c = stepHooks_[i + kAheadComponent]) {
+            prefetch(c);
+            prefetch(reinterpret_cast<const char*>(c) + 64);
+        }
+    if (i + kAheadObject < n)
+        if (const Component* c = stepHooks_[i + kAheadObject]) c->object_->prefetchPose();
+    if (i + kAheadParent < n)
+        if (const Component* c = stepHooks_[i + kAheadParent])
+            if (const Object* parent = c->object_->parent()) parent->prefetchPose();
 }
 
 void Scene::runFrameHooks() {

@@ -186,6 +186,8 @@ private:
     void componentDeactivated(Component& c);
     void attachComponent(Object& o, std::shared_ptr<Component> c);
     void reparent(Object& o, Object* newParent);
+    // Asks for the memory the step hooks a few places after the i-th of n will read.
+    void prefetchStepHook(std::size_t i, std::size_t n) const;
     void destroyNow(Object& o);
     void noteMoved(Object& o) {
         if (movedList_ == 0) return;

@@ -49,7 +49,7 @@ void BulletDelete::operator()(btSequentialImpulseConstraintSolver* p) const {
     delete p;
 }
 
-Pose worldPose(const Object& o) {
+Pose worldPoseDeep(const Object& o) {
     // Same composition as Object::position()/rotation(), walked once from the root down.
     constexpr int kMaxDepth = 32;
     const Object* chain[kMaxDepth];

@@ -243,7 +243,10 @@ namespace {
 
 // How many objects or entries ahead the loops below ask for the memory they will read: the
 // objects are scattered over the heap (a clone's parts among its components).
-constexpr std::size_t kAheadObject = 8, kAheadParent = 4;
+constexpr std::size_t kAheadEntry = 16, kAheadObject = 8, kAheadParent = 4;
+// The entry's lines the push reads (pose, shape bounds, the tree leaf's box, the step of the
+// last move): the first three (see ColliderEntry).
+constexpr std::size_t kPushedBytes = 3 * 64;
 // Past one moved object for every kMarkedShare entries, the step looks at every entry instead.
 constexpr std::size_t kMarkedShare = 4;
 
@@ -252,9 +255,9 @@ constexpr std::size_t kMarkedShare = 4;
 void WorldImpl::pushEntry(ColliderEntry& e) {
     if (e.body) return;  // dynamic: the simulation owns the pose
     Pose p = worldPose(*e.object);
-    if (p == e.pose) return;
-    bool rescaled = !(p.scale == e.pose.scale);
-    bool moveOnly = !rescaled && p.rotation == e.pose.rotation && e.offsetValid;
+    if (same(p, e.pose)) return;
+    bool rescaled = !sameScale(p, e.pose);
+    bool moveOnly = !rescaled && sameRotation(p, e.pose) && e.offsetValid;
     e.pose = p;
     if (rescaled) {
         treeForgetPairs(*tree_, e, dispatcher_.get());
@@ -283,6 +286,7 @@ void WorldImpl::pushMoved() {
     if (moved * kMarkedShare >= n) {
         std::fill(moveMarks_.begin(), moveMarks_.end(), 0);
         for (std::size_t i = 0; i < n; ++i) {
+            if (i + kAheadEntry < n) prefetch(colliders_[i + kAheadEntry].get(), kPushedBytes);
             if (i + kAheadObject < n) colliders_[i + kAheadObject]->object->prefetchPose();
             if (i + kAheadParent < n)
                 if (const Object* parent = colliders_[i + kAheadParent]->object->parent())
@@ -306,6 +310,8 @@ void WorldImpl::pushMoved() {
     }
     const std::size_t marked = markedScratch_.size();
     for (std::size_t k = 0; k < marked; ++k) {
+        if (k + kAheadEntry < marked)
+            prefetch(colliders_[markedScratch_[k + kAheadEntry]].get(), kPushedBytes);
         if (k + kAheadObject < marked)
             colliders_[markedScratch_[k + kAheadObject]]->object->prefetchPose();
         if (k + kAheadParent < marked)

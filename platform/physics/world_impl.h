@@ -21,6 +21,7 @@
 
 #include "platform/core/math.h"
 #include "platform/core/pose_follower.h"
+#include "platform/physics/world_pose.h"
 
 class btCollisionShape;
 class btCollisionObject;
@@ -56,15 +57,6 @@ struct BulletDelete {
 };
 template <class T>
 using BtPtr = std::unique_ptr<T, BulletDelete>;
-
-// An object's world pose as the scene computes it, with the product of the local scales.
-struct Pose {
-    Vec3 position{};
-    Quat rotation{};
-    Vec3 scale{1, 1, 1};
-    friend bool operator==(const Pose&, const Pose&) = default;
-};
-Pose worldPose(const Object& o);
 
 enum class Motion : std::uint8_t { Static, Kinematic, Dynamic };
 // Kinematic when its object has an active RigidBody, else static (a dynamic body's own collider
