@@ -9,7 +9,6 @@
 // level is played under one design from its start to its end.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <iterator>
@@ -77,8 +76,13 @@ struct ShopValues {
     std::array<std::int32_t, 2> castlePrices{300, 800};
 };
 // A weapon named above without its price here would be sold for nothing.
-static_assert(std::ranges::all_of(ShopValues{}.weaponPrices, [](std::int32_t p) { return p > 0; }),
-              "every weapon but the gun has a price");
+static_assert(
+    [] {
+        for (std::int32_t price : ShopValues{}.weaponPrices)
+            if (price <= 0) return false;
+        return true;
+    }(),
+    "every weapon but the gun has a price");
 
 }  // namespace rule_values
 
