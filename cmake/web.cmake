@@ -98,7 +98,8 @@ add_custom_command(OUTPUT ${CK_WEB_ICONS} DEPENDS page_icons
   COMMAND node $<TARGET_FILE:page_icons> ${CK_WEB_OUT})
 add_custom_target(web_icons ALL DEPENDS ${CK_WEB_ICONS})
 
-# Last, the page itself and its service worker, named after the content of everything above.
+# Last, the page itself and its service worker, named after the content of everything above and
+# of their own templates.
 add_custom_command(OUTPUT ${CK_WEB_OUT}/index.html ${CK_WEB_OUT}/service-worker.js
   DEPENDS ${CK_WEB_PAGE_OUTPUTS} ${CK_WEB_ICONS} $<TARGET_FILE:chromakeep>
     ${CMAKE_SOURCE_DIR}/app/web/index.html ${CMAKE_SOURCE_DIR}/app/web/service_worker.js

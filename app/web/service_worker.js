@@ -1,7 +1,8 @@
 // The page's service worker: after one visit the game starts with the network gone.
 //
-// Every build has a name made from its files' content (BUILD, written in by scripts/web-offline)
-// and a cache of its own holding all of them, filled whole before the build is used. The page asks
+// Every build has a name made from the content of every file this worker serves, the page and
+// this worker included (BUILD, written in by scripts/web-offline), and a cache of its own holding
+// all of them, filled whole before the build is used. The page asks
 // for each file with ?v=BUILD, so a request names the build it belongs to and is answered from
 // that build's cache or, failing that, the network: a page never mixes two builds. The page itself
 // comes from the network when it answers in time (a new build is what a reload runs), else from

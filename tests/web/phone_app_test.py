@@ -7,6 +7,7 @@ Run one with
 after `make web`; CTest runs them all after building the page.
 """
 import gzip
+import hashlib
 import json
 import os
 import shutil
@@ -122,6 +123,71 @@ class PhoneAppTest(PageTest):
             self.assertTrue(asked)
             self.assertTrue(all(n.endswith("?v=" + new) for n in asked), asked)
             self.assertTrue(self.page.state()["panels"]["menu"])
+
+    def test_a_new_page_or_font_alone_is_a_new_build_the_installed_game_serves_offline(self):
+        # What changes, as the file of the site to compare and how the next build differs. The
+        # page is made from its template, so a change to the template alone must rename the build,
+        # or the worker's cache under the old name keeps the old page.
+        def another_page(site, template):
+            with open(template, "a", encoding="utf-8") as f:
+                f.write("\n<!-- another page -->\n")
+            return "./", os.path.join(site, "index.html")
+
+        def another_font(site, template):
+            with open(os.path.join(site, "fonts", "DejaVuSans.ttf"), "ab") as f:
+                f.write(b"\0" * 4)
+            return "fonts/DejaVuSans.ttf?v=%s", os.path.join(site, "fonts", "DejaVuSans.ttf")
+
+        for what, change in (("the page", another_page), ("a font", another_font)):
+            with self.subTest(what), tempfile.TemporaryDirectory() as site, \
+                    tempfile.TemporaryDirectory() as sources:
+                shutil.copytree(web_page.WEB_DIR, site, dirs_exist_ok=True)
+                # The template lies outside the site, as app/web/index.html does.
+                template = os.path.join(sources, "index.html")
+                shutil.copy(os.path.join(ROOT, "app", "web", "index.html"), template)
+                offline = [sys.executable, os.path.join(ROOT, "scripts", "web-offline"), site,
+                           template, os.path.join(ROOT, "app", "web", "service_worker.js")]
+                # Both builds named by the same script, so that only the change differs.
+                subprocess.run(offline, check=True, capture_output=True)
+                self.page.close()
+                self.page = Page(directory=site)
+                self.fresh()
+                self.page.wait_until_offline_ready()
+                old = self.page.js("return window.chromakeep.build;")
+                url, path = change(site, template)
+                subprocess.run(offline, check=True, capture_output=True)
+                self.assertIsNone(self.page.load("seed=1"))
+                new = self.page.js("return window.chromakeep.build;")
+                self.assertNotEqual(new, old, "the build kept its name")
+                self.wait_until_only_cache_is(new)
+                self.page.server.close()
+                self.assertIsNone(self.page.load("seed=1"))
+                self.assertEqual(self.page.js("return window.chromakeep.build;"), new)
+                with open(path, "rb") as f:
+                    on_disk = hashlib.sha256(f.read()).hexdigest()
+                self.assertEqual(self.served_sha256(url.replace("%s", new)), on_disk,
+                                 "the installed game serves an old copy of " + what)
+
+    def wait_until_only_cache_is(self, build, timeout=30):
+        """Waits until the new build's worker has filled its cache and dropped the old one's."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if self.page.driver.execute_async_script(
+                    "const done = arguments[arguments.length - 1];"
+                    "caches.keys().then(k => done(k.length === 1 && k[0] === arguments[0]));",
+                    "chromakeep-" + build):
+                return
+            time.sleep(0.1)
+        raise AssertionError("the build %s never replaced the old one's cache" % build)
+
+    def served_sha256(self, url):
+        """SHA-256 (hex) of what the page is given for url, through its service worker."""
+        return self.page.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            fetch(arguments[0]).then(r => r.arrayBuffer()).then(b => crypto.subtle.digest('SHA-256', b))
+                .then(d => done(Array.from(new Uint8Array(d))
+                    .map(x => x.toString(16).padStart(2, '0')).join('')),
+                      e => done('failed: ' + e));""", url)
 
     def test_the_first_play_asks_for_the_whole_screen_upright_and_a_level_keeps_it_awake(self):
         # The browser's own answers are stubbed: headless Chromium grants neither.

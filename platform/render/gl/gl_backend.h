@@ -142,8 +142,8 @@ struct QuadProgram {
     unsigned id = 0;
     int viewProj = -1, tex = -1, alphaOnly = -1, alphaCut = -1;
 };
-bool buildMeshProgram(MeshProgram& p, std::string& error);
-bool buildQuadProgram(QuadProgram& p, std::string& error);
+// Both programs, compiled side by side; false with the reason in `error` if either fails.
+bool buildPrograms(MeshProgram& mesh, QuadProgram& quad, std::string& error);
 void destroyProgram(unsigned& id);
 
 // --- shapes: unit meshes scaled in the vertex shader ---

@@ -66,24 +66,42 @@ struct GlyphSet {
 
 // Packs the font's glyphs at `px` pixels high into a width x height atlas and uploads it (with
 // mipmaps when asked), every coverage value multiplied by `gain`. False when the atlas cannot
-// be started or the glyphs do not all fit (what fitted is still baked).
-bool bake(const unsigned char* font, float px, int width, int height, float gain, bool mipmaps,
-          GlyphSet& out) {
+// be started or the glyphs do not all fit (what fitted is still baked). Only the code points the
+// font has are drawn (the page's fonts are cut to the few the game writes, and drawing the
+// missing-glyph box for every other one was most of the bake); the rest show as '?'.
+bool bake(const stbtt_fontinfo& info, const unsigned char* font, float px, int width, int height,
+          float gain, bool mipmaps, GlyphSet& out) {
     std::vector<unsigned char> pixels(static_cast<std::size_t>(width) *
                                       static_cast<std::size_t>(height));
     stbtt_pack_context pc;
     if (!stbtt_PackBegin(&pc, pixels.data(), width, height, 0, 2, nullptr)) return false;
+    std::vector<int> present[kRangeCount];
+    std::vector<stbtt_packedchar> packed[kRangeCount];
     stbtt_pack_range ranges[kRangeCount];
+    int used = 0;
     for (int r = 0; r < kRangeCount; ++r) {
         out.chars[r].assign(static_cast<std::size_t>(kRanges[r].count), stbtt_packedchar{});
-        ranges[r] = {};
-        ranges[r].font_size = px;
-        ranges[r].first_unicode_codepoint_in_range = kRanges[r].first;
-        ranges[r].num_chars = kRanges[r].count;
-        ranges[r].chardata_for_range = out.chars[r].data();
+        for (int cp = kRanges[r].first; cp < kRanges[r].first + kRanges[r].count; ++cp)
+            if (stbtt_FindGlyphIndex(&info, cp) != 0) present[r].push_back(cp);
+        if (present[r].empty()) continue;
+        packed[r].assign(present[r].size(), stbtt_packedchar{});
+        ranges[used] = {};
+        ranges[used].font_size = px;
+        ranges[used].array_of_unicode_codepoints = present[r].data();
+        ranges[used].num_chars = static_cast<int>(present[r].size());
+        ranges[used].chardata_for_range = packed[r].data();
+        ++used;
     }
-    const bool fitted = stbtt_PackFontRanges(&pc, font, 0, ranges, kRangeCount) != 0;
+    const bool fitted = used == 0 || stbtt_PackFontRanges(&pc, font, 0, ranges, used) != 0;
     stbtt_PackEnd(&pc);
+    for (int r = 0; r < kRangeCount; ++r)
+        for (std::size_t i = 0; i < present[r].size(); ++i)
+            out.chars[r][static_cast<std::size_t>(present[r][i] - kRanges[r].first)] = packed[r][i];
+    const stbtt_packedchar question = out.chars[0]['?' - 32];
+    for (int r = 0; r < kRangeCount; ++r)
+        for (int cp = kRanges[r].first; cp < kRanges[r].first + kRanges[r].count; ++cp)
+            if (stbtt_FindGlyphIndex(&info, cp) == 0)
+                out.chars[r][static_cast<std::size_t>(cp - kRanges[r].first)] = question;
     if (gain > 1)
         for (unsigned char& v : pixels)
             v = static_cast<unsigned char>(
@@ -136,8 +154,8 @@ struct FontAtlas::Impl {
                 0.0f, 1.0f);
             const float gain = 1 + (kStemDarkening - 1) * darken;
             // A quarter of the main atlas holds every glyph at up to kCrispMaxPx.
-            if (!bake(data.data(), static_cast<float>(px), kAtlasW / 4, kAtlasH / 4, gain, false,
-                      it->second) &&
+            if (!bake(info, data.data(), static_cast<float>(px), kAtlasW / 4, kAtlasH / 4, gain,
+                      false, it->second) &&
                 it->second.texture) {
                 glDeleteTextures(1, &it->second.texture);
                 it->second.texture = 0;
@@ -171,7 +189,7 @@ bool FontAtlas::load(const std::string& path, std::string& error) {
     impl_->lineGap = static_cast<float>(gap) * impl_->bakeScale;
 
     // A glyph that does not fit is left empty; the rest of the atlas is still good.
-    bake(d, kBakePx, kAtlasW, kAtlasH, 1, true, impl_->main);
+    bake(impl_->info, d, kBakePx, kAtlasW, kAtlasH, 1, true, impl_->main);
     if (!impl_->main.texture) {
         error = "cannot start the font atlas";
         return false;

@@ -111,71 +111,88 @@ void main() {
 }
 )";
 
-unsigned compile(GLenum type, const char* source, std::string& error) {
+// A program whose shaders are compiled and linked but not yet asked how that went. Asking (a
+// status or a location) waits for the driver; a browser compiles in another process, so every
+// program is started before any is asked and the waits overlap.
+struct PendingProgram {
+    GLuint program = 0, vertex = 0, fragment = 0;
+};
+
+GLuint startShader(GLenum type, const char* source) {
     GLuint s = glCreateShader(type);
     const char* parts[2] = {kShaderHeader, source};
     glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = std::string("shader did not compile: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
     return s;
 }
 
-unsigned link(const char* vs, const char* fs, std::string& error) {
-    GLuint v = compile(GL_VERTEX_SHADER, vs, error);
-    if (!v) return 0;
-    GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
-    if (!f) {
-        glDeleteShader(v);
-        return 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        error = std::string("shader program did not link: ") + log;
-        glDeleteProgram(p);
-        return 0;
-    }
+PendingProgram startLink(const char* vs, const char* fs) {
+    PendingProgram p;
+    p.vertex = startShader(GL_VERTEX_SHADER, vs);
+    p.fragment = startShader(GL_FRAGMENT_SHADER, fs);
+    p.program = glCreateProgram();
+    glAttachShader(p.program, p.vertex);
+    glAttachShader(p.program, p.fragment);
+    glLinkProgram(p.program);
     return p;
+}
+
+// The shader's log when it did not compile, else empty.
+std::string compileError(GLuint shader) {
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok) return {};
+    char log[1024] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    return std::string("shader did not compile: ") + log;
+}
+
+// The linked program, or 0 with the reason in `error` (a shader's compile log when one failed,
+// else the link's). The shaders go either way.
+unsigned finishLink(PendingProgram& p, std::string& error) {
+    GLint ok = 0;
+    glGetProgramiv(p.program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        error = compileError(p.vertex);
+        if (error.empty()) error = compileError(p.fragment);
+        if (error.empty()) {
+            char log[1024] = {};
+            glGetProgramInfoLog(p.program, sizeof log, nullptr, log);
+            error = std::string("shader program did not link: ") + log;
+        }
+        glDeleteProgram(p.program);
+        p.program = 0;
+    }
+    glDeleteShader(p.vertex);
+    glDeleteShader(p.fragment);
+    return p.program;
 }
 
 }  // namespace
 
-bool buildMeshProgram(MeshProgram& p, std::string& error) {
-    p.id = link(kMeshVertex, kMeshFragment, error);
-    if (!p.id) return false;
-    auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
-    p.viewProj = at("u_viewProj");
-    p.tex = at("u_tex");
-    p.lightDir = at("u_lightDir");
-    p.eye = at("u_eye");
-    p.fogColor = at("u_fogColor");
-    p.fogRange = at("u_fogRange");
-    return true;
-}
-
-bool buildQuadProgram(QuadProgram& p, std::string& error) {
-    p.id = link(kQuadVertex, kQuadFragment, error);
-    if (!p.id) return false;
-    p.viewProj = glGetUniformLocation(p.id, "u_viewProj");
-    p.tex = glGetUniformLocation(p.id, "u_tex");
-    p.alphaOnly = glGetUniformLocation(p.id, "u_alphaOnly");
-    p.alphaCut = glGetUniformLocation(p.id, "u_alphaCut");
+bool buildPrograms(MeshProgram& mesh, QuadProgram& quad, std::string& error) {
+    PendingProgram meshLink = startLink(kMeshVertex, kMeshFragment);
+    PendingProgram quadLink = startLink(kQuadVertex, kQuadFragment);
+    mesh.id = finishLink(meshLink, error);
+    std::string quadError;
+    quad.id = finishLink(quadLink, quadError);
+    if (!mesh.id || !quad.id) {
+        if (error.empty()) error = quadError;
+        destroyProgram(mesh.id);
+        destroyProgram(quad.id);
+        return false;
+    }
+    auto at = [](GLuint id, const char* name) { return glGetUniformLocation(id, name); };
+    mesh.viewProj = at(mesh.id, "u_viewProj");
+    mesh.tex = at(mesh.id, "u_tex");
+    mesh.lightDir = at(mesh.id, "u_lightDir");
+    mesh.eye = at(mesh.id, "u_eye");
+    mesh.fogColor = at(mesh.id, "u_fogColor");
+    mesh.fogRange = at(mesh.id, "u_fogRange");
+    quad.viewProj = at(quad.id, "u_viewProj");
+    quad.tex = at(quad.id, "u_tex");
+    quad.alphaOnly = at(quad.id, "u_alphaOnly");
+    quad.alphaCut = at(quad.id, "u_alphaCut");
     return true;
 }
 

@@ -473,9 +473,7 @@ std::unique_ptr<GlRenderer> GlRenderer::create(const RendererOptions& options, s
     }
     auto impl = std::make_unique<Impl>();
     impl->options = options;
-    if (!gl::buildMeshProgram(impl->meshProgram, error) ||
-        !gl::buildQuadProgram(impl->quadProgram, error))
-        return nullptr;
+    if (!gl::buildPrograms(impl->meshProgram, impl->quadProgram, error)) return nullptr;
     impl->shapes.build();
     impl->textures.build();
     if (!options.fontsLater) {

@@ -15,6 +15,7 @@
 
 #include "platform/core/scene.h"
 #include "platform/picture/paint.h"
+#include "platform/render/gl/gl_backend.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/time/frame_loop.h"
 #include "platform/ui/canvas.h"
@@ -153,3 +154,29 @@ TEST_F(GlTextTest, EveryStrokeOfSmallTextIsAtLeastOnePixelWideAt400PxHigh) {
 }
 
 }  // namespace
+
+// A code point the font has no glyph for (U+0080, a control code) is spaced and drawn as a '?',
+// not as the font's missing-glyph box: only the glyphs a font has are baked.
+TEST_F(GlTextTest, ACodePointTheFontLacksIsSpacedAndDrawnAsAQuestionMark) {
+    ASSERT_TRUE(renderer_->hasFont());
+    ck::gl::FontAtlas atlas;
+    std::string error;
+    ASSERT_TRUE(atlas.load(ck::RendererOptions{}.fontPath, error)) << error;
+    const std::string missing = "\xC2\x80";
+    EXPECT_GT(atlas.measure("?", 0, 1, 40), 0.0f);
+    EXPECT_FLOAT_EQ(atlas.measure(missing, 0, missing.size(), 40), atlas.measure("?", 0, 1, 40));
+
+    label->fontSize = 40;
+    label->text = "?";
+    const Ink question = draw();
+    label->text = missing;
+    const Ink drawn = draw();
+    float questionInk = 0, drawnInk = 0;
+    for (int y = 0; y < question.h; ++y)
+        for (int x = 0; x < question.w; ++x) {
+            questionInk += question.at(x, y);
+            drawnInk += drawn.at(x, y);
+        }
+    EXPECT_GT(questionInk, 10.0f);
+    EXPECT_FLOAT_EQ(drawnInk, questionInk);
+}
