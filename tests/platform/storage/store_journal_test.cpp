@@ -212,7 +212,11 @@ TEST_F(StoreJournalTest, AWriteWaitingForABusyStoreSurvivesSigkill) {
     EXPECT_EQ(store->writeCount(), 0u);  // what it applied was not its own writing
     EXPECT_TRUE(journals().empty());
     EXPECT_EQ(marks(), 0);
-    EXPECT_TRUE(log.takeLines().empty());
+    // The kill may land inside an append: that last record was never acknowledged, and dropping
+    // it is said. Anything else said is a fault.
+    for (const ck::LogLine& line : log.takeLines())
+        EXPECT_NE(line.text.find("whose saving never finished; it is dropped"), std::string::npos)
+            << "logged: " << line.text;
 }
 
 TEST_F(StoreJournalTest, WaitingWritesAreReadAtOnceStoredInOrderAndTheirJournalGoes) {
