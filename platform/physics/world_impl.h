@@ -269,6 +269,10 @@ public:
     // queries (queries.cpp)
     std::vector<RayHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance) const;
     std::vector<Collider*> overlapSphere(Vec3 center, float radius) const;
+    // The same, into a list the caller keeps (cleared first, its storage reused).
+    void raycastAll(Vec3 origin, Vec3 direction, float maxDistance,
+                    std::vector<RayHit>& hits) const;
+    void overlapSphere(Vec3 center, float radius, std::vector<Collider*>& out) const;
 
     std::size_t colliderCount() const { return colliders_.size(); }
     std::size_t dynamicBodyCount() const { return bodies_.size(); }
