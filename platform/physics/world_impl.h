@@ -279,6 +279,9 @@ public:
     std::size_t pairCount() const { return pairs_.size(); }
 
 private:
+    // Entries of bodies that left, cleared, for the next ones that join (projectiles and limbs
+    // join every few frames): the list only grows to the most bodies there were at once.
+    std::vector<std::unique_ptr<BodyEntry>> spareBodies_;
     void reclassify(Object& o);
     // Takes the object's colliders out while its body is left out, and back in after.
     void followLeftOut(Object& o);
