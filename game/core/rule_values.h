@@ -77,8 +77,14 @@ struct ShopValues {
     std::array<std::int32_t, 2> castlePrices{300, 800};
 };
 // A weapon named above without its price here would be sold for nothing.
-static_assert(std::ranges::all_of(ShopValues{}.weaponPrices, [](std::int32_t p) { return p > 0; }),
-              "every weapon but the gun has a price");
+// (The iterator form: the web build's standard library has no constexpr ranges algorithms.)
+static_assert(
+    [] {
+        constexpr ShopValues shop{};
+        return std::all_of(shop.weaponPrices.begin(), shop.weaponPrices.end(),
+                           [](std::int32_t p) { return p > 0; });
+    }(),
+    "every weapon but the gun has a price");
 
 }  // namespace rule_values
 
