@@ -6,8 +6,9 @@
 //                          share of frames that allocated nothing. Shots take their effects from
 //                          the pool, notifications and routines allocate nothing; what still
 //                          allocates is the pool growing (new clones: their objects, components
-//                          and particle storage) and the physics world (the lists its ray casts
-//                          and sphere overlaps return, an entry for each body that joins).
+//                          and particle storage). The weapons' ray casts and sphere overlaps
+//                          answer into lists the weapons keep, and a body joining the physics
+//                          world takes the entry of one that left.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

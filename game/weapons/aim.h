@@ -4,8 +4,10 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/math.h"
+#include "platform/physics/physics_world.h"
 
 namespace ck {
 class Camera;
@@ -19,6 +21,10 @@ inline constexpr std::string_view kGroundName = "Ground";
 // pointer or physics world). When the ray meets things but no "Ground", the point is the world
 // origin: the weapons then still fire, at the origin's aim point.
 std::optional<ck::Vec3> groundPointUnderPointer(ck::Scene& scene, const ck::Camera* camera);
+// The same, casting into `hits`, a list the weapon keeps so that aiming every shot allocates
+// nothing; it holds the ray's hits afterwards.
+std::optional<ck::Vec3> groundPointUnderPointer(ck::Scene& scene, const ck::Camera* camera,
+                                                std::vector<ck::RayHit>& hits);
 
 // The aim point for a ground point: on the ground (y = 0) and `ahead` units further along world z.
 inline ck::Vec3 aimPointFor(ck::Vec3 groundPoint, float ahead) {

@@ -136,9 +136,10 @@ void Bullet::Hit() {
     }
 
     // Taken now, applied last: the damage comes after the projectile has left play.
-    std::vector<ck::Collider*> inSphere;
+    std::vector<ck::Collider*>& inSphere = _inSphere;
+    inSphere.clear();
     if (ck::PhysicsWorld* physics = s.system<ck::PhysicsWorld>())
-        inSphere = physics->overlapSphere(here, radios);
+        physics->overlapSphere(here, radios, inSphere);
 
     ck::Object* impact = pool->Get(impactParticleAbstract);
     if (impact) {

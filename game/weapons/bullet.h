@@ -16,6 +16,7 @@
 #include "platform/core/ref.h"
 
 namespace ck {
+class Collider;
 class Object;
 class ParticleEffect;
 }
@@ -72,4 +73,6 @@ private:
     void Hit();
     // The effects below the projectile at its arrival, in storage kept from shot to shot.
     std::vector<ck::ParticleEffect*> _effects;
+    // The colliders in the blast at the arrival, likewise kept.
+    std::vector<ck::Collider*> _inSphere;
 };

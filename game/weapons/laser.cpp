@@ -63,7 +63,7 @@ void Laser::onPhysicsStep() {
     }
 
     // A pointer over empty space leaves the beam's end where it was.
-    if (std::optional<ck::Vec3> ground = groundPointUnderPointer(scene(), mainCam.get())) {
+    if (std::optional<ck::Vec3> ground = groundPointUnderPointer(scene(), mainCam.get(), _aimHits)) {
         target = aimPointFor(*ground, kAimAhead);
         if (end) end->setPosition(target);
         if (hitEffect) {
@@ -90,7 +90,8 @@ void Laser::Hit() {
     if (!physics || !gm || !end) return;
     UIManager* ui = gm->uiManager.get();
     bulletType colour = ui ? ui->currentBullet : bulletType::Red;
-    for (ck::Collider* c : physics->overlapSphere(end->position(), kHitRadius)) {
+    physics->overlapSphere(end->position(), kHitRadius, _inReach);
+    for (ck::Collider* c : _inReach) {
         if (Enemy* enemy = c->object().get<Enemy>()) {
             enemy->Hit(colour, damage);
             return;  // one enemy per tick

@@ -9,10 +9,12 @@
 
 #include "game/weapons/weapon.h"
 #include "platform/core/math.h"
+#include "platform/physics/physics_world.h"
 #include "platform/picture/texture.h"
 
 namespace ck {
 class AudioSource;
+class Collider;
 class LineRenderer;
 }  // namespace ck
 
@@ -66,4 +68,8 @@ protected:
 private:
     // One damage tick on the first enemy within kHitRadius of pos2.
     void Hit();
+    // The aiming ray's hits and the colliders within reach of the end, in storage kept from
+    // frame to frame.
+    std::vector<ck::RayHit> _aimHits;
+    std::vector<ck::Collider*> _inReach;
 };

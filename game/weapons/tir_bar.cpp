@@ -29,7 +29,7 @@ void TirBar::onFrame() {
 }
 
 void TirBar::shoot(float flown) {
-    std::optional<ck::Vec3> ground = groundPointUnderPointer(scene(), mainCam.get());
+    std::optional<ck::Vec3> ground = groundPointUnderPointer(scene(), mainCam.get(), _aimHits);
     if (!ground) return;
 
     GameManager* gm = GameManager::instance;

@@ -10,6 +10,7 @@
 
 #include "game/weapons/weapon.h"
 #include "platform/core/math.h"
+#include "platform/physics/physics_world.h"
 
 class TirBar : public ck::Cloneable<TirBar, Weapon> {
 public:
@@ -39,4 +40,6 @@ private:
     // One projectile toward the ground point under the pointer, `flown` seconds along its flight;
     // nothing when the ray meets nothing.
     void shoot(float flown = 0);
+    // The aiming ray's hits, in storage kept from shot to shot.
+    std::vector<ck::RayHit> _aimHits;
 };

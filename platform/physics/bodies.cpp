@@ -78,7 +78,13 @@ bool bodySleeping(const BodyEntry& b) {
 // ---------------------------------------------------------------- membership
 
 void WorldImpl::createBody(RigidBody& r) {
-    auto owned = std::make_unique<BodyEntry>();
+    std::unique_ptr<BodyEntry> owned;
+    if (spareBodies_.empty()) {
+        owned = std::make_unique<BodyEntry>();
+    } else {
+        owned = std::move(spareBodies_.back());
+        spareBodies_.pop_back();
+    }
     BodyEntry& b = *owned;
     b.body = &r;
     b.object = &r.object();
@@ -95,11 +101,14 @@ void WorldImpl::destroyBody(BodyEntry& b, bool freeing) {
     b.body->entry_ = nullptr;
     b.body->world_ = nullptr;
     std::size_t slot = b.slot;
+    std::unique_ptr<BodyEntry> gone = std::move(bodies_[slot]);
     if (slot + 1 != bodies_.size()) {
         bodies_[slot] = std::move(bodies_.back());
         bodies_[slot]->slot = slot;
     }
     bodies_.pop_back();
+    *gone = BodyEntry{};
+    spareBodies_.push_back(std::move(gone));
     bodiesUnsorted_ = true;
 }
 

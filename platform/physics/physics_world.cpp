@@ -23,6 +23,13 @@ std::vector<RayHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float 
 std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius) const {
     return impl_->overlapSphere(center, radius);
 }
+void PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance,
+                              std::vector<RayHit>& hits) const {
+    impl_->raycastAll(origin, direction, maxDistance, hits);
+}
+void PhysicsWorld::overlapSphere(Vec3 center, float radius, std::vector<Collider*>& out) const {
+    impl_->overlapSphere(center, radius, out);
+}
 
 void PhysicsWorld::syncTransforms() {
     impl_->pushMoved();

@@ -84,6 +84,11 @@ public:
         float maxDistance = std::numeric_limits<float>::infinity()) const;
     // Every collider that overlaps or touches the sphere, in join order (oldest collider first).
     std::vector<Collider*> overlapSphere(Vec3 center, float radius) const;
+    // The same answers, written into a list the caller keeps from call to call: it is cleared
+    // first and its storage reused, so a steady caller allocates nothing.
+    void raycastAll(Vec3 origin, Vec3 direction, float maxDistance,
+                    std::vector<RayHit>& hits) const;
+    void overlapSphere(Vec3 center, float radius, std::vector<Collider*>& out) const;
 
     // Pushes the poses of static and kinematic colliders' objects that moved since the last step.
     void syncTransforms();

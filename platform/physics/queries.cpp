@@ -38,16 +38,23 @@ bool slab(Vec3 o, Vec3 d, Vec3 mn, Vec3 mx, float& t0, float& t1) {
 
 std::vector<RayHit> WorldImpl::raycastAll(Vec3 origin, Vec3 direction, float maxDistance) const {
     std::vector<RayHit> hits;
+    raycastAll(origin, direction, maxDistance, hits);
+    return hits;
+}
+
+void WorldImpl::raycastAll(Vec3 origin, Vec3 direction, float maxDistance,
+                           std::vector<RayHit>& hits) const {
+    hits.clear();
     float len = length(direction);
     if (!finite(origin) || !finite(direction) || !(len > 1e-12f) || std::isnan(maxDistance) ||
         maxDistance < 0)
-        return hits;
+        return;
     Vec3 dir = direction / len;
     // An unbounded ray only has to reach across what is in the world.
     Vec3 mn, mx;
-    if (!treeBounds(*tree_, mn, mx)) return hits;
+    if (!treeBounds(*tree_, mn, mx)) return;
     float t0, t1;
-    if (!slab(origin, dir, mn, mx, t0, t1) || t1 < 0) return hits;
+    if (!slab(origin, dir, mn, mx, t0, t1) || t1 < 0) return;
     float reach = std::min(maxDistance, t1 + 1.0f);
 
     scratch_.clear();
@@ -63,12 +70,17 @@ std::vector<RayHit> WorldImpl::raycastAll(Vec3 origin, Vec3 direction, float max
         if (x.distance != y.distance) return x.distance < y.distance;
         return x.collider->joinId() < y.collider->joinId();
     });
-    return hits;
 }
 
 std::vector<Collider*> WorldImpl::overlapSphere(Vec3 center, float radius) const {
     std::vector<Collider*> out;
-    if (!finite(center) || !std::isfinite(radius) || radius < 0) return out;
+    overlapSphere(center, radius, out);
+    return out;
+}
+
+void WorldImpl::overlapSphere(Vec3 center, float radius, std::vector<Collider*>& out) const {
+    out.clear();
+    if (!finite(center) || !std::isfinite(radius) || radius < 0) return;
     Vec3 r{radius, radius, radius};
     scratch_.clear();
     treeQueryBox(*tree_, center - r, center + r, scratch_);
@@ -85,7 +97,6 @@ std::vector<Collider*> WorldImpl::overlapSphere(Vec3 center, float radius) const
     std::sort(found.begin(), found.end());
     out.reserve(found.size());
     for (auto& f : found) out.push_back(f.second);
-    return out;
 }
 
 }  // namespace ck::physics_detail

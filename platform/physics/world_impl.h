@@ -261,12 +261,19 @@ public:
     // queries (queries.cpp)
     std::vector<RayHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance) const;
     std::vector<Collider*> overlapSphere(Vec3 center, float radius) const;
+    // The same, into a list the caller keeps (cleared first, its storage reused).
+    void raycastAll(Vec3 origin, Vec3 direction, float maxDistance,
+                    std::vector<RayHit>& hits) const;
+    void overlapSphere(Vec3 center, float radius, std::vector<Collider*>& out) const;
 
     std::size_t colliderCount() const { return colliders_.size(); }
     std::size_t dynamicBodyCount() const { return bodies_.size(); }
     std::size_t pairCount() const { return pairs_.size(); }
 
 private:
+    // Entries of bodies that left, cleared, for the next ones that join (projectiles and limbs
+    // join every few frames): the list only grows to the most bodies there were at once.
+    std::vector<std::unique_ptr<BodyEntry>> spareBodies_;
     void reclassify(Object& o);
     // Takes the object's colliders out while its body is left out, and back in after.
     void followLeftOut(Object& o);

@@ -166,6 +166,78 @@ TEST_F(PhysicsTest, ACrowdWalkingFarIsFoundWhereItIsAtEveryStep) {
     EXPECT_GT(crossed, 0) << "walkers did come through the gate";
 }
 
+// ---------------------------------------------------------------- answers into kept lists
+
+TEST_F(PhysicsTest, KeptListsGetTheSameAnswersAsFreshOnesWhateverTheyHeldBefore) {
+    // A row of boxes, two of them side by side at the same distance (a tie broken by join id),
+    // a sphere and a trigger; then queries from many hits down to none, through the same two
+    // lists, each compared with the fresh answer in the same state, and again after a move.
+    ck::Object& mover = box("mover", {0, 0, 12});
+    for (int i = 0; i < 6; ++i) box("b" + std::to_string(i), {0, 0, 2.0f + 1.5f * i});
+    box("twinL", {-0.3f, 0, 20}, {0.8f, 1, 1});
+    box("twinR", {0.3f, 0, 20}, {0.8f, 1, 1});
+    make("ball", {0, 0, 25}).add<ck::SphereCollider>(1.0f);
+    box("zone", {0, 0, 30}, {3, 3, 3}, true);
+
+    struct Ray {
+        ck::Vec3 origin, direction;
+        float maxDistance;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Ray rays[] = {
+        {{0, 0, -5}, {0, 0, 1}, inf},   // through everything
+        {{0, 0, -5}, {0, 0, 1}, 11.5f},  // the first few
+        {{0, 0, 20}, {0, 0, 1}, inf},   // from inside the twins: the ball and the zone
+        {{0, 0, 40}, {0, 0, 1}, inf},   // past everything
+        {{0, 0, 0}, {0, 0, 0}, inf},    // no direction
+    };
+    struct Sphere {
+        ck::Vec3 center;
+        float radius;
+    };
+    const Sphere spheres[] = {{{0, 0, 15}, 20}, {{0, 0, 20}, 0.1f}, {{0, 0, 60}, 1}, {{0, 0, 5}, -1}};
+
+    std::vector<ck::RayHit> hits;
+    std::vector<ck::Collider*> found;
+    auto compareAll = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (const Ray& r : rays) {
+            const auto fresh = world.raycastAll(r.origin, r.direction, r.maxDistance);
+            world.raycastAll(r.origin, r.direction, r.maxDistance, hits);
+            ASSERT_EQ(hits.size(), fresh.size()) << r.origin.z << " " << r.maxDistance;
+            for (std::size_t i = 0; i < hits.size(); ++i) {
+                EXPECT_EQ(hits[i].collider, fresh[i].collider);
+                EXPECT_EQ(hits[i].distance, fresh[i].distance);
+                EXPECT_EQ(hits[i].point, fresh[i].point);
+                EXPECT_EQ(hits[i].normal, fresh[i].normal);
+            }
+        }
+        for (const Sphere& q : spheres) {
+            world.overlapSphere(q.center, q.radius, found);
+            EXPECT_EQ(found, world.overlapSphere(q.center, q.radius)) << q.center.z;
+        }
+    };
+    compareAll("as joined");
+    EXPECT_EQ(names(world.raycastAll({0, 0, -5}, {0, 0, 1}, 11.5f)),
+              (std::vector<std::string>{"b0", "b1", "b2", "b3"}))
+        << "the table does ask for a short list after a long one";
+    world.raycastAll({0, 0, 18}, {0, 0, 1}, inf, hits);
+    EXPECT_EQ(names(hits), (std::vector<std::string>{"twinL", "twinR", "ball", "zone"}));
+
+    mover.setPosition({0, 0, 20});  // now a third one at the twins' distance, joined first
+    step();
+    compareAll("after a move");
+    world.raycastAll({0, 0, 18}, {0, 0, 1}, inf, hits);
+    EXPECT_EQ(names(hits), (std::vector<std::string>{"mover", "twinL", "twinR", "ball", "zone"}));
+
+    // A long answer's storage serves the shorter ones after it.
+    world.overlapSphere({0, 0, 15}, 20, found);
+    const ck::Collider* const* storage = found.data();
+    world.overlapSphere({0, 0, 20}, 0.1f, found);
+    EXPECT_EQ(found.data(), storage);
+    EXPECT_EQ(names(found), (std::vector<std::string>{"mover", "twinL", "twinR"}));
+}
+
 TEST_F(PhysicsTest, AFieldJoiningAtOnceIsFoundWhereItIsBeforeAndAfterItMoves) {
     // Thousands of colliders joining together are put in the tree in one go, with the few that
     // were there before; a trickle joining later goes in one by one. Queries before the first

@@ -149,6 +149,36 @@ TEST_F(PhysicsTest, DynamicBodyWithoutColliderStillFalls) {
     EXPECT_NEAR(o.position().y, 10 - 0.5f * 9.81f, 0.15f);
 }
 
+// Bodies come and go all game (projectiles, limbs): one joining where others left starts as a
+// new body, however the ones before it ended, and those still there keep moving.
+TEST_F(PhysicsTest, BodiesJoiningWhereOthersLeftStartAfresh) {
+    box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+    ck::Object& resting = make("resting", {0, 0.5f, 0});
+    resting.add<ck::RigidBody>();
+    resting.add<ck::BoxCollider>(ck::Vec3{1, 1, 1});
+    ck::Object& drifting = make("drifting", {5, 3, 0});
+    auto& drift = drifting.add<ck::RigidBody>();
+    drift.setUseGravity(false);
+    drift.setVelocity({0, 0, 1});
+    for (int i = 0; i < 60; ++i) step();
+    ASSERT_TRUE(resting.get<ck::RigidBody>()->isSleeping());
+    scene.destroy(resting);
+    step();
+
+    ck::Object& stone = make("stone", {-5, 10, 0});
+    stone.add<ck::RigidBody>();
+    ck::Object& crate = make("crate", {10, 15, 0});
+    crate.add<ck::RigidBody>().setVelocity({1, 0, 0});
+    crate.add<ck::BoxCollider>(ck::Vec3{1, 1, 1});
+    EXPECT_EQ(world.dynamicBodyCount(), 3u);
+    const float z0 = drifting.position().z;
+    for (int i = 0; i < 50; ++i) step();
+    EXPECT_NEAR(stone.position().y, 10 - 0.5f * 9.81f, 0.15f) << "falls from rest, awake";
+    EXPECT_NEAR(crate.position().y, 15 - 0.5f * 9.81f, 0.15f);
+    EXPECT_NEAR(crate.position().x, 11, 0.05f) << "at its own velocity, none left over";
+    EXPECT_NEAR(drifting.position().z - z0, 1, 0.05f);
+}
+
 // A body without a collider flies, turns, settles and wakes as a simulated one does, follows
 // moves by code, and becomes a simulated body with its velocity once it gets a collider.
 TEST_F(PhysicsTest, DynamicBodyWithoutColliderFliesTurnsSettlesAndTakesAColliderOn) {
