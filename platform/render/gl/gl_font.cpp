@@ -146,9 +146,11 @@ struct FontAtlas::Impl {
     }
     const GlyphSet* crispSet(int px) {
         if (bakesLeft == 0 && crisp.find(px) == crisp.end()) return nullptr;  // a later frame's
-        if (bakesLeft > 0) --bakesLeft;
         auto [it, made] = crisp.try_emplace(px);
         if (made) {
+            // Only a bake spends the budget: sizes already baked, drawn before a new one each
+            // frame, would otherwise keep it from ever being baked.
+            if (bakesLeft > 0) --bakesLeft;
             const float darken = std::clamp(
                 (kUndarkenedPx - static_cast<float>(px)) / (kUndarkenedPx - FontAtlas::kMinTextPx),
                 0.0f, 1.0f);

@@ -180,3 +180,28 @@ TEST_F(GlTextTest, ACodePointTheFontLacksIsSpacedAndDrawnAsAQuestionMark) {
     EXPECT_GT(questionInk, 10.0f);
     EXPECT_FLOAT_EQ(drawnInk, questionInk);
 }
+
+// A frame that may bake one new text size bakes the one it meets first that is not baked yet,
+// however many sizes already baked it draws before it: a size drawn after another every frame
+// (a caption under a title) is baked on the next frame, not never.
+TEST_F(GlTextTest, ABakeBudgetIsSpentOnlyOnSizesNotBakedYet) {
+    ck::gl::FontAtlas atlas;
+    std::string error;
+    ASSERT_TRUE(atlas.load(ck::RendererOptions{}.fontPath, error)) << error;
+    ck::gl::QuadBuffer quads;
+    ck::gl::CanvasXform flat;
+    flat.pixelsPerUnit = 1;  // a canvas laid flat on the screen, a unit a pixel
+    const ck::Rect box{0, 0, 400, 100};
+    auto frame = [&](std::initializer_list<float> sizes) {
+        atlas.limitBakes(1);
+        for (float size : sizes) atlas.emit(quads, ck::TextLabel("Ab", size), box, flat, 1);
+    };
+    frame({20});
+    EXPECT_EQ(atlas.bakes(), 1u);
+    frame({20, 24});  // 20 is baked: 24 takes this frame's bake
+    EXPECT_EQ(atlas.bakes(), 2u);
+    frame({20, 24, 28, 30});  // one new size a frame, the first of them
+    EXPECT_EQ(atlas.bakes(), 3u);
+    frame({20, 24, 28, 30});
+    EXPECT_EQ(atlas.bakes(), 4u);
+}
