@@ -124,8 +124,13 @@ TEST_F(StoreChangeCountTest, AWaitingWriteMovesItAtOnceAndAgainIfItIsRefusedLate
         "CREATE TRIGGER no_insert BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END");
     const std::uint64_t waiting = store->changeCount();
     EXPECT_GT(waiting, before);
+    const std::uint64_t refused = store->failedWriteCount();
     other.run("COMMIT");
-    EXPECT_FALSE(store->flush());
+    // The committer may refuse it before the flush begins (flush() then has nothing to wait
+    // for and answers true), so what is asserted is the outcome.
+    store->flush();
+    ASSERT_EQ(store->waitingWrites(), 0u);
+    EXPECT_EQ(store->failedWriteCount(), refused + 1);
     EXPECT_GT(store->changeCount(), waiting);
     EXPECT_EQ(store->get("Coin", ""), "20");
 }

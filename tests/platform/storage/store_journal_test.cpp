@@ -395,7 +395,10 @@ TEST_F(StoreJournalTest, TheFirstRefusalIsKeptWhetherItsWriteWaitedOrNot) {
     run("CREATE TRIGGER no_insert BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END");
     run("COMMIT");
     sqlite3_close(other);
-    EXPECT_FALSE(store->flush());
+    // The committer may refuse it before the flush begins, when flush() answers true: the
+    // counts below say it was refused.
+    store->flush();
+    ASSERT_EQ(store->waitingWrites(), 0u);
     EXPECT_FALSE(store->set("Lvl", "2"));  // refused at once
     EXPECT_EQ(store->failedWriteCount(), 2u);
     EXPECT_EQ(store->writeCount(), 0u);
