@@ -419,7 +419,12 @@ struct GlRenderer::Impl {
             if (it.particles) continue;
             sig.add(it.mesh);
             if (it.mesh >= 0) {
-                sig.add(static_cast<int>(frame.transparent[static_cast<std::size_t>(it.mesh)].blend));
+                // Its instance holds its pose, size and colour; its shape, texture and blend
+                // are drawn from here.
+                const gl::MeshDraw& d = frame.transparent[static_cast<std::size_t>(it.mesh)];
+                sig.add(static_cast<int>(d.kind));
+                sig.add(d.texture);
+                sig.add(static_cast<int>(d.blend));
                 continue;
             }
             for (int k = it.batchFirst; k < it.batchFirst + it.batchCount; ++k) {
