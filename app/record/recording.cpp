@@ -102,7 +102,9 @@ SessionOptions startedSessionOptions(const SessionStart& start, const SessionOpt
         s.adKey = adKey;
         if (!s.adKey)
             throw UsageError{
-                "the recorded game had ads on; give --ad-key or CHROMAKEEP_AD_KEY to replay it"};
+                "the recorded game had ads on; give --ad-key, --ad-key-file or CHROMAKEEP_AD_KEY "
+                "to "
+                "replay it"};
     }
     return s;
 }
