@@ -103,8 +103,7 @@ SessionOptions startedSessionOptions(const SessionStart& start, const SessionOpt
         if (!s.adKey)
             throw UsageError{
                 "the recorded game had ads on; give --ad-key, --ad-key-file or CHROMAKEEP_AD_KEY "
-                "to "
-                "replay it"};
+                "to replay it"};
     }
     return s;
 }
