@@ -328,10 +328,6 @@ bool makeRenderer(WebGame& g) {
     g.look.fontsLater = true;
     g.look.glyphBakesPerFrame = 1;
     g.look.textureUploadMsPerFrame = 6;
-    // The first frame's draws are rehearsed out of sight over three frames before it is shown (see
-    // RendererOptions::warmUpFrames), on a buffer the page's own colour (index.html's background).
-    g.look.warmUpFrames = 3;
-    g.look.warmUpColor = {29 / 255.0f, 35 / 255.0f, 48 / 255.0f, 1};
     g.renderer = ck::GlRenderer::create(g.look, error);
     if (!g.renderer) {
         ck_page_show_problem(("Chroma Keep cannot draw here (" + error + ").").c_str());

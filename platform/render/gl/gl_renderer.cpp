@@ -327,8 +327,7 @@ struct GlRenderer::Impl {
         stats.quadVertices += static_cast<int>(frame.quads.vertices.size());
     }
 
-    // The world's opaque shapes, then (with `rest`) the sky and the transparent things.
-    void drawWorld(bool opaque = true, bool rest = true) {
+    void drawWorld() {
         const gl::Mat4& viewProj = world.viewProj;
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -336,13 +335,8 @@ struct GlRenderer::Impl {
         glDisable(GL_BLEND);
         useMeshProgram(viewProj, world.eye, world.farPlane);
         uploadInstances();
-        if (opaque)
-            for (const ShapeRun& run : opaqueRuns)
-                drawShapes(run.kind, run.texture, run.first, run.count);
-        if (!rest) {
-            glDisable(GL_DEPTH_TEST);
-            return;
-        }
+        for (const ShapeRun& run : opaqueRuns)
+            drawShapes(run.kind, run.texture, run.first, run.count);
         const int firstTransparent = static_cast<int>(frame.opaque.size());
         // The sky after the opaque shapes, at the far plane behind the depth test: it fills only
         // the pixels nothing covers, instead of every pixel once more.
@@ -392,39 +386,6 @@ struct GlRenderer::Impl {
         }
         stats.screenCanvases = static_cast<int>(cs.size());
         stats.quadVertices += static_cast<int>(screenUi.vertices.size());
-    }
-
-    // One of the warm-up frames (RendererOptions::warmUpFrames): the frame's draws into one pixel.
-    void warmUp(int w, int h, bool hasCamera) {
-        const int part = warmUpsDone++, parts = options.warmUpFrames;
-        targets.bindForDrawing();
-        glViewport(0, 0, w, h);
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_CULL_FACE);
-        glFrontFace(GL_CW);
-        glDepthMask(GL_TRUE);
-        glClearColor(options.warmUpColor.r, options.warmUpColor.g, options.warmUpColor.b, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(0, 0, 1, 1);
-        glDisable(GL_DEPTH_TEST);
-        // Three frames or more: the world's opaque shapes, the rest of the world, the screen's
-        // text and panels; two: the world, the screen; one: all of it.
-        const bool split = parts >= 3;
-        const bool opaque = part == 0, rest = split ? part == 1 : part == 0;
-        const bool screen = split ? part == 2 : part == parts - 1;
-        if (hasCamera) {
-            if (opaque || rest) drawWorld(opaque, rest);
-        } else if (part == 0) {
-            drawSky();
-        }
-        glDisable(GL_DEPTH_TEST);
-        if (screen) drawScreenUi();
-        glDisable(GL_BLEND);
-        glDisable(GL_SCISSOR_TEST);
-        targets.finish();
-        glBindVertexArray(0);
-        glUseProgram(0);
     }
 
     void drawScreenUi() {
@@ -512,7 +473,6 @@ struct GlRenderer::Impl {
     bool skipUnchanged = false;
     // The signature of the last frame drawn, when the picture it drew may still be shown.
     std::optional<std::uint64_t> shown;
-    int warmUpsDone = 0;  // of RendererOptions::warmUpFrames
 };
 
 GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -655,11 +615,6 @@ bool GlRenderer::render(Scene& scene, Vec2 drawableSize) {
     if (r.textures.deferred() > 0) {
         r.shown.reset();
         r.stats.drawCalls = 0;
-        r.sceneInUse = nullptr;
-        return false;
-    }
-    if (r.warmUpsDone < r.options.warmUpFrames) {
-        r.warmUp(w, h, camera != nullptr);
         r.sceneInUse = nullptr;
         return false;
     }

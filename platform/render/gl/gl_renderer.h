@@ -75,13 +75,6 @@ struct RendererOptions {
     double textureUploadMsPerFrame = -1;
     // create() loads no font; loadFont() does, one at a time (a page's start-up, a step a frame).
     bool fontsLater = false;
-    // The first frame to be drawn is drawn this many times first into one pixel of a buffer
-    // cleared to `warmUpColor` (render() returns false for each): its world's opaque shapes, the
-    // rest of its world, its screen's text and panels (two frames: the world, the screen). Its draws are what make a software rasterizer build the routines of each
-    // kind of draw, which it does the first time one is drawn; all in one frame, a browser's
-    // main thread waits for them together when it shows that frame. 0: none, 1: all in one.
-    int warmUpFrames = 0;
-    Color warmUpColor{0, 0, 0, 1};
 };
 
 // Counters of the last frame, for tests and diagnostics.

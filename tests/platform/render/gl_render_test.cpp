@@ -548,31 +548,6 @@ TEST_F(GlRenderTest, MissingFontDrawsNoTextAndSaysSoOnce) {
     EXPECT_EQ(lines, 1);
 }
 
-// Warm-up frames draw nothing to be seen (the buffer stays its one colour), and the frame after
-// them is the picture a renderer without them draws.
-TEST_F(GlRenderTest, WarmUpFramesShowOneColourThenTheSamePicture) {
-    const Picture plain = draw();
-    for (int frames : {1, 2, 3}) {
-        ck::RendererOptions options;
-        options.warmUpFrames = frames;
-        options.warmUpColor = {0.25f, 0.5f, 0.75f, 1};
-        std::string error;
-        auto warm = ck::GlRenderer::create(options, error);
-        ASSERT_TRUE(warm) << error;
-        for (int i = 0; i < frames; ++i) {
-            EXPECT_FALSE(warm->render(scene, screenSize())) << frames << " warm-up frames";
-            Picture p;
-            ASSERT_TRUE(warm->readPixels(p.px, p.w, p.h));
-            const ck::Rect all{0, 0, static_cast<float>(p.w), static_cast<float>(p.h)};
-            EXPECT_GE(p.count(all, options.warmUpColor, 2), p.w * p.h - 1) << frames;
-        }
-        EXPECT_TRUE(warm->render(scene, screenSize())) << frames;
-        Picture p;
-        ASSERT_TRUE(warm->readPixels(p.px, p.w, p.h));
-        EXPECT_EQ(p.differing(plain), 0) << frames << " warm-up frames";
-    }
-}
-
 // A font atlas drawn a run of glyphs at a time takes several steps and then draws the text the
 // atlas drawn in one go does.
 TEST_F(GlRenderTest, AFontLoadedInPartsDrawsTheSameTextAsOneLoadedAtOnce) {
