@@ -13,6 +13,8 @@
 // greedily at spaces (a word longer than the line is cut); the block is placed by the label's
 // alignment. Everything works in canvas units, so one layout serves the screen and world canvases
 // alike; the glyph advances of every bake are in proportion, so the layout reads the 64-pixel one.
+// The main atlas may be drawn a few runs of glyphs at a time (startLoad, loadSome), so a page's
+// start-up frames stay short.
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
