@@ -164,6 +164,8 @@ EM_JS(void, ck_page_vibrate, (int ms), {
 
 // A vibration pulse's length on the phone: felt, and over before the next hit of a fast weapon.
 constexpr int kVibrationMs = 40;
+// Runs of glyphs (see GlRenderer::loadFontPart) a start-up frame draws of a font's atlas.
+constexpr int kGlyphSlicesPerFrame = 2;
 
 std::optional<std::string> pageText(bool kept, const char* name) {
     char* raw = ck_page_text(kept ? 1 : 0, name);
@@ -437,8 +439,13 @@ void runFrame() {
     switch (g.startStep++) {
         case 0: ok = openWindow(g, g.startWarnings); break;
         case 1: ok = makeRenderer(g); break;
-        case 2: g.renderer->loadFont(false); break;
-        case 3: g.renderer->loadFont(true); break;
+        // Each font's atlas is drawn over a few frames, two runs of glyphs a frame.
+        case 2:
+            if (!g.renderer->loadFontPart(false, kGlyphSlicesPerFrame)) g.startStep = 2;
+            break;
+        case 3:
+            if (!g.renderer->loadFontPart(true, kGlyphSlicesPerFrame)) g.startStep = 3;
+            break;
         case 4: openSound(g); break;
         case 5: makeSession(g, g.startWarnings); break;
         default:

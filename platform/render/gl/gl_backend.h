@@ -219,6 +219,13 @@ public:
     FontAtlas& operator=(const FontAtlas&) = delete;
     ~FontAtlas();
     bool load(const std::string& path, std::string& error);
+    // load() in steps: startLoad reads the font and places its glyphs, then each loadSome draws
+    // the next `slices` runs of glyphs (negative: all) and is true once the atlas is done and
+    // uploaded, the same atlas load() makes. False from either, with `error` set, on a failure;
+    // loadSome is false without an error while glyphs are left (baking()).
+    bool startLoad(const std::string& path, std::string& error);
+    bool loadSome(int slices, std::string& error);
+    bool baking() const;
     bool loaded() const { return texture_ != 0; }
     unsigned texture() const { return texture_; }
 

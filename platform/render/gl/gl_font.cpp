@@ -13,6 +13,8 @@
 // greedily at spaces (a word longer than the line is cut); the block is placed by the label's
 // alignment. Everything works in canvas units, so one layout serves the screen and world canvases
 // alike; the glyph advances of every bake are in proportion, so the layout reads the 64-pixel one.
+// The main atlas may be drawn a few runs of glyphs at a time (startLoad, loadSome), so a page's
+// start-up frames stay short.
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
@@ -64,63 +66,124 @@ struct GlyphSet {
     }
 };
 
-// Packs the font's glyphs at `px` pixels high into a width x height atlas and uploads it (with
-// mipmaps when asked), every coverage value multiplied by `gain`. False when the atlas cannot
-// be started or the glyphs do not all fit (what fitted is still baked). Only the code points the
-// font has are drawn (the page's fonts are cut to the few the game writes, and drawing the
-// missing-glyph box for every other one was most of the bake); the rest show as '?'.
-bool bake(const stbtt_fontinfo& info, const unsigned char* font, float px, int width, int height,
-          float gain, bool mipmaps, GlyphSet& out) {
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) *
-                                      static_cast<std::size_t>(height));
-    stbtt_pack_context pc;
-    if (!stbtt_PackBegin(&pc, pixels.data(), width, height, 0, 2, nullptr)) return false;
+// The font's glyphs at `px` pixels high packed into a width x height atlas, drawn a few at a time
+// (start, then draw until done, then upload): a large atlas need not be drawn in one go. Only the
+// code points the font has are drawn (the page's fonts are cut to the few the game writes, and
+// drawing the missing-glyph box for every other one was most of the bake); the rest show as '?'.
+struct AtlasBake {
+    // Code points drawn by one draw() step at most.
+    static constexpr int kSliceGlyphs = 24;
+
+    std::vector<unsigned char> pixels;
+    stbtt_pack_context pc{};
+    bool started = false, fitted = true;
     std::vector<int> present[kRangeCount];
     std::vector<stbtt_packedchar> packed[kRangeCount];
-    stbtt_pack_range ranges[kRangeCount];
-    int used = 0;
-    for (int r = 0; r < kRangeCount; ++r) {
-        out.chars[r].assign(static_cast<std::size_t>(kRanges[r].count), stbtt_packedchar{});
-        for (int cp = kRanges[r].first; cp < kRanges[r].first + kRanges[r].count; ++cp)
-            if (stbtt_FindGlyphIndex(&info, cp) != 0) present[r].push_back(cp);
-        if (present[r].empty()) continue;
-        packed[r].assign(present[r].size(), stbtt_packedchar{});
-        ranges[used] = {};
-        ranges[used].font_size = px;
-        ranges[used].array_of_unicode_codepoints = present[r].data();
-        ranges[used].num_chars = static_cast<int>(present[r].size());
-        ranges[used].chardata_for_range = packed[r].data();
-        ++used;
-    }
-    const bool fitted = used == 0 || stbtt_PackFontRanges(&pc, font, 0, ranges, used) != 0;
-    stbtt_PackEnd(&pc);
-    for (int r = 0; r < kRangeCount; ++r)
-        for (std::size_t i = 0; i < present[r].size(); ++i)
-            out.chars[r][static_cast<std::size_t>(present[r][i] - kRanges[r].first)] = packed[r][i];
-    const stbtt_packedchar question = out.chars[0]['?' - 32];
-    for (int r = 0; r < kRangeCount; ++r)
-        for (int cp = kRanges[r].first; cp < kRanges[r].first + kRanges[r].count; ++cp)
-            if (stbtt_FindGlyphIndex(&info, cp) == 0)
-                out.chars[r][static_cast<std::size_t>(cp - kRanges[r].first)] = question;
-    if (gain > 1)
-        for (unsigned char& v : pixels)
-            v = static_cast<unsigned char>(
-                std::min(255.0f, std::round(static_cast<float>(v) * gain)));
+    std::vector<stbtt_pack_range> slices;  // runs of at most kSliceGlyphs of one range
+    std::vector<int> firstRect;            // of each slice, in rects
+    std::vector<stbrp_rect> rects;
+    std::size_t nextSlice = 0;
 
-    out.width = width;
-    out.height = height;
-    glGenTextures(1, &out.texture);
-    glBindTexture(GL_TEXTURE_2D, out.texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 pixels.data());
-    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return fitted;
+    AtlasBake() = default;
+    AtlasBake(const AtlasBake&) = delete;
+    AtlasBake& operator=(const AtlasBake&) = delete;
+    ~AtlasBake() {
+        if (started) stbtt_PackEnd(&pc);
+    }
+
+    // Packs every glyph's place; false when the atlas cannot be started.
+    bool start(const stbtt_fontinfo& info, float px, int width, int height) {
+        pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+        if (!stbtt_PackBegin(&pc, pixels.data(), width, height, 0, 2, nullptr)) return false;
+        started = true;
+        for (int r = 0; r < kRangeCount; ++r) {
+            for (int cp = kRanges[r].first; cp < kRanges[r].first + kRanges[r].count; ++cp)
+                if (stbtt_FindGlyphIndex(&info, cp) != 0) present[r].push_back(cp);
+            packed[r].assign(present[r].size(), stbtt_packedchar{});
+            for (std::size_t i = 0; i < present[r].size(); i += kSliceGlyphs) {
+                stbtt_pack_range slice{};
+                slice.font_size = px;
+                slice.array_of_unicode_codepoints = present[r].data() + i;
+                slice.num_chars = static_cast<int>(
+                    std::min<std::size_t>(kSliceGlyphs, present[r].size() - i));
+                slice.chardata_for_range = packed[r].data() + i;
+                slices.push_back(slice);
+            }
+        }
+        int glyphs = 0;
+        for (const stbtt_pack_range& slice : slices) {
+            firstRect.push_back(glyphs);
+            glyphs += slice.num_chars;
+        }
+        rects.assign(static_cast<std::size_t>(glyphs), stbrp_rect{});
+        if (glyphs == 0) return true;
+        const int n = stbtt_PackFontRangesGatherRects(&pc, &info, slices.data(),
+                                                      static_cast<int>(slices.size()),
+                                                      rects.data());
+        stbtt_PackFontRangesPackRects(&pc, rects.data(), n);
+        return true;
+    }
+
+    // Draws the next `count` slices (negative: all that are left); true once all are drawn. A
+    // glyph that did not fit is left empty, and the rest of the atlas is still good.
+    bool draw(const stbtt_fontinfo& info, int count) {
+        while (nextSlice < slices.size() && count-- != 0) {
+            const std::size_t k = nextSlice++;
+            if (!stbtt_PackFontRangesRenderIntoRects(
+                    &pc, &info, &slices[k], 1,
+                    rects.data() + firstRect[k]))
+                fitted = false;
+        }
+        return nextSlice == slices.size();
+    }
+
+    // The glyphs' places into `out` and the atlas into a texture of its own (with mipmaps when
+    // asked), every coverage value multiplied by `gain`. False when the glyphs did not all fit.
+    bool finish(const stbtt_fontinfo& info, float gain, bool mipmaps, GlyphSet& out) {
+        const int width = pc.width, height = pc.height;
+        stbtt_PackEnd(&pc);
+        started = false;
+        for (int r = 0; r < kRangeCount; ++r) {
+            out.chars[r].assign(static_cast<std::size_t>(kRanges[r].count), stbtt_packedchar{});
+            for (std::size_t i = 0; i < present[r].size(); ++i)
+                out.chars[r][static_cast<std::size_t>(present[r][i] - kRanges[r].first)] =
+                    packed[r][i];
+        }
+        const stbtt_packedchar question = out.chars[0]['?' - 32];
+        for (int r = 0; r < kRangeCount; ++r)
+            for (int cp = kRanges[r].first; cp < kRanges[r].first + kRanges[r].count; ++cp)
+                if (stbtt_FindGlyphIndex(&info, cp) == 0)
+                    out.chars[r][static_cast<std::size_t>(cp - kRanges[r].first)] = question;
+        if (gain > 1)
+            for (unsigned char& v : pixels)
+                v = static_cast<unsigned char>(
+                    std::min(255.0f, std::round(static_cast<float>(v) * gain)));
+
+        out.width = width;
+        out.height = height;
+        glGenTextures(1, &out.texture);
+        glBindTexture(GL_TEXTURE_2D, out.texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     pixels.data());
+        if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        return fitted;
+    }
+};
+
+// An atlas baked in one go (see AtlasBake); false when it cannot be started or the glyphs do not
+// all fit (what fitted is still baked).
+bool bake(const stbtt_fontinfo& info, float px, int width, int height, float gain, bool mipmaps,
+          GlyphSet& out) {
+    AtlasBake b;
+    if (!b.start(info, px, width, height)) return false;
+    b.draw(info, -1);
+    return b.finish(info, gain, mipmaps, out);
 }
 
 }  // namespace
@@ -136,6 +199,7 @@ struct FontAtlas::Impl {
     std::map<int, GlyphSet> crisp;
     std::vector<TextLine> lines;  // reused by every layout: labels are laid out every frame
     int bakesLeft = -1;           // crisp bakes this frame may still make; -1: any number
+    std::unique_ptr<AtlasBake> pending;  // the main atlas while it is drawn (see loadSome)
 
     const stbtt_packedchar* find(std::uint32_t cp) const { return main.find(cp); }
     float kern(std::uint32_t a, std::uint32_t b) const {
@@ -156,8 +220,8 @@ struct FontAtlas::Impl {
                 0.0f, 1.0f);
             const float gain = 1 + (kStemDarkening - 1) * darken;
             // A quarter of the main atlas holds every glyph at up to kCrispMaxPx.
-            if (!bake(info, data.data(), static_cast<float>(px), kAtlasW / 4, kAtlasH / 4, gain,
-                      false, it->second) &&
+            if (!bake(info, static_cast<float>(px), kAtlasW / 4, kAtlasH / 4, gain, false,
+                      it->second) &&
                 it->second.texture) {
                 glDeleteTextures(1, &it->second.texture);
                 it->second.texture = 0;
@@ -176,6 +240,12 @@ FontAtlas::~FontAtlas() {
 }
 
 bool FontAtlas::load(const std::string& path, std::string& error) {
+    if (!startLoad(path, error)) return false;
+    return loadSome(-1, error);
+}
+
+bool FontAtlas::startLoad(const std::string& path, std::string& error) {
+    impl_->pending.reset();
     if (!readFontFile(path, impl_->data, error)) return false;
     const unsigned char* d = impl_->data.data();
     int offset = impl_->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(d, 0);
@@ -189,15 +259,31 @@ bool FontAtlas::load(const std::string& path, std::string& error) {
     impl_->ascent = static_cast<float>(asc) * impl_->bakeScale;
     impl_->descent = static_cast<float>(desc) * impl_->bakeScale;
     impl_->lineGap = static_cast<float>(gap) * impl_->bakeScale;
+    impl_->pending = std::make_unique<AtlasBake>();
+    if (!impl_->pending->start(impl_->info, kBakePx, kAtlasW, kAtlasH)) {
+        impl_->pending.reset();
+        error = "cannot start the font atlas";
+        return false;
+    }
+    return true;
+}
 
+bool FontAtlas::loadSome(int slices, std::string& error) {
+    if (!impl_->pending) return loaded();
+    if (!impl_->pending->draw(impl_->info, slices)) return false;
     // A glyph that does not fit is left empty; the rest of the atlas is still good.
-    bake(impl_->info, d, kBakePx, kAtlasW, kAtlasH, 1, true, impl_->main);
+    impl_->pending->finish(impl_->info, 1, true, impl_->main);
+    impl_->pending.reset();
     if (!impl_->main.texture) {
         error = "cannot start the font atlas";
         return false;
     }
     texture_ = impl_->main.texture;
     return true;
+}
+
+bool FontAtlas::baking() const {
+    return impl_->pending != nullptr;
 }
 
 void FontAtlas::limitBakes(int bakes) {

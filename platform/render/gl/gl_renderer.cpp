@@ -450,14 +450,28 @@ struct GlRenderer::Impl {
         return sig.value();
     }
 
-    void loadFont(bool isBold) {
+    void loadFont(bool isBold) { loadFontPart(isBold, -1); }
+
+    // See GlRenderer::loadFontPart.
+    bool loadFontPart(bool isBold, int slices) {
         if (!isBold) {
-            fontError.clear();
-            if (!regular.load(options.fontPath, fontError)) fontError += "; text is not drawn";
-            return;
+            if (regular.loaded()) return true;
+            if (!regular.baking()) {
+                fontError.clear();
+                if (!regular.startLoad(options.fontPath, fontError)) {
+                    fontError += "; text is not drawn";
+                    return true;
+                }
+            }
+            if (regular.loadSome(slices, fontError)) return true;
+            if (regular.baking()) return false;
+            fontError += "; text is not drawn";
+            return true;
         }
+        if (bold.loaded() || !regular.loaded()) return true;  // without it, bold falls back
         std::string boldError;
-        if (regular.loaded()) bold.load(options.boldFontPath, boldError);  // falls back to regular
+        if (!bold.baking() && !bold.startLoad(options.boldFontPath, boldError)) return true;
+        return bold.loadSome(slices, boldError) || !bold.baking();
     }
 
     Scene* sceneInUse = nullptr;
@@ -660,6 +674,10 @@ bool GlRenderer::readPixels(std::vector<Rgba8>& out, int& width, int& height) co
 
 void GlRenderer::loadFont(bool bold) {
     impl_->loadFont(bold);
+}
+
+bool GlRenderer::loadFontPart(bool bold, int slices) {
+    return impl_->loadFontPart(bold, slices);
 }
 
 void GlRenderer::shake() {

@@ -123,6 +123,10 @@ public:
     // Loads the regular font (bold false) or the bold one, when RendererOptions::fontsLater held
     // them back; the bold one needs the regular one (it falls back to it).
     void loadFont(bool bold);
+    // loadFont a part at a time: draws the next `slices` runs of the font's glyphs (a couple of
+    // dozen each; negative: all) and is true once that font is done (or cannot be loaded), with
+    // the same atlas loadFont makes. Text is drawn without that font until then.
+    bool loadFontPart(bool bold, int slices);
 
     // Starts a camera shake now (what a vibration pulse does).
     void shake();

@@ -548,6 +548,44 @@ TEST_F(GlRenderTest, MissingFontDrawsNoTextAndSaysSoOnce) {
     EXPECT_EQ(lines, 1);
 }
 
+// A font atlas drawn a run of glyphs at a time takes several steps and then draws the text the
+// atlas drawn in one go does.
+TEST_F(GlRenderTest, AFontLoadedInPartsDrawsTheSameTextAsOneLoadedAtOnce) {
+    const Picture whole = draw();
+    ck::RendererOptions options;
+    options.fontsLater = true;
+    std::string error;
+    auto parts = ck::GlRenderer::create(options, error);
+    ASSERT_TRUE(parts) << error;
+    EXPECT_FALSE(parts->hasFont());
+    int steps = 1;
+    while (!parts->loadFontPart(false, 1) && steps < 1000) ++steps;
+    EXPECT_TRUE(parts->hasFont());
+    EXPECT_GT(steps, 2);  // Latin-1 alone is several runs
+    int boldSteps = 1;
+    while (!parts->loadFontPart(true, 1) && boldSteps < 1000) ++boldSteps;
+    EXPECT_GT(boldSteps, 2);
+    EXPECT_TRUE(parts->loadFontPart(false, 1));  // done: nothing more to draw
+    ASSERT_TRUE(parts->render(scene, screenSize()));
+    Picture p;
+    ASSERT_TRUE(parts->readPixels(p.px, p.w, p.h));
+    EXPECT_EQ(p.differing(whole), 0);
+    EXPECT_GT(p.count(onScreen(*demo.coinPanel), {1, 1, 1, 1}, 40), 300);
+}
+
+// A font that cannot be read ends its loading at the first step, and text is not drawn.
+TEST_F(GlRenderTest, AMissingFontLoadedInPartsEndsAtOnce) {
+    ck::RendererOptions options;
+    options.fontsLater = true;
+    options.fontPath = "/nonexistent/font.ttf";
+    std::string error;
+    auto parts = ck::GlRenderer::create(options, error);
+    ASSERT_TRUE(parts) << error;
+    EXPECT_TRUE(parts->loadFontPart(false, 1));
+    EXPECT_TRUE(parts->loadFontPart(true, 1));
+    EXPECT_FALSE(parts->hasFont());
+}
+
 TEST_F(GlRenderTest, NoCameraStillDrawsTheUi) {
     demo.camera->object().deactivate();
     Picture p = draw();
