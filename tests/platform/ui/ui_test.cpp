@@ -521,6 +521,28 @@ TEST(AnimationControllerTest, RecordsPlayedStatesAndHoldsFlags) {
     EXPECT_FALSE(anim.enabled());
 }
 
+// The enter effect is called from its place, not from a copy: one that adds states (moving them
+// in memory) or replaces its own must still run whole, once, and leave the states as it made them.
+TEST(AnimationControllerTest, AnEnterEffectMayAddStatesAndReplaceItsOwn) {
+    ck::Scene scene;
+    auto& anim = scene.createObject("o").add<ck::AnimationController>();
+    std::vector<std::string> ran;
+    anim.addState({"Grow", {}, [&](ck::AnimationController& a) {
+                       for (int i = 0; i < 40; ++i) a.addState({"S" + std::to_string(i), {}, {}});
+                       ran.push_back("Grow");
+                   }});
+    anim.addState({"Swap", {}, [&, big = std::vector<int>(100, 7)](ck::AnimationController& a) {
+                       a.addState({"Swap", {}, [&](ck::AnimationController&) { ran.push_back("new"); }});
+                       ran.push_back("old " + std::to_string(big.back()));
+                   }});
+    anim.play("Grow");
+    anim.play("Grow");  // kept in its place after the first call
+    anim.play("Swap");
+    anim.play("Swap");  // the replacement
+    EXPECT_EQ(ran, (std::vector<std::string>{"Grow", "Grow", "old 7", "new"}));
+    EXPECT_NE(anim.findState("S39"), nullptr);
+}
+
 TEST(AnimationControllerTest, ClonedStatesActOnTheClone) {
     ck::Scene scene;
     ck::Object& tmpl = scene.createObject("enemy", nullptr, false);
