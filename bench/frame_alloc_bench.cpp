@@ -4,9 +4,10 @@
 //
 //   BM_Level5Allocations   counters: mean, median, p90 and max allocations per frame, and the
 //                          share of frames that allocated nothing. Shots take their effects from
-//                          the pool, notifications and routines allocate nothing; what still
-//                          allocates is the pool growing (new clones: their objects, components
-//                          and particle storage). The weapons' ray casts and sphere overlaps
+//                          the pool, notifications and routines allocate nothing, the pool's
+//                          queues reuse their storage and entering an animation state copies
+//                          nothing; what still allocates is the pool growing (new clones: their
+//                          objects, names, components and particle storage). The weapons' ray casts and sphere overlaps
 //                          answer into lists the weapons keep, and a body joining the physics
 //                          world takes the entry of one that left.
 #include <benchmark/benchmark.h>

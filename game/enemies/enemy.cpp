@@ -36,6 +36,18 @@ ck::Object& Enemy::root() const {
     return parent ? *parent : object();
 }
 
+namespace {
+
+// The colliders of `o` and its subtree, inactive ones too, in inChildren's order.
+template <class Visit>
+void forEachCollider(const ck::Object& o, const Visit& visit) {
+    for (auto& comp : o.components())
+        if (ck::Collider* c = ck::Object::as<ck::Collider>(comp.get())) visit(*c);
+    for (std::size_t i = 0; i < o.childCount(); ++i) forEachCollider(o.child(i), visit);
+}
+
+}  // namespace
+
 void Enemy::onCreate() {
     if (!_hasTemplateSpeed) {
         _templateSpeed = speed;
@@ -55,8 +67,12 @@ void Enemy::onCreate() {
 
     _allCollider.clear();
     _ragdollRigidBodies.clear();
-    for (ck::Collider* c : object().inChildren<ck::Collider>(true))
-        _allCollider.push_back(ck::ref(*c));
+    // Counted first, so that a new clone fills its lists in one allocation each.
+    std::size_t colliders = 0;
+    forEachCollider(object(), [&](ck::Collider&) { ++colliders; });
+    _allCollider.reserve(colliders);
+    _ragdollRigidBodies.reserve(colliders);
+    forEachCollider(object(), [&](ck::Collider& c) { _allCollider.push_back(ck::ref(c)); });
     for (std::size_t i = 0; i < _allCollider.size(); ++i) {
         ck::Collider* c = _allCollider[i].get();
         if (&c->object() == &object()) continue;

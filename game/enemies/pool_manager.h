@@ -13,14 +13,46 @@
 // time and then gives the object the active state `active`. It does not touch the pool.
 #pragma once
 
-#include <deque>
+#include <cstddef>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
 #include "platform/core/routine.h"
+
+// A first-in, first-out queue of pooled objects that reuses its storage: objects go back and come
+// out again all game long, and a queue of linked blocks would take a new block every few dozen.
+class PoolQueue {
+public:
+    bool empty() const { return head_ == items_.size(); }
+    std::size_t size() const { return items_.size() - head_; }
+    const ck::Ref<ck::Object>& front() const { return items_[head_]; }
+    void pop_front() {
+        items_[head_++].reset();
+        if (head_ == items_.size()) {
+            items_.clear();
+            head_ = 0;
+        }
+    }
+    void push_back(ck::Ref<ck::Object> o) {
+        // Full with taken ones at the front: moved up rather than grown.
+        if (head_ > 0 && items_.size() == items_.capacity()) {
+            items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(head_));
+            head_ = 0;
+        }
+        items_.push_back(std::move(o));
+    }
+    auto begin() const { return items_.begin() + static_cast<std::ptrdiff_t>(head_); }
+    auto end() const { return items_.end(); }
+
+private:
+    std::vector<ck::Ref<ck::Object>> items_;
+    std::size_t head_ = 0;  // the first not yet taken
+};
 
 class PoolManager : public ck::Cloneable<PoolManager> {
 public:
@@ -30,7 +62,7 @@ public:
     // Objects handed out by Get since the pool was created (new clones and reused ones alike).
     int spawnedUnits = 0;
     // Returned, inactive objects, one queue per object name.
-    std::map<std::string, std::deque<ck::Ref<ck::Object>>> disabledPool;
+    std::map<std::string, PoolQueue> disabledPool;
     // Tests only: dropped objects are kept, inactive and in no queue, instead of destroyed, to
     // show that destroying them changes no game.
     bool keepDropped = false;

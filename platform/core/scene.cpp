@@ -406,6 +406,7 @@ void Scene::attachComponent(Object& o, std::shared_ptr<Component> c) {
 
 void Scene::componentActivated(Component& c) {
     c.active_ = true;
+    if (followedType_ && c.exactType() == followedType_) followed_.push_back(&c);
     if (!c.firstFrameDone_) {
         addToList(pendingFirst_, c.pendingSlot_, &c, pendingDirty_);
         return;
@@ -417,6 +418,7 @@ void Scene::componentActivated(Component& c) {
 
 void Scene::componentDeactivated(Component& c) {
     c.active_ = false;
+    if (followedType_ && c.exactType() == followedType_) std::erase(followed_, &c);
     removeFromList(pendingFirst_, c.pendingSlot_, pendingDirty_);
     removeFromList(frameHooks_, c.frameSlot_, frameDirty_);
     removeFromList(stepHooks_, c.stepSlot_, stepDirty_);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/clock.h"
@@ -87,6 +88,24 @@ public:
     // First object with this name (depth first over the roots).
     Object* findByName(std::string_view name, bool includeInactive = true) const;
     Object* findByTag(std::string_view tag, bool includeInactive = false) const;
+    // The active components of one final type T (enabled, on an object active in the hierarchy),
+    // kept as they activate and deactivate, in no particular order: a search for a kind that is
+    // rare in a scene of thousands (the UI's canvases) reads this list instead of walking every
+    // object. One type is followed per scene; the first call starts following it. Between two
+    // hooks of an activation under way the list holds those whose hooks have run.
+    template <class T>
+    const std::vector<Component*>& activeOfType() {
+        static_assert(std::is_final_v<T>, "followed by exact type");
+        const void* key = &Component::typeKey<T>;
+        if (followedType_ != key) {
+            followedType_ = key;
+            followed_.clear();
+            for (auto& r : roots_)
+                for (T* t : r->template inChildren<T>())
+                    if (t->active_) followed_.push_back(t);
+        }
+        return followed_;
+    }
 
     // --- time ---
     Clock& clock() { return clock_; }
@@ -217,6 +236,8 @@ private:
         std::vector<Component*> copies;
     };
     CloneWork cloneWork_;
+    const void* followedType_ = nullptr;  // see activeOfType
+    std::vector<Component*> followed_;
     std::vector<std::shared_ptr<Object>> roots_;
     std::uint64_t lastRootSerial_ = 0, rootsRemoved_ = 0;
     Clock clock_;

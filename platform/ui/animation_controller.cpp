@@ -11,10 +11,13 @@ namespace ck {
 void AnimationController::addState(AnimationState state) {
     auto it = std::find_if(states_.begin(), states_.end(),
                            [&](const AnimationState& s) { return s.name == state.name; });
-    if (it != states_.end())
+    if (it != states_.end()) {
         *it = std::move(state);
-    else
+        ++replaced_[static_cast<std::size_t>(it - states_.begin())];
+    } else {
         states_.push_back(std::move(state));
+        replaced_.push_back(0);
+    }
 }
 
 const AnimationState* AnimationController::findState(std::string_view name) const {
@@ -30,11 +33,19 @@ void AnimationController::play(std::string_view stateName) {
     history_.push_back(current_);
     const AnimationState* s = findState(stateName);
     if (!s) return;
-    // Copy: the enter effect may add states or play another one.
-    AnimationState entered = *s;
-    for (auto& [target, on] : entered.activations)
+    // What is entered is the state as it is now, though the hooks of the activations and the
+    // enter effect may add states (moving them in memory) or replace this one. The activations
+    // are copied (usually none: nothing to allocate); the enter effect is taken out of its place
+    // for the call, without a copy, and put back unless the state was replaced meanwhile.
+    const auto index = static_cast<std::size_t>(s - states_.data());
+    const std::uint64_t version = replaced_[index];
+    const std::vector<std::pair<Ref<Object>, bool>> activations = s->activations;
+    std::function<void(AnimationController&)> onEnter = std::move(states_[index].onEnter);
+    states_[index].onEnter = nullptr;
+    for (auto& [target, on] : activations)
         if (Object* o = target.get()) o->setActivation(on);
-    if (entered.onEnter) entered.onEnter(*this);
+    if (onEnter) onEnter(*this);
+    if (replaced_[index] == version) states_[index].onEnter = std::move(onEnter);
 }
 
 void AnimationController::setFlag(std::string_view name, bool value) {

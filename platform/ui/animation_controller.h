@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -66,6 +67,7 @@ public:
 
 private:
     std::vector<AnimationState> states_;
+    std::vector<std::uint64_t> replaced_;  // per state: how often addState replaced it
     std::vector<std::pair<std::string, bool>> flags_;
     std::vector<std::string> history_;
     std::string current_;

@@ -2,6 +2,7 @@
 #include "platform/ui/ui_input.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
@@ -75,16 +76,48 @@ Button* buttonHit(const Object* top) {
     return b && b->enabled() && b->interactable ? b : nullptr;
 }
 
+// Where a component sits in the scene's depth-first order: its root's serial (the roots are in
+// serial order), the child indices down to its object, then its place among the object's
+// components. Child indices are kept one up and the components marked by a 0, so an object's
+// own components come before its children's, as in the walk.
+std::vector<std::size_t> treePlace(const Component& c) {
+    std::vector<std::size_t> path;
+    const Object* o = &c.object();
+    const auto& comps = o->components();
+    std::size_t ci = 0;
+    while (ci < comps.size() && comps[ci].get() != &c) ++ci;
+    for (; o->parent(); o = o->parent()) {
+        const Object& p = *o->parent();
+        std::size_t i = 0;
+        while (i < p.childCount() && &p.child(i) != o) ++i;
+        path.push_back(i + 1);
+    }
+    path.push_back(static_cast<std::size_t>(o->rootSerial()));
+    std::reverse(path.begin(), path.end());
+    path.push_back(0);
+    path.push_back(ci);
+    return path;
+}
+
 }  // namespace
 
 UiInput::UiInput(Scene& scene, Vec2 screenSize) : scene_(scene), screen_(screenSize) {}
 
 std::vector<UiElement> UiInput::elements(bool includeWorld) const {
+    // The scene's active canvases (kept by the scene: walking every object for the few canvases
+    // cost a walk of the whole field at each press), put in scene order, depth first.
+    std::vector<std::pair<std::vector<std::size_t>, Canvas*>> found;
+    for (Component* comp : scene_.activeOfType<Canvas>()) {
+        auto* c = static_cast<Canvas*>(comp);
+        if (hasCanvasAncestor(c->object()) || !(includeWorld || c->mode == CanvasMode::Screen))
+            continue;
+        found.emplace_back(treePlace(*c), c);
+    }
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<Canvas*> canvases;
-    for (auto& root : scene_.roots())
-        for (Canvas* c : root->inChildren<Canvas>())
-            if (!hasCanvasAncestor(c->object()) && (includeWorld || c->mode == CanvasMode::Screen))
-                canvases.push_back(c);
+    canvases.reserve(found.size());
+    for (auto& f : found) canvases.push_back(f.second);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     std::vector<UiElement> out;

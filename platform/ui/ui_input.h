@@ -66,7 +66,7 @@ public:
     std::optional<Rect> rectOnScreen(const Object& object) const;
 
     Button* hitTest(Vec2 screenPx) const;
-    // hitTest against a layout taken once with elements(): laying out walks the whole scene, so a
+    // hitTest against a layout taken once with elements(): laying out walks every UI object, so a
     // caller that tests many points in one frame takes the layout once and tests each against it.
     static Button* hitTestIn(const std::vector<UiElement>& layout, Vec2 screenPx);
 

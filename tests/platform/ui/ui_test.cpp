@@ -1,7 +1,9 @@
 // UI controls: clamped values, press handlers, canvas scaling, hit-testing, taps and animation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -297,6 +299,63 @@ TEST_F(UiFixture, CanvasesWithAHigherSortOrderAreOnTop) {
     EXPECT_EQ(ui.hitTest({500, 500}), &low);
 }
 
+// The canvases laid out are found from the scene's list of active canvases, not by walking every
+// object; they must come in the order the walk gives (scene order, depth first, then sortOrder)
+// through every way a canvas comes and goes.
+TEST_F(UiFixture, LayoutFindsTheCanvasesTheSceneWalkFinds) {
+    auto walked = [&] {
+        std::vector<ck::Canvas*> out;
+        for (auto& root : scene.roots())
+            for (ck::Canvas* c : root->inChildren<ck::Canvas>()) {
+                bool nested = false;
+                for (ck::Object* p = c->object().parent(); p; p = p->parent())
+                    if (auto* pc = p->get<ck::Canvas>(); pc && pc->enabled()) nested = true;
+                if (!nested) out.push_back(c);
+            }
+        std::stable_sort(out.begin(), out.end(),
+                         [](auto* a, auto* b) { return a->sortOrder < b->sortOrder; });
+        return out;
+    };
+    auto laidOut = [&] {
+        std::vector<ck::Canvas*> out;
+        for (const ck::UiElement& e : ui.elements(true))
+            if (out.empty() || out.back() != e.canvas) out.push_back(e.canvas);
+        return out;
+    };
+    ck::Object& holder = scene.createObject("holder");
+    ck::Object& a = scene.createObject("a", &holder);
+    ck::Object& b = scene.createObject("b", &holder);
+    ck::Object& deep = scene.createObject("deep", &b);
+    b.add<ck::Canvas>();
+    deep.add<ck::Canvas>();  // inside b's: laid out with it while b's is enabled
+    holder.add<ck::Canvas>().mode = ck::CanvasMode::World;
+    a.add<ck::Canvas>().sortOrder = -1;
+    ASSERT_EQ(laidOut(), walked());
+    EXPECT_EQ(walked().size(), 2u) << "holder's world canvas holds the rest";
+    const std::vector<std::function<void()>> changes = {
+        [&] { holder.get<ck::Canvas>()->setEnabled(false); },
+        [&] { b.get<ck::Canvas>()->setEnabled(false); },
+        [&] { a.get<ck::Canvas>()->sortOrder = 0; },
+        [&] { b.deactivate(); },
+        [&] { canvas.add<ck::Canvas>(); },  // a second canvas on one object
+        [&] { b.activate(); },
+        [&] { a.attachTo(nullptr); },
+        [&] { deep.attachTo(&a); },
+        [&] { scene.clone(holder); },
+        [&] { b.get<ck::Canvas>()->setEnabled(true); },
+        [&] { holder.deactivate(); },
+        [&] { holder.activate(); },
+        [&] { canvas.deactivate(); },
+    };
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        changes[i]();
+        EXPECT_EQ(laidOut(), walked()) << "after change " << i;
+    }
+    scene.destroy(a);
+    scene.runDestructions();
+    EXPECT_EQ(laidOut(), walked()) << "after a canvas left";
+}
+
 TEST_F(UiFixture, APressTakenByTheUiPressesOnReleaseOverTheSameButton) {
     ck::Button& b = button("B", canvas, ck::UiRect({0.5f, 0.5f}, {0, 0}, {200, 200}));
     ck::Vec2 on{540, 960}, off{50, 50};
@@ -460,6 +519,28 @@ TEST(AnimationControllerTest, RecordsPlayedStatesAndHoldsFlags) {
     anim.play("Select");
     EXPECT_EQ(anim.lastPlayed(), "Select");
     EXPECT_FALSE(anim.enabled());
+}
+
+// The enter effect is called from its place, not from a copy: one that adds states (moving them
+// in memory) or replaces its own must still run whole, once, and leave the states as it made them.
+TEST(AnimationControllerTest, AnEnterEffectMayAddStatesAndReplaceItsOwn) {
+    ck::Scene scene;
+    auto& anim = scene.createObject("o").add<ck::AnimationController>();
+    std::vector<std::string> ran;
+    anim.addState({"Grow", {}, [&](ck::AnimationController& a) {
+                       for (int i = 0; i < 40; ++i) a.addState({"S" + std::to_string(i), {}, {}});
+                       ran.push_back("Grow");
+                   }});
+    anim.addState({"Swap", {}, [&, big = std::vector<int>(100, 7)](ck::AnimationController& a) {
+                       a.addState({"Swap", {}, [&](ck::AnimationController&) { ran.push_back("new"); }});
+                       ran.push_back("old " + std::to_string(big.back()));
+                   }});
+    anim.play("Grow");
+    anim.play("Grow");  // kept in its place after the first call
+    anim.play("Swap");
+    anim.play("Swap");  // the replacement
+    EXPECT_EQ(ran, (std::vector<std::string>{"Grow", "Grow", "old 7", "new"}));
+    EXPECT_NE(anim.findState("S39"), nullptr);
 }
 
 TEST(AnimationControllerTest, ClonedStatesActOnTheClone) {
