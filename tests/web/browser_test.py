@@ -76,17 +76,25 @@ class BrowserTest(PageTest):
         self.page.cdp("Network.emulateNetworkConditions",
                       {"offline": False, "latency": 20, "downloadThroughput": 250_000,
                        "uploadThroughput": 250_000})
+        # The page writes down every text the line shows, so a loaded machine that is slow to
+        # ask cannot miss the shares in between.
+        self.page.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            window.__statusSeen = [];
+            new MutationObserver(() => {
+                const line = document.getElementById('status');
+                const text = line ? line.textContent : null;
+                const seen = window.__statusSeen;
+                if (text !== null && seen[seen.length - 1] !== text) seen.push(text);
+            }).observe(document, {subtree: true, childList: true, characterData: true});
+        """})
         self.page.driver.get(self.page.server.url + "?seed=1")
-        seen = []
         deadline = time.time() + 60
-        while time.time() < deadline:
-            text, ready = self.page.js("return [document.getElementById('status').textContent,"
-                                       " window.chromakeep.ready];")
-            seen.append(text)
-            if ready:
-                break
-            time.sleep(0.02)
+        ready = False
+        while time.time() < deadline and not ready:
+            ready = self.page.js("return !!(window.chromakeep && window.chromakeep.ready);")
+            time.sleep(0.05)
         self.assertTrue(ready)
+        seen = self.page.js("return window.__statusSeen;")
         shares = [int(t.split()[-1][:-1]) for t in seen
                   if t.startswith("Loading Chroma Keep… ") and t.endswith("%")]
         self.assertTrue(any(0 < n < 100 for n in shares), seen)
